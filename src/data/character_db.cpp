@@ -42,8 +42,8 @@ struct Faction {
 struct Roster {
     bool loaded = false;
     std::vector<Json> records;  // every loaded object in load order, replaced ids included
-    std::map<std::string, size_t> by_id;
-    std::map<std::string, Faction> factions;
+    std::map<std::string, size_t, std::less<>> by_id;
+    std::map<std::string, Faction, std::less<>> factions;
     Json personalities = Json::object();
 };
 
@@ -73,12 +73,12 @@ CharacterDb::ArtLoader& art_loader() {
     return l;
 }
 
-std::string trim(const std::string& s) {
+std::string trim(std::string_view s) {
     size_t b = 0;
     size_t e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
+    return std::string(s.substr(b, e - b));
 }
 
 // Strings as they are, numbers as their text; anything else has no text.
@@ -88,14 +88,14 @@ std::string text_of(const Json& v) {
     return "";
 }
 
-const Json& member(const Json& obj, const char* key) {
+const Json& member(const Json& obj, std::string_view key) {
     static const Json none;
     if (!obj.is_object()) return none;
-    auto it = obj.find(key);
+    auto it = obj.find(std::string(key));
     return it == obj.end() ? none : *it;
 }
 
-std::string key_text(const Json& obj, const char* key) { return trim(text_of(member(obj, key))); }
+std::string key_text(const Json& obj, std::string_view key) { return trim(text_of(member(obj, key))); }
 
 bool is_empty_record(const Json& character) { return !character.is_object() || character.empty(); }
 
@@ -104,7 +104,7 @@ bool is_core(const std::string& id) {
            PcMetaConfig::CORE_CHARACTER_IDS.end();
 }
 
-const std::vector<size_t>* find_list(const NamedLists& lists, const std::string& name) {
+const std::vector<size_t>* find_list(const NamedLists& lists, std::string_view name) {
     for (const auto& [key, list] : lists) {
         if (key == name) return &list;
     }
@@ -141,10 +141,10 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
     }
 }
 
-Json fallback_record(const std::string& faction) {
+Json fallback_record(std::string_view faction) {
     Json r = Json::object();
-    r["id"] = std::string(FALLBACK_PREFIX) + faction;
-    r["faction"] = faction;
+    r["id"] = std::string(FALLBACK_PREFIX) + std::string(faction);
+    r["faction"] = std::string(faction);
     r["name"] = faction == CharacterDb::FACTION_COLLECTOR ? "藏家" : "顾客";
     r["portrait"] = "";
     r["bin"] = "";
@@ -318,7 +318,7 @@ Roster& loaded_roster() {
     return roster();
 }
 
-const Faction* faction_of(const Roster& r, const std::string& faction) {
+const Faction* faction_of(const Roster& r, std::string_view faction) {
     auto it = r.factions.find(faction);
     return it == r.factions.end() ? nullptr : &it->second;
 }
@@ -374,7 +374,7 @@ Json CharacterDb::pick_customer(double multiplier, int64_t stable_seed) {
     return pick_by_multiplier(std::string(FACTION_CUSTOMER), multiplier, stable_seed);
 }
 
-Json CharacterDb::pick_by_role(const std::string& faction, const std::string& role, int64_t stable_seed) {
+Json CharacterDb::pick_by_role(std::string_view faction, std::string_view role, int64_t stable_seed) {
     const Roster& r = loaded_roster();
     const Faction* f = faction_of(r, faction);
     const std::vector<size_t>* list = f ? find_list(f->role_lists, role) : nullptr;
@@ -382,7 +382,7 @@ Json CharacterDb::pick_by_role(const std::string& faction, const std::string& ro
     return r.records[at_seed(*list, stable_seed)];
 }
 
-Json CharacterDb::character_by_id(const std::string& character_id) {
+Json CharacterDb::character_by_id(std::string_view character_id) {
     const Roster& r = loaded_roster();
     auto it = r.by_id.find(trim(character_id));
     return it == r.by_id.end() ? Json::object() : r.records[it->second];
@@ -403,7 +403,7 @@ std::string CharacterDb::personality_label(const Json& character) {
     if (is_empty_record(character)) return "";
     const std::string id = key_text(character, "personality");
     if (id.empty()) return "";
-    return text_of(member(member(r.personalities, id.c_str()), "label"));
+    return text_of(member(member(r.personalities, id), "label"));
 }
 
 std::string CharacterDb::affinity_line(const Json& character, int64_t tier, int64_t variant_seed) {
@@ -411,17 +411,17 @@ std::string CharacterDb::affinity_line(const Json& character, int64_t tier, int6
     const Json& lines_by_tier = member(character, "affinity_lines");
     if (!lines_by_tier.is_object()) return "";
     const std::string key = "L" + std::to_string(eng::clampi(tier, 0, LAST_TIER));
-    const std::vector<std::string> lines = lines_of(member(lines_by_tier, key.c_str()));
+    const std::vector<std::string> lines = lines_of(member(lines_by_tier, key));
     if (lines.empty()) return "";
     return translate(lines[static_cast<size_t>(eng::posmod(variant_seed, static_cast<int64_t>(lines.size())))]);
 }
 
-std::string CharacterDb::pick_catchphrase(const Json& character, const std::string& bucket, int64_t price,
+std::string CharacterDb::pick_catchphrase(const Json& character, std::string_view bucket, int64_t price,
                                           int64_t variant_seed, const Json& replacements) {
     if (is_empty_record(character)) return "";
     const Json& buckets = member(character, "catchphrases");
     if (!buckets.is_object()) return "";
-    std::vector<std::string> lines = lines_of(member(buckets, bucket.c_str()));
+    std::vector<std::string> lines = lines_of(member(buckets, bucket));
     if (lines.empty() && bucket != "first_offer") lines = lines_of(member(buckets, "first_offer"));
     if (lines.empty()) return "";
 
@@ -430,7 +430,9 @@ std::string CharacterDb::pick_catchphrase(const Json& character, const std::stri
     replace_all(line, "{price}", std::to_string(price));
     if (replacements.is_object()) {
         for (const auto& [key, value] : replacements.items()) {
-            replace_all(line, "{" + key + "}", value.is_string() || value.is_number() ? text_of(value) : value.dump());
+            const std::string text =
+                value.is_string() || value.is_number() ? text_of(value) : eng::JsonReader::dump_compact(value);
+            replace_all(line, "{" + key + "}", text);
         }
     }
     return line;
@@ -479,12 +481,12 @@ void CharacterDb::reload() {
     load_roster();
 }
 
-int64_t CharacterDb::bin_count(const std::string& faction) {
+int64_t CharacterDb::bin_count(std::string_view faction) {
     const Faction* f = faction_of(loaded_roster(), faction);
     return f ? static_cast<int64_t>(f->bins.size()) : 0;
 }
 
-int64_t CharacterDb::character_count(const std::string& faction) {
+int64_t CharacterDb::character_count(std::string_view faction) {
     const Faction* f = faction_of(loaded_roster(), faction);
     if (!f) return 0;
     int64_t total = 0;

@@ -34,9 +34,9 @@ public:
     // fallback record when nothing fits); the same arguments always answer the same record.
     static eng::Json pick_collector(double multiplier, int64_t stable_seed);
     static eng::Json pick_customer(double multiplier, int64_t stable_seed);
-    static eng::Json pick_by_role(const std::string& faction, const std::string& role, int64_t stable_seed);
+    static eng::Json pick_by_role(std::string_view faction, std::string_view role, int64_t stable_seed);
     // The loaded record of the trimmed id, or an empty object.
-    static eng::Json character_by_id(const std::string& character_id);
+    static eng::Json character_by_id(std::string_view character_id);
     // The loaded core characters in their display order.
     static std::vector<eng::Json> pc_core_characters();
 
@@ -44,7 +44,7 @@ public:
     static std::string personality_label(const eng::Json& character);
     static std::string affinity_line(const eng::Json& character, int64_t tier, int64_t variant_seed = 0);
     // Fills "{price}" with the price and "{key}" with each value of `replacements` (an object).
-    static std::string pick_catchphrase(const eng::Json& character, const std::string& bucket, int64_t price,
+    static std::string pick_catchphrase(const eng::Json& character, std::string_view bucket, int64_t price,
                                         int64_t variant_seed, const eng::Json& replacements = eng::Json::object());
 
     // Art. Missing files are warned about once per process and not looked for again.
@@ -56,8 +56,8 @@ public:
 
     // Roster.
     static void reload();
-    static int64_t bin_count(const std::string& faction);
-    static int64_t character_count(const std::string& faction);
+    static int64_t bin_count(std::string_view faction);
+    static int64_t character_count(std::string_view faction);
     // The loaded roster for inspection: bins with their characters, roles, personalities,
     // characters by id and the art paths each one looks for.
     static eng::Json roster_snapshot();
