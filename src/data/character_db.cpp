@@ -352,7 +352,7 @@ CharacterDb::Art load_art(ArtCache& cache, const std::string& key, const std::st
 }
 
 // Marks a path missing (refused paths included) and warns the first and only time.
-bool present_or_marked(ArtCache& cache, const std::string& key, const std::string& path, const char* what) {
+bool art_present(ArtCache& cache, const std::string& key, const std::string& path, const char* what) {
     if (is_safe_art_path(path) && eng::FileSystem::resource_exists(path)) return true;
     cache.missing.insert(key);
     eng::Log::warning(eng::Log::format("[CharacterDb] %s missing: %s", what, path.c_str()));
@@ -459,7 +459,7 @@ CharacterDb::Art CharacterDb::portrait_texture(const Json& character) {
     if (it != cache.loaded.end()) return it->second;
     if (cache.missing.count(name)) return nullptr;
     const std::string path = portrait_path(character);
-    if (!present_or_marked(cache, name, path, "portrait")) return nullptr;
+    if (!art_present(cache, name, path, "portrait")) return nullptr;
     return load_art(cache, name, path);
 }
 
@@ -471,7 +471,7 @@ CharacterDb::Art CharacterDb::standing_texture(const Json& character, int64_t ti
     auto it = cache.loaded.find(path);
     if (it != cache.loaded.end()) return it->second;
     if (cache.missing.count(path)) return portrait_texture(character);
-    if (!present_or_marked(cache, path, path, "standing")) return portrait_texture(character);
+    if (!art_present(cache, path, path, "standing")) return portrait_texture(character);
     Art art = load_art(cache, path, path);
     return art ? art : portrait_texture(character);
 }
