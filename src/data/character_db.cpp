@@ -351,7 +351,8 @@ CharacterDb::Art load_art(ArtCache& cache, const std::string& key, const std::st
     return art;
 }
 
-// Marks a path missing (refused paths included) and warns the first and only time.
+// True for a shipped file under assets/; otherwise marks the key missing (refused paths too) and warns.
+// Callers check the mark first, so each missing file is warned about once.
 bool art_present(ArtCache& cache, const std::string& key, const std::string& path, const char* what) {
     if (is_safe_art_path(path) && eng::FileSystem::resource_exists(path)) return true;
     cache.missing.insert(key);
