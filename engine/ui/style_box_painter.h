@@ -1,0 +1,24 @@
+// Paints a StyleBox onto a Cairo context: drop shadow, fill and per-side borders with per-corner radii
+// (up to full pills), with edges snapped to whole device pixels so one-pixel borders stay crisp.
+#pragma once
+
+#include "engine/core/rect2.h"
+#include "engine/ui/style_box.h"
+
+typedef struct _cairo cairo_t;
+
+namespace eng {
+
+class StyleBoxPainter {
+public:
+    static void paint(cairo_t* cr, const StyleBox& style, const Rect2& rect);
+
+    // Corner radii (by Corner) shrunk so that the two radii along any side fit in that side, the way a
+    // radius of 999 turns a box into a pill.
+    static void fitted_radii(const StyleBox& style, const Vector2& size, float out[4]);
+
+    // A rounded rectangle path with elliptical corners: rx and ry are by Corner.
+    static void rounded_rect_path(cairo_t* cr, const Rect2& rect, const float rx[4], const float ry[4]);
+};
+
+}  // namespace eng
