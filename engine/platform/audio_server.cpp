@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
@@ -29,23 +30,30 @@ bool mixer_taken() {
 
 bool silent_driver(const std::string& driver) { return driver == "dummy" || driver == "disk"; }
 
-// The file's bytes, or nullopt with the reason.
-std::optional<std::vector<uint8_t>> read_sound_file(const std::string& full, std::string* error) {
+// A file's bytes and an SDL reader over them. The mixer's failure paths do not all close a reader they
+// were handed, so the caller closes it (or hands it to what keeps reading).
+struct SoundFile {
+    std::vector<uint8_t> bytes;
+    SDL_RWops* reader = nullptr;
+};
+
+std::optional<SoundFile> open_sound_file(bool mixer_open, const std::string& full, std::string* error) {
+    auto fail = [&](const char* reason) {
+        if (error) *error = reason;
+        return std::nullopt;
+    };
+    if (!mixer_open) return fail("no audio decoder");
     const int64_t length = FileSystem::file_length(full);
-    if (length < 0) {
-        if (error) *error = "missing";
-        return std::nullopt;
-    }
-    if (length == 0 || static_cast<uint64_t>(length) > AudioServer::MAX_FILE_BYTES) {
-        if (error) *error = length == 0 ? "empty file" : "file too large";
-        return std::nullopt;
-    }
+    if (length < 0) return fail("missing");
+    if (length == 0) return fail("empty file");
+    if (static_cast<uint64_t>(length) > AudioServer::MAX_FILE_BYTES) return fail("file too large");
+    SoundFile file;
     auto bytes = FileSystem::read_bytes(full, AudioServer::MAX_FILE_BYTES);
-    if (!bytes || bytes->empty()) {
-        if (error) *error = "unreadable";
-        return std::nullopt;
-    }
-    return bytes;
+    if (!bytes || bytes->empty()) return fail("unreadable");
+    file.bytes = std::move(*bytes);
+    file.reader = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+    if (!file.reader) return fail("unreadable");
+    return file;
 }
 
 }  // namespace
@@ -117,14 +125,10 @@ std::string AudioServer::_resolve(const std::string& path) const {
 }
 
 AudioStreamRef AudioServer::load_stream(const std::string& path, std::string* error) {
-    if (!_mixer_open) {
-        if (error) *error = "no audio decoder";
-        return nullptr;
-    }
-    auto bytes = read_sound_file(_resolve(path), error);
-    if (!bytes) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    auto file = open_sound_file(_mixer_open, _resolve(path), error);
+    if (!file) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file->reader, 0);
+    SDL_RWclose(file->reader);
     if (!chunk) {
         if (error) *error = Mix_GetError();
         return nullptr;
@@ -136,21 +140,17 @@ AudioStreamRef AudioServer::load_stream(const std::string& path, std::string* er
 }
 
 MusicStreamRef AudioServer::load_music(const std::string& path, std::string* error) {
-    if (!_mixer_open) {
-        if (error) *error = "no audio decoder";
-        return nullptr;
-    }
-    auto bytes = read_sound_file(_resolve(path), error);
-    if (!bytes) return nullptr;
-    // The decoder reads these bytes while the music plays; the source keeps them.
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    auto file = open_sound_file(_mixer_open, _resolve(path), error);
+    if (!file) return nullptr;
+    // The decoder pulls from the reader while the music plays; the source keeps reader and bytes.
+    Mix_Music* music = Mix_LoadMUS_RW(file->reader, 0);
     if (!music) {
+        SDL_RWclose(file->reader);
         if (error) *error = Mix_GetError();
         return nullptr;
     }
     const double length = Mix_MusicDuration(music);
-    auto source = std::make_shared<MusicStream::Source>(music, std::move(*bytes));
+    auto source = std::make_shared<MusicStream::Source>(music, file->reader, std::move(file->bytes));
     std::erase_if(_music_sources, [](const auto& weak) { return weak.expired(); });
     _music_sources.push_back(source);
     return std::make_shared<MusicStream>(path, std::move(source), length);

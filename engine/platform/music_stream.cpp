@@ -4,13 +4,16 @@
 
 namespace eng {
 
-MusicStream::Source::Source(Mix_Music* music, std::vector<uint8_t> bytes) : _music(music), _bytes(std::move(bytes)) {}
+MusicStream::Source::Source(Mix_Music* music, SDL_RWops* reader, std::vector<uint8_t> bytes)
+    : _music(music), _reader(reader), _bytes(std::move(bytes)) {}
 
 MusicStream::Source::~Source() { release(); }
 
 void MusicStream::Source::release() {
     if (_music) Mix_FreeMusic(_music);
+    if (_reader) SDL_RWclose(_reader);
     _music = nullptr;
+    _reader = nullptr;
     _bytes.clear();
     _bytes.shrink_to_fit();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 typedef struct _Mix_Music Mix_Music;
+struct SDL_RWops;
 
 namespace eng {
 
@@ -16,10 +17,10 @@ using MusicStreamRef = std::shared_ptr<const MusicStream>;
 
 class MusicStream {
 public:
-    // The decoder and the bytes it reads from, freed together.
+    // The decoder, the reader it pulls from and the bytes under it, freed together.
     class Source {
     public:
-        Source(Mix_Music* music, std::vector<uint8_t> bytes);
+        Source(Mix_Music* music, SDL_RWops* reader, std::vector<uint8_t> bytes);
         ~Source();
         Source(const Source&) = delete;
         Source& operator=(const Source&) = delete;
@@ -28,6 +29,7 @@ public:
 
     private:
         Mix_Music* _music = nullptr;
+        SDL_RWops* _reader = nullptr;
         std::vector<uint8_t> _bytes;
     };
 

@@ -49,7 +49,9 @@ std::unique_ptr<Window> Window::open(const std::string& title, Size2i size, Size
 }
 
 Window::~Window() {
-    for (auto& [shape, cursor] : _cursors) SDL_FreeCursor(cursor);
+    for (auto& [shape, cursor] : _cursors) {
+        if (cursor) SDL_FreeCursor(cursor);
+    }
     if (_texture) SDL_DestroyTexture(_texture);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
@@ -100,12 +102,10 @@ void Window::set_cursor_shape(CursorShape shape) {
     if (key == _cursor_shape) return;
     auto it = _cursors.find(key);
     if (it == _cursors.end()) {
-        SDL_Cursor* cursor = SDL_CreateSystemCursor(system_cursor(shape));
-        // A video driver without cursors keeps the current one; not worth a warning.
-        if (!cursor) return;
-        it = _cursors.emplace(key, cursor).first;
+        // A video driver without cursors gives none: remembered as null, so it is asked once.
+        it = _cursors.emplace(key, SDL_CreateSystemCursor(system_cursor(shape))).first;
     }
-    SDL_SetCursor(it->second);
+    if (it->second) SDL_SetCursor(it->second);
     _cursor_shape = key;
 }
 
