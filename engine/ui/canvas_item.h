@@ -39,6 +39,9 @@ public:
     int z_index() const { return _z_index; }
     void set_z_index(int z);
 
+    // A node's children from first drawn to last: by z_index, equal z in child order.
+    static std::vector<Node*> children_in_draw_order(const Node& parent);
+
     // Placement relative to the parent item; plain nodes between two items pass the transform through.
     virtual Transform2D get_transform() const { return Transform2D(); }
     Transform2D get_global_transform() const;
@@ -63,6 +66,7 @@ protected:
     virtual void _draw(Canvas& canvas) { (void)canvas; }
     virtual void _visibility_changed() {}
     void _enter_tree() override;
+    void _on_queued_for_deletion() override { hide(); }
 
 private:
     bool _visible = true;

@@ -184,7 +184,6 @@ protected:
     void _child_added(Node* child) override;
     void _child_removed(Node* child) override;
     void _children_reordered() override;
-    void _on_queued_for_deletion() override;
 
     // Recomputes position and size from anchors, offsets, the parent rectangle and the minimum size.
     void _size_changed();

@@ -82,6 +82,12 @@ public:
     bool is_inside_tree() const { return _tree != nullptr; }
     bool is_ready() const { return _ready_done; }
 
+    // A node whose subtree is drawn into its own image (render targets): the screen's drawing and hit
+    // tests skip the subtree, and canvas items inside it are placed from its origin.
+    virtual bool starts_own_canvas() const { return false; }
+    // Pixel size of that own canvas, which top-level controls inside it anchor to.
+    virtual Vector2 canvas_size() const { return Vector2(); }
+
     // Per-frame processing while inside the tree (off by default).
     void set_process(bool enabled);
     bool is_processing() const { return _processing; }

@@ -1,0 +1,232 @@
+#include "engine/ui/scroll_container.h"
+
+#include <cmath>
+
+#include "engine/core/numbers.h"
+
+namespace eng {
+
+namespace {
+constexpr float MIN_GRABBER = 12.0f;
+}
+
+ScrollContainer::ScrollContainer(std::string name) : Container(std::move(name)) { set_clip_contents(true); }
+
+void ScrollContainer::set_horizontal_scroll_mode(ScrollMode mode) {
+    _h_mode = mode;
+    update_minimum_size();
+    queue_sort();
+}
+
+void ScrollContainer::set_vertical_scroll_mode(ScrollMode mode) {
+    _v_mode = mode;
+    update_minimum_size();
+    queue_sort();
+}
+
+int ScrollContainer::h_scroll_max() const {
+    return std::max(0, static_cast<int>(std::lround(_content_size.x - _viewport.size.x)));
+}
+
+int ScrollContainer::v_scroll_max() const {
+    return std::max(0, static_cast<int>(std::lround(_content_size.y - _viewport.size.y)));
+}
+
+void ScrollContainer::set_h_scroll(int offset) {
+    const int v = static_cast<int>(clampi(offset, 0, h_scroll_max()));
+    if (v == _h_scroll) return;
+    _h_scroll = v;
+    _reposition();
+    scrolled.emit();
+}
+
+void ScrollContainer::set_v_scroll(int offset) {
+    const int v = static_cast<int>(clampi(offset, 0, v_scroll_max()));
+    if (v == _v_scroll) return;
+    _v_scroll = v;
+    _reposition();
+    scrolled.emit();
+}
+
+Vector2 ScrollContainer::_get_minimum_size() const {
+    Vector2 content;
+    for (Control* c : _sortable_children()) content = content.max(c->combined_minimum_size());
+    Vector2 out;
+    const float bar = static_cast<float>(get_theme_constant("scrollbar_width"));
+    if (_h_mode == ScrollMode::DISABLED) out.x = content.x;
+    if (_v_mode == ScrollMode::DISABLED) out.y = content.y;
+    if (_v_mode == ScrollMode::SHOW_ALWAYS) out.x += bar;
+    if (_h_mode == ScrollMode::SHOW_ALWAYS) out.y += bar;
+    return out + get_theme_stylebox("panel")->minimum_size();
+}
+
+void ScrollContainer::_sort() {
+    const StyleBoxRef panel = get_theme_stylebox("panel");
+    const Rect2 area = panel->content_rect(Rect2(Vector2(), size()));
+    const float bar = static_cast<float>(get_theme_constant("scrollbar_width"));
+    Vector2 content_min;
+    const std::vector<Control*> kids = _sortable_children();
+    for (Control* c : kids) content_min = content_min.max(c->combined_minimum_size());
+
+    auto shows = [](ScrollMode mode, float content, float room) {
+        return mode == ScrollMode::SHOW_ALWAYS || (mode == ScrollMode::AUTO && content > room);
+    };
+    bool v_bar = shows(_v_mode, content_min.y, area.size.y);
+    bool h_bar = shows(_h_mode, content_min.x, area.size.x - (v_bar ? bar : 0.0f));
+    // A horizontal bar takes height, which may call for the vertical one after all.
+    if (!v_bar && h_bar) v_bar = shows(_v_mode, content_min.y, area.size.y - bar);
+    _v_bar = v_bar;
+    _h_bar = h_bar;
+    _viewport = Rect2(area.position, Vector2(std::max(0.0f, area.size.x - (v_bar ? bar : 0.0f)),
+                                             std::max(0.0f, area.size.y - (h_bar ? bar : 0.0f))));
+
+    _content_size = Vector2();
+    for (Control* c : kids) {
+        const Vector2 m = c->combined_minimum_size();
+        Vector2 s = m;
+        if (c->h_size_flags() & SIZE_EXPAND) s.x = std::max(_viewport.size.x, m.x);
+        if (c->v_size_flags() & SIZE_EXPAND) s.y = std::max(_viewport.size.y, m.y);
+        _content_size = _content_size.max(s);
+    }
+    _h_scroll = static_cast<int>(clampi(_h_scroll, 0, h_scroll_max()));
+    _v_scroll = static_cast<int>(clampi(_v_scroll, 0, v_scroll_max()));
+    _reposition();
+}
+
+void ScrollContainer::_reposition() {
+    const Vector2 origin = _viewport.position - Vector2(static_cast<float>(_h_scroll), static_cast<float>(_v_scroll));
+    for (Control* c : _sortable_children()) {
+        const Vector2 m = c->combined_minimum_size();
+        Vector2 s = m;
+        if (c->h_size_flags() & SIZE_EXPAND) s.x = std::max(_viewport.size.x, m.x);
+        if (c->v_size_flags() & SIZE_EXPAND) s.y = std::max(_viewport.size.y, m.y);
+        fit_child_in_rect(*c, Rect2(origin, s));
+    }
+    queue_redraw();
+}
+
+Rect2 ScrollContainer::_bar_rect(bool vertical) const {
+    const float bar = static_cast<float>(get_theme_constant("scrollbar_width"));
+    if (vertical) return Rect2(_viewport.end().x, _viewport.position.y, bar, _viewport.size.y);
+    return Rect2(_viewport.position.x, _viewport.end().y, _viewport.size.x, bar);
+}
+
+Rect2 ScrollContainer::_grabber_rect(bool vertical) const {
+    const Rect2 track = _bar_rect(vertical);
+    const float content = vertical ? _content_size.y : _content_size.x;
+    const float page = vertical ? _viewport.size.y : _viewport.size.x;
+    const float length = vertical ? track.size.y : track.size.x;
+    const int max = vertical ? v_scroll_max() : h_scroll_max();
+    float grab = content > 0.0f ? length * std::min(1.0f, page / content) : length;
+    grab = std::min(length, std::max(grab, MIN_GRABBER));
+    const float travel = length - grab;
+    const float at = max > 0 ? travel * static_cast<float>(vertical ? _v_scroll : _h_scroll) / static_cast<float>(max) : 0.0f;
+    if (vertical) return Rect2(track.position.x, track.position.y + at, track.size.x, grab);
+    return Rect2(track.position.x + at, track.position.y, grab, track.size.y);
+}
+
+void ScrollContainer::_draw(Canvas& canvas) {
+    const StyleBoxRef panel = get_theme_stylebox("panel");
+    if (panel->draws_anything()) canvas.draw_style_box(*panel, Rect2(Vector2(), size()));
+    for (bool vertical : {false, true}) {
+        if (!(vertical ? _v_bar : _h_bar)) continue;
+        canvas.draw_style_box(*get_theme_stylebox("scroll"), _bar_rect(vertical));
+        const bool active = _drag_axis == (vertical ? 1 : 0);
+        canvas.draw_style_box(*get_theme_stylebox(active ? "grabber_highlight" : "grabber"), _grabber_rect(vertical));
+    }
+}
+
+bool ScrollContainer::_scroll_by(bool vertical, float amount) {
+    const int before = vertical ? _v_scroll : _h_scroll;
+    const int target = before + static_cast<int>(std::lround(amount));
+    if (vertical) {
+        set_v_scroll(target);
+    } else {
+        set_h_scroll(target);
+    }
+    return (vertical ? _v_scroll : _h_scroll) != before;
+}
+
+void ScrollContainer::_gui_input(const InputEvent& event) {
+    if (event.type == InputEventType::MOUSE_BUTTON && event.is_wheel()) {
+        if (!event.pressed) return;
+        const bool h_enabled = _h_mode != ScrollMode::DISABLED;
+        const bool v_enabled = _v_mode != ScrollMode::DISABLED;
+        // Without a vertical range the wheel scrolls sideways.
+        const bool v_idle = !v_enabled || v_scroll_max() == 0;
+        const float v_step = _viewport.size.y / 8.0f * event.factor;
+        const float h_step = _viewport.size.x / 8.0f * event.factor;
+        bool moved = false;
+        switch (event.button_index) {
+            case MouseButton::WHEEL_UP:
+                if (h_enabled && (event.shift || v_idle)) {
+                    moved = _scroll_by(false, -h_step);
+                } else if (v_enabled) {
+                    moved = _scroll_by(true, -v_step);
+                }
+                break;
+            case MouseButton::WHEEL_DOWN:
+                if (h_enabled && (event.shift || v_idle)) {
+                    moved = _scroll_by(false, h_step);
+                } else if (v_enabled) {
+                    moved = _scroll_by(true, v_step);
+                }
+                break;
+            case MouseButton::WHEEL_LEFT:
+                if (h_enabled) moved = _scroll_by(false, -h_step);
+                break;
+            case MouseButton::WHEEL_RIGHT:
+                if (h_enabled) moved = _scroll_by(false, h_step);
+                break;
+            default: break;
+        }
+        if (moved) accept_event();
+        return;
+    }
+    if (event.is_primary_press()) {
+        for (bool vertical : {true, false}) {
+            if (!(vertical ? _v_bar : _h_bar) || !_bar_rect(vertical).has_point(event.position)) continue;
+            const Rect2 grab = _grabber_rect(vertical);
+            const float along = vertical ? event.position.y : event.position.x;
+            if (grab.has_point(event.position)) {
+                _drag_axis = vertical ? 1 : 0;
+                _drag_from = along;
+                _drag_start_offset = vertical ? _v_scroll : _h_scroll;
+            } else {
+                // A click on the track moves one page toward the pointer.
+                const float page = vertical ? _viewport.size.y : _viewport.size.x;
+                const float grab_start = vertical ? grab.position.y : grab.position.x;
+                _scroll_by(vertical, along < grab_start ? -page : page);
+            }
+            queue_redraw();
+            accept_event();
+            return;
+        }
+        return;
+    }
+    if (_drag_axis >= 0 && (event.type == InputEventType::MOUSE_MOTION || event.type == InputEventType::SCREEN_DRAG)) {
+        const bool vertical = _drag_axis == 1;
+        const Rect2 track = _bar_rect(vertical);
+        const Rect2 grab = _grabber_rect(vertical);
+        const float travel = vertical ? track.size.y - grab.size.y : track.size.x - grab.size.x;
+        const int max = vertical ? v_scroll_max() : h_scroll_max();
+        const float along = vertical ? event.position.y : event.position.x;
+        if (travel > 0.0f) {
+            const float offset = static_cast<float>(_drag_start_offset) + (along - _drag_from) * static_cast<float>(max) / travel;
+            if (vertical) {
+                set_v_scroll(static_cast<int>(std::lround(offset)));
+            } else {
+                set_h_scroll(static_cast<int>(std::lround(offset)));
+            }
+        }
+        accept_event();
+        return;
+    }
+    if (_drag_axis >= 0 && event.is_primary_release()) {
+        _drag_axis = -1;
+        queue_redraw();
+        accept_event();
+    }
+}
+
+}  // namespace eng
