@@ -36,6 +36,8 @@ public:
     // weight above 0. value_multiplier becomes max(0, value) (1.0 when absent); a range is an array of at
     // least two numbers (further elements ignored), anything else leaves the range absent.
     static std::optional<JadeColorProfile> from_json(const eng::Json& entry);
+    // An id as read from a file: text as it is, a number as its JSON text, anything else empty.
+    static std::string id_text(const eng::Json& value);
 
     bool operator==(const JadeColorProfile&) const = default;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/rect2f.h"
+#include "engine/core/task.h"
 #include "engine/core/vec2f.h"
 #include "systems/runtime/crack_polyline.h"
 
@@ -53,6 +54,9 @@ public:
 
     // Baked data and caches.
     static bool has_baked_assets();  // probed on the first call only
+    // Loads all 32 masks and 6 polyline files, reporting (steps done / 38, text) after each and yielding a
+    // frame whenever the budget is spent (a budget of 0 or less never yields). Nothing without baked data.
+    static eng::Task<> preload_all_async(int64_t frame_budget_ms = 8, ProgressCallback progress = {});
     static void clear_runtime_caches();
     static std::string mask_path_for_layer(const StoneLayerData& layer);  // empty for cracks
     static std::string _crack_path(int64_t sprite_index);
@@ -92,6 +96,12 @@ public:
                                              const std::vector<uint8_t>& inside_blocks, int64_t blocks_x,
                                              int64_t blocks_y, std::vector<StoneBlockStats>& blocks,
                                              const StoneValueTuning& tuning);
+    // The same over frames, yielding after a segment once the budget is spent. The layer, flags and
+    // tuning are copied; `blocks` must outlive the task.
+    static eng::Task<> append_crack_refs_for_blocks_async(StoneLayerData layer, int64_t layer_index,
+                                                          std::vector<uint8_t> inside_blocks, int64_t blocks_x,
+                                                          int64_t blocks_y, std::vector<StoneBlockStats>& blocks,
+                                                          StoneValueTuning tuning, int64_t frame_budget_ms = 8);
 
     // Forgets the probe and both caches, so a test can point the resource root elsewhere.
     static void reset_for_tests();
