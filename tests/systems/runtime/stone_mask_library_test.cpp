@@ -13,6 +13,7 @@
 #include "data/stone_value_tuning.h"
 #include "engine/core/clock.h"
 #include "engine/core/random_stream.h"
+#include "engine/core/scheduler.h"
 #include "support/test_support.h"
 #include "systems/runtime/baked_stone_fixture.h"
 
@@ -449,6 +450,31 @@ TEST_F(StoneMaskLibraryTest, PreloadReportsThirtyEightSteps) {
     // The preload filled the caches: the loaded mask answers even after its file is gone.
     std::remove(_dir.file(MASKS + "/Nuo_00_128.png").c_str());
     EXPECT_DOUBLE_EQ(StoneMaskLibrary::sample_layer_coverage(make_layer(Layout::SEED_WATER, 1, 0), v2(0.5, 0.5), _tuning), 1.0);
+}
+
+TEST_F(StoneMaskLibraryTest, PreloadSpreadsOverFramesOnceTheBudgetIsSpent) {
+    lm::testing_fixture::write_probe_set(_dir.path());
+    eng::ManualClock clock;
+    eng::Scheduler& scheduler = eng::Scheduler::main();
+    scheduler.reset_for_tests();
+    scheduler.set_loop_running(true);
+    int reports = 0;
+    // Every step takes 3 ms of a 5 ms budget, so the task yields after every second step.
+    eng::Task<> task = StoneMaskLibrary::preload_all_async(5, [&](double, const std::string&) {
+        ++reports;
+        clock.advance_msec(3);
+    });
+    EXPECT_FALSE(task.done());
+    EXPECT_EQ(reports, 2);
+    int frames = 0;
+    while (!task.done() && frames < 100) {
+        scheduler.run_frame(1.0 / 60.0);
+        ++frames;
+    }
+    EXPECT_TRUE(task.done());
+    EXPECT_EQ(reports, 38);
+    EXPECT_EQ(frames, 19);  // a yield after steps 2, 4, ... 38
+    scheduler.reset_for_tests();
 }
 
 }  // namespace
