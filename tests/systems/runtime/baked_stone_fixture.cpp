@@ -6,7 +6,6 @@
 #include "engine/core/image.h"
 #include "engine/core/png_codec.h"
 #include "support/test_support.h"
-#include "systems/runtime/jade_gradient_generator.h"
 #include "systems/runtime/stone_mask_library.h"
 #include "systems/runtime/stone_variant_mask_library.h"
 
