@@ -1,6 +1,10 @@
 // Paints a StyleBox onto a Cairo context: drop shadow, fill and per-side borders with per-corner radii
 // (up to full pills), with edges snapped to whole device pixels so one-pixel borders stay crisp.
+// Unrotated boxes are drawn once per look and size into a cached picture and then copied, because
+// screens repeat the same panels and buttons many times a frame.
 #pragma once
+
+#include <cstddef>
 
 #include "engine/core/rect2.h"
 #include "engine/ui/style_box.h"
@@ -19,6 +23,11 @@ public:
 
     // A rounded rectangle path with elliptical corners: rx and ry are by Corner.
     static void rounded_rect_path(cairo_t* cr, const Rect2& rect, const float rx[4], const float ry[4]);
+
+    // The cached pictures (for tests and memory checks).
+    static size_t cached_pictures();
+    static size_t cache_misses();
+    static void clear_cache();
 };
 
 }  // namespace eng

@@ -62,6 +62,42 @@ TEST(StyleBoxPainter, OnePixelBordersLandOnWholePixels) {
     EXPECT_EQ(img.get_pixel(12, 6), (eng::Rgba8{255, 255, 255, 255}));
 }
 
+TEST(StyleBoxPainter, RepeatedBoxesArePaintedOnceAndCopied) {
+    StyleBoxPainter::clear_cache();
+    ui_testing::TestCanvas canvas(200, 100, Color(1, 1, 1, 1));
+    StyleBox b = box(PAPER, 2, 8);
+    b.shadow_size = 3;
+    b.shadow_offset = eng::Vector2(2, 3);
+    for (int i = 0; i < 5; ++i) canvas->draw_style_box(b, Rect2(4.0f + 38.0f * i, 4.0f, 30.0f, 30.0f));
+    EXPECT_EQ(StyleBoxPainter::cache_misses(), 1u);
+    canvas->draw_style_box(b, Rect2(4, 50, 60, 30));  // another size
+    EXPECT_EQ(StyleBoxPainter::cache_misses(), 2u);
+    // A copy lands exactly where direct painting would: same pixels at both places.
+    const eng::Image img = canvas.image();
+    for (int64_t y = 0; y < 40; ++y) {
+        for (int64_t x = 4; x < 38; ++x) ASSERT_EQ(img.get_pixel(x, y), img.get_pixel(x + 38, y)) << x << "," << y;
+    }
+    // Turned boxes are drawn as they lie.
+    canvas->push_transform(eng::Transform2D::rotation(0.3f));
+    canvas->draw_style_box(b, Rect2(100, 10, 30, 30));
+    canvas->pop_transform();
+    EXPECT_EQ(StyleBoxPainter::cache_misses(), 2u);
+}
+
+TEST(StyleBoxPainter, ContentScaleKeepsBordersOnWholeDevicePixels) {
+    ui_testing::TestCanvas canvas(40, 40, Color(1, 1, 1, 1));
+    StyleBox b = box(Color(1, 1, 1, 1), 1, 0);
+    b.border_color = Color(0, 0, 0, 1);
+    canvas->push_transform(eng::Transform2D::scaling(eng::Vector2(2, 2)));
+    canvas->draw_style_box(b, Rect2(2, 2, 10, 10));
+    canvas->pop_transform();
+    const eng::Image img = canvas.image();
+    EXPECT_EQ(img.get_pixel(4, 10).r, 0);
+    EXPECT_EQ(img.get_pixel(5, 10).r, 0);
+    EXPECT_EQ(img.get_pixel(6, 10).r, 255);
+    EXPECT_EQ(img.get_pixel(3, 10).r, 255);
+}
+
 TEST(StyleBoxPainter, EmptyBoxesAndDegenerateRectsPaintNothing) {
     ui_testing::TestCanvas canvas(10, 10, Color(0, 0, 0, 0));
     canvas->draw_style_box(StyleBox::empty(), Rect2(0, 0, 10, 10));
