@@ -18,12 +18,11 @@ using eng::Texture;
 using eng::Transform2D;
 using eng::Vector2;
 using testing_support::ImageCompare;
-
-const Color INK(27 / 255.0, 27 / 255.0, 27 / 255.0);
-const Color PAPER(244 / 255.0, 231 / 255.0, 197 / 255.0);
-const Color JADE(92 / 255.0, 183 / 255.0, 116 / 255.0);
-const Color RED(200 / 255.0, 68 / 255.0, 46 / 255.0);
-const float PI = 3.14159265f;
+using ui_testing::INK;
+using ui_testing::PAPER;
+using ui_testing::JADE;
+using ui_testing::RED;
+using ui_testing::PI;
 
 // A 4x4 checker of white and jade with a transparent corner texel.
 Texture checker() {

@@ -14,6 +14,7 @@
 #include "engine/ui/sprite2d.h"
 #include "engine/ui/texture_sampler.h"
 #include "support/image_compare.h"
+#include "ui_render_helpers.h"
 
 namespace {
 
@@ -26,10 +27,9 @@ using eng::Sprite2D;
 using eng::Texture;
 using eng::Vector2;
 using testing_support::ImageCompare;
-
-const Color PAPER(244 / 255.0, 231 / 255.0, 197 / 255.0);
-const Color INK(27 / 255.0, 27 / 255.0, 27 / 255.0);
-const float PI = 3.14159265f;
+using ui_testing::PAPER;
+using ui_testing::INK;
+using ui_testing::PI;
 
 struct Stamp {
     Vector2 at;

@@ -7,6 +7,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scene_tree.h"
 #include "support/image_compare.h"
+#include "ui_render_helpers.h"
 #include "support/test_support.h"
 
 namespace {
@@ -20,12 +21,11 @@ using eng::ScreenRenderer;
 using eng::StyleBox;
 using eng::Vector2;
 using testing_support::ImageCompare;
-
-const Color INK(27 / 255.0, 27 / 255.0, 27 / 255.0);
-const Color PAPER(244 / 255.0, 231 / 255.0, 197 / 255.0);
-const Color MAT(112 / 255.0, 148 / 255.0, 88 / 255.0);
-const Color RED(200 / 255.0, 68 / 255.0, 46 / 255.0);
-const Color BLUE(111 / 255.0, 163 / 255.0, 196 / 255.0);
+using ui_testing::INK;
+using ui_testing::PAPER;
+using ui_testing::MAT;
+using ui_testing::RED;
+using ui_testing::BLUE;
 
 Panel* panel(eng::Node& parent, const Rect2& rect, const Color& fill, float border, float radius) {
     auto* p = parent.make_child<Panel>();

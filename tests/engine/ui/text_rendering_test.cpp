@@ -20,9 +20,8 @@ using eng::TextLayout;
 using eng::TextStyle;
 using eng::Vector2;
 using testing_support::ImageCompare;
-
-const Color INK(27 / 255.0, 27 / 255.0, 27 / 255.0);
-const Color PAPER(244 / 255.0, 231 / 255.0, 197 / 255.0);
+using ui_testing::INK;
+using ui_testing::PAPER;
 
 constexpr const char* SYMBOLS = "✓ ✗ ⚠ → — … − ≡ ↩ ① ② ③ ④ · 　|";
 

@@ -16,6 +16,7 @@
 #include "engine/ui/texture_rect.h"
 #include "engine/ui/texture_sampler.h"
 #include "support/image_compare.h"
+#include "ui_render_helpers.h"
 
 namespace {
 
@@ -27,11 +28,10 @@ using eng::StyleBox;
 using eng::Texture;
 using eng::Vector2;
 using testing_support::ImageCompare;
-
-const Color INK(27 / 255.0, 27 / 255.0, 27 / 255.0);
-const Color PAPER(244 / 255.0, 231 / 255.0, 197 / 255.0);
-const Color BLUE(111 / 255.0, 163 / 255.0, 196 / 255.0);
-const Color MAT(112 / 255.0, 148 / 255.0, 88 / 255.0);
+using ui_testing::INK;
+using ui_testing::PAPER;
+using ui_testing::BLUE;
+using ui_testing::MAT;
 
 class WidgetRendering : public ::testing::Test {
 protected:
