@@ -19,6 +19,16 @@ struct Effect {
 
 #define EFFECT(fn) Effect{#fn, [](int64_t level) { return static_cast<double>(ItemConfig::fn(level)); }}
 
+struct EffectCase {
+    Effect effect;
+    int64_t level;
+    double want;
+};
+
+void expect_effects(const std::vector<EffectCase>& cases) {
+    for (const auto& c : cases) EXPECT_NEAR(c.effect.at(c.level), c.want, 1e-12) << c.effect.name << " L" << c.level;
+}
+
 TEST_F(ItemConfigTest, NoFileListsTheEightBuiltInItems) {
     const auto defs = ItemConfig::rogue_item_defs();
     const std::vector<std::pair<std::string, int64_t>> want = {
@@ -45,12 +55,7 @@ TEST_F(ItemConfigTest, NoFileListsTheEightBuiltInItems) {
 }
 
 TEST_F(ItemConfigTest, BuiltInEffectTables) {
-    struct Case {
-        Effect effect;
-        int64_t level;
-        double want;
-    };
-    const Case cases[] = {
+    expect_effects({
         {EFFECT(loupe_range_error), 1, 0.45},          {EFFECT(loupe_range_error), 2, 0.25},
         {EFFECT(loupe_range_error), 3, 0.12},          {EFFECT(loupe_range_error), 4, 0.12},
         {EFFECT(loupe_range_error), 0, 1.0},           {EFFECT(loupe_range_error), -2, 1.0},
@@ -70,8 +75,7 @@ TEST_F(ItemConfigTest, BuiltInEffectTables) {
         {EFFECT(collector_bid_min_bonus), 3, 0.32},    {EFFECT(collector_bid_max_bonus), 1, 0.08},
         {EFFECT(collector_yield_multiplier), 5, 0.0},  {EFFECT(collector_yield_multiplier), 6, 0.2},
         {EFFECT(collector_yield_multiplier), 20, 0.65},
-    };
-    for (const auto& c : cases) EXPECT_NEAR(c.effect.at(c.level), c.want, 1e-12) << c.effect.name << " L" << c.level;
+    });
     EXPECT_DOUBLE_EQ(ItemConfig::old_customer_lucky_offer_multiplier(), 2.0);
     EXPECT_DOUBLE_EQ(ItemConfig::resin_recovery(), 1.0);
 }
@@ -86,12 +90,7 @@ TEST_F(ItemConfigTest, ConfiguredEffectsAreFilteredAndClamped) {
         "resin": {"daily_uses": 3.8, "crack_penalty_recovery": true},
         "collector_card": {"daily_free_calls": 500, "yield_multiplier_by_level": []},
         "master_craft": 5}})");
-    struct Case {
-        Effect effect;
-        int64_t level;
-        double want;
-    };
-    const Case cases[] = {
+    expect_effects({
         {EFFECT(bargain_discount), 1, 0.95},           {EFFECT(bargain_discount), 7, 0.95},
         {EFFECT(loupe_range_error), 1, 0.45},          // no number left: built-in table
         {EFFECT(old_customer_extra_visits), 1, 2},     {EFFECT(old_customer_extra_visits), 2, 100},
@@ -101,8 +100,7 @@ TEST_F(ItemConfigTest, ConfiguredEffectsAreFilteredAndClamped) {
         {EFFECT(supplier_high_tier_multiplier), 1, 1.0}, {EFFECT(resin_daily_uses), 1, 3},
         {EFFECT(resin_daily_uses), 0, 0},              {EFFECT(collector_daily_free_calls), 1, 100},
         {EFFECT(collector_yield_multiplier), 6, 0.2},  {EFFECT(master_craft_multiplier), 1, 1.18},
-    };
-    for (const auto& c : cases) EXPECT_NEAR(c.effect.at(c.level), c.want, 1e-12) << c.effect.name << " L" << c.level;
+    });
     EXPECT_DOUBLE_EQ(ItemConfig::old_customer_lucky_offer_multiplier(), 1.0);
     EXPECT_DOUBLE_EQ(ItemConfig::resin_recovery(), 1.0);
     EXPECT_EQ(warnings(), 0);
