@@ -74,8 +74,7 @@ void StoneValueTuning::apply_dictionary(const eng::Json& data) {
     seed_water_bo_weight = float_min(generation, "seed_water_bo_weight", seed_water_bo_weight, 0.0);
     seed_water_nuo_weight = float_min(generation, "seed_water_nuo_weight", seed_water_nuo_weight, 0.0);
     base_tier_weights = float_array(generation, "base_tier_weights", base_tier_weights, 5);
-    tier_bo_weight_multipliers =
-        float_array(generation, "tier_bo_weight_multipliers", tier_bo_weight_multipliers, 5);
+    tier_bo_weight_multipliers = float_array(generation, "tier_bo_weight_multipliers", tier_bo_weight_multipliers, 5);
     tier_dou_weights = float_array(generation, "tier_dou_weights", tier_dou_weights, 5);
     base_tier_multipliers = float_array(generation, "base_tier_multipliers", base_tier_multipliers, 5);
     early_market_guarantee_enabled =
@@ -88,10 +87,10 @@ void StoneValueTuning::apply_dictionary(const eng::Json& data) {
         int_range(generation, "early_market_candidate_attempts", early_market_candidate_attempts, 1, 1000);
     early_market_max_purchase_cash_ratios =
         float_array(generation, "early_market_max_purchase_cash_ratios", early_market_max_purchase_cash_ratios, 1);
-    early_market_min_raw_value_purchase_ratios =
-        float_array(generation, "early_market_min_raw_value_purchase_ratios", early_market_min_raw_value_purchase_ratios, 1);
-    early_market_max_raw_value_purchase_ratios =
-        float_array(generation, "early_market_max_raw_value_purchase_ratios", early_market_max_raw_value_purchase_ratios, 1);
+    early_market_min_raw_value_purchase_ratios = float_array(generation, "early_market_min_raw_value_purchase_ratios",
+                                                             early_market_min_raw_value_purchase_ratios, 1);
+    early_market_max_raw_value_purchase_ratios = float_array(generation, "early_market_max_raw_value_purchase_ratios",
+                                                             early_market_max_raw_value_purchase_ratios, 1);
     early_market_max_material_layers =
         int_range(generation, "early_market_max_material_layers", early_market_max_material_layers, 1, 20);
     featured_channel_refresh_enabled =
@@ -172,11 +171,9 @@ void StoneValueTuning::apply_dictionary(const eng::Json& data) {
     const eng::Json& jewelry = eng::JsonReader::section(data, "jewelry");
     jewelry_small_crack_penalty = float_min(jewelry, "small_crack_penalty", jewelry_small_crack_penalty, 0.0);
     jewelry_big_crack_penalty = float_min(jewelry, "big_crack_penalty", jewelry_big_crack_penalty, 0.0);
-    jewelry_first_crack_penalty =
-        float_range(jewelry, "first_crack_penalty", jewelry_first_crack_penalty, 0.0, 1.0);
+    jewelry_first_crack_penalty = float_range(jewelry, "first_crack_penalty", jewelry_first_crack_penalty, 0.0, 1.0);
     jewelry_min_crack_penalty = float_range(jewelry, "min_crack_penalty", jewelry_min_crack_penalty, 0.0, 1.0);
-    jewelry_perfect_quality_weight =
-        float_min(jewelry, "perfect_quality_weight", jewelry_perfect_quality_weight, 0.0);
+    jewelry_perfect_quality_weight = float_min(jewelry, "perfect_quality_weight", jewelry_perfect_quality_weight, 0.0);
     jewelry_perfect_size_weight = float_min(jewelry, "perfect_size_weight", jewelry_perfect_size_weight, 0.0);
     jewelry_perfect_integrity_weight =
         float_min(jewelry, "perfect_integrity_weight", jewelry_perfect_integrity_weight, 0.0);
@@ -200,12 +197,12 @@ void StoneValueTuning::apply_dictionary(const eng::Json& data) {
         float_range(jewelry, "perfect_premium_size_min", jewelry_perfect_premium_size_min, 0.0, 1.0);
     jewelry_perfect_premium_seed_coverage_min =
         float_range(jewelry, "perfect_premium_seed_coverage_min", jewelry_perfect_premium_seed_coverage_min, 0.0, 1.0);
-    jewelry_perfect_premium_high_seed_coverage_min =
-        float_range(jewelry, "perfect_premium_high_seed_coverage_min", jewelry_perfect_premium_high_seed_coverage_min, 0.0, 1.0);
-    jewelry_perfect_premium_color_coverage_min =
-        float_range(jewelry, "perfect_premium_color_coverage_min", jewelry_perfect_premium_color_coverage_min, 0.0, 1.0);
-    jewelry_perfect_premium_blank_coverage_max =
-        float_range(jewelry, "perfect_premium_blank_coverage_max", jewelry_perfect_premium_blank_coverage_max, 0.0, 1.0);
+    jewelry_perfect_premium_high_seed_coverage_min = float_range(
+        jewelry, "perfect_premium_high_seed_coverage_min", jewelry_perfect_premium_high_seed_coverage_min, 0.0, 1.0);
+    jewelry_perfect_premium_color_coverage_min = float_range(jewelry, "perfect_premium_color_coverage_min",
+                                                             jewelry_perfect_premium_color_coverage_min, 0.0, 1.0);
+    jewelry_perfect_premium_blank_coverage_max = float_range(jewelry, "perfect_premium_blank_coverage_max",
+                                                             jewelry_perfect_premium_blank_coverage_max, 0.0, 1.0);
     jewelry_perfect_premium_multiplier =
         float_min(jewelry, "perfect_premium_multiplier", jewelry_perfect_premium_multiplier, 1.0);
     jewelry_quality_score_bo = float_range(jewelry, "quality_score_bo", jewelry_quality_score_bo, 0.0, 1.0);
@@ -250,14 +247,16 @@ void StoneValueTuning::apply_dictionary(const eng::Json& data) {
         float_min(processing_potential, "spatial_density_weight", processing_spatial_density_weight, 0.0);
     processing_spatial_cluster_weight =
         float_min(processing_potential, "spatial_cluster_weight", processing_spatial_cluster_weight, 0.0);
-    processing_big_crack_on_candidate_penalty =
-        float_min(processing_potential, "big_crack_on_candidate_penalty", processing_big_crack_on_candidate_penalty, 0.0);
-    processing_small_crack_on_candidate_penalty =
-        float_min(processing_potential, "small_crack_on_candidate_penalty", processing_small_crack_on_candidate_penalty, 0.0);
+    processing_big_crack_on_candidate_penalty = float_min(processing_potential, "big_crack_on_candidate_penalty",
+                                                          processing_big_crack_on_candidate_penalty, 0.0);
+    processing_small_crack_on_candidate_penalty = float_min(processing_potential, "small_crack_on_candidate_penalty",
+                                                            processing_small_crack_on_candidate_penalty, 0.0);
     processing_big_crack_neighbor_candidate_penalty =
-        float_min(processing_potential, "big_crack_neighbor_candidate_penalty", processing_big_crack_neighbor_candidate_penalty, 0.0);
+        float_min(processing_potential, "big_crack_neighbor_candidate_penalty",
+                  processing_big_crack_neighbor_candidate_penalty, 0.0);
     processing_small_crack_neighbor_candidate_penalty =
-        float_min(processing_potential, "small_crack_neighbor_candidate_penalty", processing_small_crack_neighbor_candidate_penalty, 0.0);
+        float_min(processing_potential, "small_crack_neighbor_candidate_penalty",
+                  processing_small_crack_neighbor_candidate_penalty, 0.0);
     processing_revealed_big_crack_penalty =
         float_min(processing_potential, "revealed_big_crack_penalty", processing_revealed_big_crack_penalty, 0.0);
     processing_revealed_small_crack_penalty =
@@ -432,19 +431,18 @@ double StoneValueTuning::raw_crack_penalty_for_counts(int64_t small_crack_count,
     return std::max(min_crack_penalty, 1.0 - first - s * small_crack_penalty - g * big_crack_penalty);
 }
 
-double StoneValueTuning::raw_appraisal_visible_crack_penalty(int64_t small_crack_count,
-                                                             int64_t big_crack_count) const {
+double StoneValueTuning::raw_appraisal_visible_crack_penalty(int64_t small_crack_count, int64_t big_crack_count) const {
     const double s = static_cast<double>(std::max<int64_t>(0, small_crack_count));
     const double g = static_cast<double>(std::max<int64_t>(0, big_crack_count));
-    return std::max(raw_appraisal_min_crack_penalty, 1.0 - s * raw_appraisal_visible_small_crack_penalty -
-                                                         g * raw_appraisal_visible_big_crack_penalty);
+    return std::max(raw_appraisal_min_crack_penalty,
+                    1.0 - s * raw_appraisal_visible_small_crack_penalty - g * raw_appraisal_visible_big_crack_penalty);
 }
 
 double StoneValueTuning::raw_appraisal_block_crack_penalty(int64_t small_crack_count, int64_t big_crack_count) const {
     const double s = static_cast<double>(std::max<int64_t>(0, small_crack_count));
     const double g = static_cast<double>(std::max<int64_t>(0, big_crack_count));
-    return std::max(raw_appraisal_min_crack_penalty, 1.0 - s * raw_appraisal_small_crack_block_penalty -
-                                                         g * raw_appraisal_big_crack_block_penalty);
+    return std::max(raw_appraisal_min_crack_penalty,
+                    1.0 - s * raw_appraisal_small_crack_block_penalty - g * raw_appraisal_big_crack_block_penalty);
 }
 
 // --- Values ---
@@ -468,22 +466,21 @@ double StoneValueTuning::_jewelry_stack_coverage_value(double stack, double coef
     if (t <= 0.0) return 0.0;
     const double whole = std::floor(t);
     const double rest = t - whole;
-    return coeff * (whole * _jewelry_coverage_curve(1.0, power, full_bonus) +
-                    _jewelry_coverage_curve(rest, power, full_bonus));
+    return coeff *
+           (whole * _jewelry_coverage_curve(1.0, power, full_bonus) + _jewelry_coverage_curve(rest, power, full_bonus));
 }
 
 double StoneValueTuning::jewelry_region_value_for_stack_coverage(double bo_stack_coverage, double nuo_stack_coverage,
-                                                                 double dou_stack_coverage,
-                                                                 double color_stack_coverage,
-                                                                 double seed_area_coverage,
-                                                                 double color_area_coverage, int64_t base_tier,
+                                                                 double dou_stack_coverage, double color_stack_coverage,
+                                                                 double seed_area_coverage, double color_area_coverage,
+                                                                 int64_t base_tier,
                                                                  double color_value_multiplier) const {
     const double p = jewelry_coverage_seed_power;
     const double b = jewelry_coverage_seed_full_bonus;
-    const double seed = _jewelry_stack_coverage_value(bo_stack_coverage, zhong_shui_bo_coeff, p, b) +
-                        _jewelry_stack_coverage_value(nuo_stack_coverage,
-                                                      zhong_shui_nuo_coeff * jewelry_nuo_value_scale, p, b) +
-                        _jewelry_stack_coverage_value(dou_stack_coverage, zhong_shui_dou_coeff, p, b);
+    const double seed =
+        _jewelry_stack_coverage_value(bo_stack_coverage, zhong_shui_bo_coeff, p, b) +
+        _jewelry_stack_coverage_value(nuo_stack_coverage, zhong_shui_nuo_coeff * jewelry_nuo_value_scale, p, b) +
+        _jewelry_stack_coverage_value(dou_stack_coverage, zhong_shui_dou_coeff, p, b);
     double color = 0.0;
     if (color_stack_coverage > 0.0) {
         color = _jewelry_stack_coverage_value(color_stack_coverage, jewelry_color_value_coeff,
@@ -494,7 +491,8 @@ double StoneValueTuning::jewelry_region_value_for_stack_coverage(double bo_stack
     const double sa = eng::clampf(seed_area_coverage, 0.0, 1.0);
     const double ca = eng::clampf(color_area_coverage, 0.0, 1.0);
     const double blank = eng::clampf(1.0 - std::max(sa, ca), 0.0, 1.0);
-    const double keep = eng::lerp(1.0, matrix_blank_keep_with_seed, sa) * eng::lerp(1.0, matrix_blank_keep_with_color, ca);
+    const double keep =
+        eng::lerp(1.0, matrix_blank_keep_with_seed, sa) * eng::lerp(1.0, matrix_blank_keep_with_color, ca);
     const double matrix = matrix_blank_base_value * matrix_tier_multiplier(base_tier) * blank * keep;
 
     const double overlap = std::pow(eng::clampf(sa * ca, 0.0, 1.0), jewelry_coverage_combo_power);
@@ -503,9 +501,9 @@ double StoneValueTuning::jewelry_region_value_for_stack_coverage(double bo_stack
     return scaled + combo + matrix * jewelry_matrix_value_scale;
 }
 
-double StoneValueTuning::jewelry_region_value_for_coverage(double bo_coverage, double nuo_coverage,
-                                                           double dou_coverage, double color_coverage,
-                                                           int64_t base_tier, double color_value_multiplier) const {
+double StoneValueTuning::jewelry_region_value_for_coverage(double bo_coverage, double nuo_coverage, double dou_coverage,
+                                                           double color_coverage, int64_t base_tier,
+                                                           double color_value_multiplier) const {
     const double seed_area = eng::clampf(bo_coverage + nuo_coverage + dou_coverage, 0.0, 1.0);
     const double color_area = eng::clampf(color_coverage, 0.0, 1.0);
     return jewelry_region_value_for_stack_coverage(bo_coverage, nuo_coverage, dou_coverage, color_coverage, seed_area,
@@ -550,11 +548,15 @@ double StoneValueTuning::matrix_tier_multiplier(int64_t base_tier) const {
     return tier_entry(matrix_blank_tier_multipliers, base_tier, 1.0);
 }
 
-double StoneValueTuning::tier_bo_multiplier(int64_t tier) const { return tier_entry(tier_bo_weight_multipliers, tier, 1.0); }
+double StoneValueTuning::tier_bo_multiplier(int64_t tier) const {
+    return tier_entry(tier_bo_weight_multipliers, tier, 1.0);
+}
 
 double StoneValueTuning::tier_dou_weight(int64_t tier) const { return tier_entry(tier_dou_weights, tier, 0.0); }
 
-double StoneValueTuning::base_tier_multiplier(int64_t tier) const { return tier_entry(base_tier_multipliers, tier, 1.0); }
+double StoneValueTuning::base_tier_multiplier(int64_t tier) const {
+    return tier_entry(base_tier_multipliers, tier, 1.0);
+}
 
 // --- Mask sprites ---
 

@@ -54,12 +54,12 @@ public:
     // Attempt budget for early-market candidates (read by no computation). Accepted: 1..1000.
     int64_t early_market_candidate_attempts = 72;
     // Per day (day 1 first, later days the last entry): highest price of a playable early stone as a share of
-    // the field's starting cash. Accepted: >= 1 entries.
+    // the field's starting cash. Accepted: >= 1 entry.
     std::vector<double> early_market_max_purchase_cash_ratios = {0.45, 0.55, 0.65};
-    // Per day: lowest true value over purchase price of a playable early stone. Accepted: >= 1 entries.
+    // Per day: lowest true value over purchase price of a playable early stone. Accepted: >= 1 entry.
     std::vector<double> early_market_min_raw_value_purchase_ratios = {0.55, 0.5, 0.45};
     // Per day: highest true value over purchase price; a replacement candidate's price is raised to respect
-    // it. Accepted: >= 1 entries.
+    // it. Accepted: >= 1 entry.
     std::vector<double> early_market_max_raw_value_purchase_ratios = {0.95, 1.0, 1.05};
     // Most material layers of a bounded early candidate. Accepted: 1..20.
     int64_t early_market_max_material_layers = 3;
@@ -90,11 +90,12 @@ public:
     double zhong_shui_dou_coeff = 0.011;
     // Colour value of a band count of zero or less (color_value_for_band_count). Accepted: >= 0.
     double color_band_absent_value = 1.0;
-    // Colour value of a block with 1, 2, 3, 4 bands; counts beyond the list take its last entry. Accepted: >=
-    // 1 entries.
+    // Colour value of a block with 1, 2, 3, 4 bands; counts beyond the list take its last entry.
+    // Accepted: >= 1 entry.
     std::vector<double> color_band_base_values = {1.1, 1.8, 2.7, 3.8, 5.2};
-    // Draw weights of colour-band stamp ids 0 to 14. Accepted: >= 1 entries.
-    std::vector<double> color_band_weights = {0.8, 1.0, 0.5, 0.4, 3.0, 5.0, 5.0, 4.0, 2.0, 1.8, 1.7, 1.2, 1.2, 1.2, 1.2};
+    // Draw weights of colour-band stamp ids 0 to 14. Accepted: >= 1 entry.
+    std::vector<double> color_band_weights = {0.8, 1.0, 0.5, 0.4, 3.0, 5.0, 5.0, 4.0,
+                                              2.0, 1.8, 1.7, 1.2, 1.2, 1.2, 1.2};
 
     // --- Section "raw_appraisal" ---
     // Scale of the seed value in a block value. Accepted: >= 0. [key "seed_value_scale"]
@@ -127,7 +128,7 @@ public:
     // --- Section "matrix_value" ---
     // Value of blank matrix jade in a block or a fully blank region. Accepted: >= 0. [key "blank_base_value"]
     double matrix_blank_base_value = 0.5;
-    // Multiplier of the blank value per base tier 0 to 4 (matrix_tier_multiplier). Accepted: >= 1 entries.
+    // Multiplier of the blank value per base tier 0 to 4 (matrix_tier_multiplier). Accepted: >= 1 entry.
     // [key "blank_tier_multipliers"]
     std::vector<double> matrix_blank_tier_multipliers = {1.3, 1.1, 0.85, 0.65, 0.45};
     // Share of the blank value left where seed water lies. Accepted: 0..1. [key "blank_keep_with_seed"]
@@ -194,20 +195,20 @@ public:
     double jewelry_perfect_small_crack_integrity_penalty = 0.12;
     // Integrity lost per big-crack point. Accepted: >= 0. [key "perfect_big_crack_integrity_penalty"]
     double jewelry_perfect_big_crack_integrity_penalty = 0.3;
-    // Perfect-score thresholds of the three perfect tiers (read by no computation). Accepted: >= 1 entries.
+    // Perfect-score thresholds of the three perfect tiers (read by no computation). Accepted: >= 1 entry.
     // [key "perfect_thresholds"]
     std::vector<double> jewelry_perfect_thresholds = {0.45, 0.6, 0.75};
-    // Price multipliers of the three perfect tiers (read by no computation). Accepted: >= 1 entries. [key
+    // Price multipliers of the three perfect tiers (read by no computation). Accepted: >= 1 entry. [key
     // "perfect_multipliers"]
     std::vector<double> jewelry_perfect_multipliers = {1.15, 1.35, 1.6};
-    // Least seed coverage per perfect tier. Accepted: >= 1 entries. [key "perfect_tier_seed_coverage_mins"]
+    // Least seed coverage per perfect tier. Accepted: >= 1 entry. [key "perfect_tier_seed_coverage_mins"]
     std::vector<double> jewelry_perfect_tier_seed_coverage_mins = {0.55, 0.7, 0.85};
-    // Least BO-or-NUO coverage per perfect tier. Accepted: >= 1 entries. [key
+    // Least BO-or-NUO coverage per perfect tier. Accepted: >= 1 entry. [key
     // "perfect_tier_high_seed_coverage_mins"]
     std::vector<double> jewelry_perfect_tier_high_seed_coverage_mins = {0.2, 0.4, 0.62};
-    // Least colour coverage per perfect tier. Accepted: >= 1 entries. [key "perfect_tier_color_coverage_mins"]
+    // Least colour coverage per perfect tier. Accepted: >= 1 entry. [key "perfect_tier_color_coverage_mins"]
     std::vector<double> jewelry_perfect_tier_color_coverage_mins = {0.0, 0.05, 0.12};
-    // Most blank coverage per perfect tier. Accepted: >= 1 entries. [key "perfect_tier_blank_coverage_maxs"]
+    // Most blank coverage per perfect tier. Accepted: >= 1 entry. [key "perfect_tier_blank_coverage_maxs"]
     std::vector<double> jewelry_perfect_tier_blank_coverage_maxs = {0.35, 0.22, 0.1};
     // Premium perfect tier: least quality score (read by no computation). Accepted: 0..1. [key
     // "perfect_premium_quality_min"]
@@ -281,7 +282,7 @@ public:
     double processing_material_base_weight = 0.08;
     // Loss per unit of blank block coverage. Accepted: >= 0. [key "material_blank_penalty"]
     double processing_material_blank_penalty = 0.28;
-    // Blank score per base tier 0 to 4 (processing_blank_base_score). Accepted: >= 1 entries. [key
+    // Blank score per base tier 0 to 4 (processing_blank_base_score). Accepted: >= 1 entry. [key
     // "blank_base_scores"]
     std::vector<double> processing_blank_base_scores = {0.45, 0.32, 0.18, 0.08, 0.0};
     // Average opened block value that counts as full. Accepted: >= 0.001. [key "avg_value_full"]

@@ -26,13 +26,19 @@ StoneValueTuning applied(const std::string& text) {
 
 const eng::Json DEFAULT_DUMP = StoneValueTuning::default_tuning().to_json();
 
+// One field of the record after applying a configuration text to the defaults.
+struct FieldCase {
+    const char* config;
+    const char* field;
+    eng::Json want;
+};
+
+void expect_field(const FieldCase& c) {
+    EXPECT_EQ(applied(c.config).to_json()[c.field], c.want) << c.config << " -> " << c.field;
+}
+
 TEST(StoneValueConfigApply, FieldReadersTable) {
-    struct Case {
-        const char* config;
-        const char* field;
-        eng::Json want;
-    };
-    const Case cases[] = {
+    const FieldCase cases[] = {
         // Whole numbers: any number, cut toward zero, then clamped; strings and booleans are not numbers.
         {R"({"generation": {"seed_water_min_count": 2.9}})", "seed_water_min_count", 2},
         {R"({"generation": {"crack_max_count": 25}})", "crack_max_count", 20},
@@ -94,18 +100,11 @@ TEST(StoneValueConfigApply, FieldReadersTable) {
         {R"({"seed_water_min_count": 5, "extra": {"seed_water_min_count": 5}})", "seed_water_min_count", 2},
         {R"({"generation": {"bo_weight": 9}})", "seed_water_bo_weight", 5.0},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(applied(c.config).to_json()[c.field], c.want) << c.config << " -> " << c.field;
-    }
+    for (const auto& c : cases) expect_field(c);
 }
 
 TEST(StoneValueConfigApply, DependentMaximaFollowTheNewMinimum) {
-    struct Case {
-        const char* config;
-        const char* field;
-        eng::Json want;
-    };
-    const Case cases[] = {
+    const FieldCase cases[] = {
         // A configured minimum above an unconfigured maximum leaves the pair reversed.
         {R"({"generation": {"seed_water_min_count": 6}})", "seed_water_min_count", 6},
         {R"({"generation": {"seed_water_min_count": 6}})", "seed_water_max_count", 4},
@@ -127,9 +126,7 @@ TEST(StoneValueConfigApply, DependentMaximaFollowTheNewMinimum) {
          0.6},
         {R"({"jewelry": {"matrix_value_scale": -1}})", "jewelry_matrix_value_scale", 0.0},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(applied(c.config).to_json()[c.field], c.want) << c.config << " -> " << c.field;
-    }
+    for (const auto& c : cases) expect_field(c);
 }
 
 TEST(StoneValueConfigApply, SectionsOfAnotherTypeKeepEveryField) {
