@@ -18,7 +18,7 @@ int mask_of(MouseButton b) {
     }
 }
 
-Control* find_at(Node* node, const Vector2& p, const Transform2D& parent_xform, bool is_root) {
+Control* find_at(Node* node, const Vec2f& p, const Transform2D& parent_xform, bool is_root) {
     if (!is_root && node->starts_own_canvas()) return nullptr;
     if (node->is_queued_for_deletion()) return nullptr;
     auto* item = dynamic_cast<CanvasItem*>(node);
@@ -26,7 +26,7 @@ Control* find_at(Node* node, const Vector2& p, const Transform2D& parent_xform, 
     const Transform2D xform = item ? parent_xform * item->get_transform() : parent_xform;
     auto* control = dynamic_cast<Control*>(node);
     const bool invertible = xform.is_invertible();
-    const Vector2 local = invertible ? xform.affine_inverse().xform(p) : Vector2();
+    const Vec2f local = invertible ? xform.affine_inverse().xform(p) : Vec2f();
     if (control && control->clip_contents() && (!invertible || !control->clip_rect().has_point(local))) return nullptr;
     const std::vector<Node*> order = CanvasItem::children_in_draw_order(*node);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -40,7 +40,7 @@ Control* find_at(Node* node, const Vector2& p, const Transform2D& parent_xform, 
 
 }  // namespace
 
-Control* InputRouter::control_at(const Vector2& global_point) const {
+Control* InputRouter::control_at(const Vec2f& global_point) const {
     Node* root = _tree.root();
     if (!root) return nullptr;
     return find_at(root, global_point, Transform2D(), true);
