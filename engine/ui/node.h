@@ -43,8 +43,8 @@ public:
     std::vector<Node*> children() const;
     int index() const;  // position among the siblings, -1 without a parent
 
-    // Inserts at index (-1 or past the end appends). Refuses (nullptr) a null child or one that already
-    // has a parent.
+    // Inserts at index (-1 or past the end appends). Refuses (nullptr) a null child, one that already has
+    // a parent (it stays there) and one above this node; a refused orphan is destroyed.
     Node* add_child(std::unique_ptr<Node> child, int index = -1);
     template <class T>
     T* add(std::unique_ptr<T> child, int index = -1) {
