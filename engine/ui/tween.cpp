@@ -1,5 +1,6 @@
 #include "engine/ui/tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,8 @@ namespace eng {
 namespace {
 
 constexpr double BACK_OVERSHOOT = 1.70158;
+// Frame deltas add up in floating point; an end missed by less than this still counts as reached.
+constexpr double TIME_EPSILON = 1e-9;
 
 double ease_in(double t, Tween::Trans trans) {
     switch (trans) {
@@ -104,8 +107,8 @@ double Tween::Tweener::_step(double delta) {
         return delta;
     }
     _elapsed += delta;
-    if (_elapsed < _delay) return -1.0;
-    const double active = _elapsed - _delay;
+    if (_elapsed < _delay - TIME_EPSILON) return -1.0;
+    const double active = std::max(0.0, _elapsed - _delay);
     if (!_begun) {
         _begun = true;
         // The starting value is read when the tweener begins moving, after its delay.
@@ -117,10 +120,10 @@ double Tween::Tweener::_step(double delta) {
         cb();
         return active;
     }
-    if (active >= _duration) {
+    if (active >= _duration - TIME_EPSILON) {
         _done = true;
         _apply(1.0);
-        return active - _duration;
+        return std::max(0.0, active - _duration);
     }
     _apply(active / _duration);
     return -1.0;
