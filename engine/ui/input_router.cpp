@@ -27,10 +27,15 @@ Control* find_at(Node* node, const Vec2f& p, const Transform2D& parent_xform, bo
     auto* control = dynamic_cast<Control*>(node);
     const bool invertible = xform.is_invertible();
     const Vec2f local = invertible ? xform.affine_inverse().xform(p) : Vec2f();
-    if (control && control->clip_contents() && (!invertible || !control->clip_rect().has_point(local))) return nullptr;
-    const std::vector<Node*> order = CanvasItem::children_in_draw_order(*node);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (Control* hit = find_at(*it, p, xform, false)) return hit;
+    // Children are hit only inside a clipping control's clip rectangle (the control itself may still be
+    // hit outside it, as a scroll area is on its bars).
+    const bool children_reachable =
+        invertible && !(control && control->clip_contents() && !control->clip_rect().has_point(local));
+    if (children_reachable) {
+        const std::vector<Node*> order = CanvasItem::children_in_draw_order(*node);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            if (Control* hit = find_at(*it, p, xform, false)) return hit;
+        }
     }
     if (control && invertible && control->mouse_filter() != MouseFilter::IGNORE && control->has_point(local)) {
         return control;

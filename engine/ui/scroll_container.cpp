@@ -57,8 +57,11 @@ Vec2f ScrollContainer::_get_minimum_size() const {
     const float bar = static_cast<float>(get_theme_constant("scrollbar_width"));
     if (_h_mode == ScrollMode::DISABLED) out.x = content.x;
     if (_v_mode == ScrollMode::DISABLED) out.y = content.y;
-    if (_v_mode == ScrollMode::SHOW_ALWAYS) out.x += bar;
-    if (_h_mode == ScrollMode::SHOW_ALWAYS) out.y += bar;
+    // Room for a bar that always shows, or that will show because the content outgrows the minimum.
+    const bool h_bar = _h_mode == ScrollMode::SHOW_ALWAYS || (_h_mode == ScrollMode::AUTO && content.x > out.x);
+    const bool v_bar = _v_mode == ScrollMode::SHOW_ALWAYS || (_v_mode == ScrollMode::AUTO && content.y > out.y);
+    if (v_bar) out.x += bar;
+    if (h_bar) out.y += bar;
     return out + get_theme_stylebox("panel")->minimum_size();
 }
 

@@ -256,3 +256,18 @@ TEST_F(Input, WheelBubblesToTheScrollAreaUnlessAViewTakesIt) {
     EXPECT_TRUE(zoomed);
     EXPECT_EQ(scroll->v_scroll(), 13);
 }
+
+TEST_F(Input, CustomHitTestLetsPressesThroughAHole) {
+    add_logged(tree.root(), "Below", {0, 0, 200, 200}, MouseFilter::STOP);
+    auto* dim = add_logged(tree.root(), "Dim", {0, 0, 200, 200}, MouseFilter::STOP);
+    const Rect2f hole(50, 50, 40, 40);
+    dim->set_has_point_override([hole](const Vec2f& p) { return !hole.has_point(p) && Rect2f(0, 0, 200, 200).has_point(p); });
+    click({60, 60});
+    click({10, 10});
+    EXPECT_EQ(log, (Names{"Below:press", "Below:release", "Dim:press", "Dim:release"}));
+    dim->set_default_cursor_shape(CursorShape::POINTING_HAND);
+    move({10, 10});
+    EXPECT_EQ(tree.input().cursor_shape(), CursorShape::POINTING_HAND);
+    move({60, 60});
+    EXPECT_EQ(tree.input().cursor_shape(), CursorShape::ARROW);
+}

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/task.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -189,4 +191,38 @@ TEST_F(NodeTree, NodeAddedSignalSeesWholeSubtree) {
     box->make_child<Label>("Title");
     tree.root()->add_child(std::move(box));
     EXPECT_EQ(added, (std::vector<std::string>{"Box", "Title"}));
+}
+
+namespace {
+
+class Journaled : public Node {
+public:
+    Journaled(std::shared_ptr<std::vector<std::string>> log) : Node("J"), _log(std::move(log)) {}
+    ~Journaled() override { _log->push_back("deleted"); }
+
+private:
+    std::shared_ptr<std::vector<std::string>> _log;
+};
+
+}  // namespace
+
+TEST_F(NodeTree, FrameRunsItsStepsInOrder) {
+    auto* probe = tree.root()->make_child<Probe>("P", journal);
+    probe->set_process(true);
+    log.clear();
+    scheduler.set_loop_running(true);
+    auto coroutine = [this]() -> Task<void> {
+        co_await scheduler.next_frame();
+        log.push_back("coroutine");
+    };
+    Task<void> task = coroutine();
+    scheduler.call_deferred([this] { log.push_back("deferred"); });
+    tree.root()->make_child<Journaled>(journal)->queue_free();
+    auto* box = tree.root()->make_child<VBoxContainer>();
+    box->sort_children.connect([this] { log.push_back("layout"); });
+    tree.render_pass.connect([this] { log.push_back("render targets"); });
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"process P", "coroutine", "deferred", "deleted", "layout",
+                                             "render targets"}));
+    scheduler.set_loop_running(false);
 }
