@@ -56,7 +56,7 @@ public:
     void set_anchor(Side side, float value, bool keep_offset = false);
     float offset(Side side) const { return _offsets[side]; }
     void set_offset(Side side, float value);
-    void set_anchors_preset(LayoutPreset preset, bool keep_offsets = false);
+    void set_anchors_preset(LayoutPreset preset, bool keep_offsets = true);
     void set_offsets_preset(LayoutPreset preset, PresetResizeMode mode = PresetResizeMode::MINSIZE, float margin = 0.0f);
     void set_anchors_and_offsets_preset(LayoutPreset preset, PresetResizeMode mode = PresetResizeMode::MINSIZE,
                                         float margin = 0.0f);

@@ -86,6 +86,7 @@ private:
     friend class CanvasItem;
     friend class Control;
     friend class Container;
+    friend class RenderTarget;
 
     void _process_step(double delta);
     void _queue_sort(Container* container);

@@ -6,17 +6,23 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/image.h"
 #include "engine/core/vec2f.h"
 
 namespace eng {
-
-class Image;
 
 class Texture {
 public:
     Texture() = default;  // null
     static Texture create(std::shared_ptr<const Image> image, std::string resource_path = {});
+    // A picture from a byte buffer (rows top to bottom, width × height × channels bytes); null when the
+    // count does not match or a side is outside 1..Image::MAX_SIDE.
+    static Texture from_bytes(int64_t width, int64_t height, PixelFormat format, std::vector<uint8_t> bytes);
+    // A PNG resource ("assets/ui/coin.png", relative to the resource root) as RGBA8; null when the file is
+    // missing or not a readable PNG.
+    static Texture load(const std::string& resource_path);
 
     bool is_null() const { return !_state; }
     explicit operator bool() const { return static_cast<bool>(_state); }

@@ -68,6 +68,8 @@ const BoxCase BOX_CASES[] = {
      {{{0, 10}}, {{0, 10}}, {{0, 10}}}, {{0, 0, 50, 10}, {0, 16, 50, 10}, {0, 32, 50, 10}}},
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class BoxLayout : public UiFixture, public ::testing::WithParamInterface<BoxCase> {};
 
 }  // namespace
@@ -132,6 +134,8 @@ const GridCase GRID_CASES[] = {
      {{{4, 4}}, {{4, 4}}, {{4, 4}}, {{6, 6}}},
      {{0, 0, 6, 4}, {7, 0, 4, 4}, {12, 0, 4, 4}, {0, 5, 6, 6}}},
 };
+
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
 class GridLayout : public UiFixture, public ::testing::WithParamInterface<GridCase> {};
 
