@@ -344,6 +344,14 @@ void Control::_propagate_theme_changed() {
     if (self) update_minimum_size();
 }
 
+void Control::_overrides_changed() {
+    WeakRef<Control> self(this);
+    _theme_changed();
+    if (!self) return;
+    update_minimum_size();
+    if (self) queue_redraw();
+}
+
 void Control::add_theme_color_override(const std::string& name, const Color& color) {
     _color_overrides[name] = color;
     queue_redraw();
@@ -351,30 +359,22 @@ void Control::add_theme_color_override(const std::string& name, const Color& col
 
 void Control::add_theme_constant_override(const std::string& name, int value) {
     _constant_overrides[name] = value;
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::add_theme_font_size_override(const std::string& name, int size) {
     _font_size_overrides[name] = size;
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::add_theme_font_override(const std::string& name, const Font& font) {
     _font_overrides[name] = font;
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::add_theme_stylebox_override(const std::string& name, StyleBoxRef style) {
     _stylebox_overrides[name] = std::move(style);
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::remove_theme_color_override(const std::string& name) {
@@ -384,30 +384,22 @@ void Control::remove_theme_color_override(const std::string& name) {
 
 void Control::remove_theme_constant_override(const std::string& name) {
     _constant_overrides.erase(name);
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::remove_theme_font_size_override(const std::string& name) {
     _font_size_overrides.erase(name);
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::remove_theme_font_override(const std::string& name) {
     _font_overrides.erase(name);
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::remove_theme_stylebox_override(const std::string& name) {
     _stylebox_overrides.erase(name);
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 template <class T, class Getter>

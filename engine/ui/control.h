@@ -193,6 +193,8 @@ private:
     friend class SceneTree;
 
     void _propagate_theme_changed();
+    // An override changed: re-measure and redraw.
+    void _overrides_changed();
     void _notify_parent_layout();
     void _set_hovered(bool hovered);
     template <class T, class Getter>
