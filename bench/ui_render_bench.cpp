@@ -26,7 +26,7 @@ const Color PAPER(244 / 255.0, 231 / 255.0, 197 / 255.0);
 const Color MAT(112 / 255.0, 148 / 255.0, 88 / 255.0);
 const Color BLUE(111 / 255.0, 163 / 255.0, 196 / 255.0);
 
-StyleBoxRef box(const Color& fill, float border, float radius, float shadow, const Vector2& offset, float margin) {
+StyleBoxRef box(const Color& fill, float border, float radius, float shadow, const Vec2f& offset, float margin) {
     StyleBox b = StyleBox::flat(fill);
     b.border_color = INK;
     b.set_border_width_all(border);
@@ -52,10 +52,10 @@ struct BusyScreen {
 
     BusyScreen() {
         PangoTextMeasure::install();
-        tree.set_viewport_size(Vector2(1280, 720));
+        tree.set_viewport_size(Vec2f(1280, 720));
         auto theme = std::make_shared<Theme>();
         theme->set_default_font_size(18);
-        theme->set_stylebox("Button", "normal", box(BLUE, 3, 999, 4, Vector2(0, 3), 10));
+        theme->set_stylebox("Button", "normal", box(BLUE, 3, 999, 4, Vec2f(0, 3), 10));
         theme->set_color("Button", "font_color", INK);
 
         auto* background = tree.root()->make_child<Panel>("Background");
@@ -73,7 +73,7 @@ struct BusyScreen {
         const char* captions[] = {"天", "现金", "房租", "阶段", "钻石"};
         for (int i = 0; i < 5; ++i) {
             auto* chip = header->make_child<PanelContainer>();
-            chip->add_theme_stylebox_override("panel", box(PAPER, 2, 8, 0, Vector2(2, 2), 7));
+            chip->add_theme_stylebox_override("panel", box(PAPER, 2, 8, 0, Vec2f(2, 2), 7));
             auto* v = chip->make_child<VBoxContainer>();
             v->set_separation(0);
             label(*v, captions[i], 13);
@@ -89,7 +89,7 @@ struct BusyScreen {
         for (int c = 0; c < 12; ++c) {
             auto* card = grid->make_child<PanelContainer>();
             card->set_h_size_flags(SIZE_EXPAND_FILL);
-            card->add_theme_stylebox_override("panel", box(PAPER, 3, 7, 3, Vector2(3, 4), 10));
+            card->add_theme_stylebox_override("panel", box(PAPER, 3, 7, 3, Vec2f(3, 4), 10));
             auto* v = card->make_child<VBoxContainer>();
             v->set_separation(2);
             label(*v, "原石 #" + std::to_string(c + 1) + " 翡翠", 18);

@@ -98,11 +98,11 @@ Color Button::_state_font_color() const {
     return get_theme_color("font_color");
 }
 
-Vector2 Button::_get_minimum_size() const {
+Vec2f Button::_get_minimum_size() const {
     TextMeasure& m = TextMeasure::current();
     const Font font = get_theme_font();
     const int font_size = get_theme_font_size();
-    Vector2 content;
+    Vec2f content;
     if (!_text.empty()) {
         content.x = std::ceil(m.string_width(font, font_size, _text));
         content.y = m.metrics(font, font_size).height();
@@ -112,7 +112,7 @@ Vector2 Button::_get_minimum_size() const {
         content.x += _icon.size().x + gap;
         content.y = std::max(content.y, _icon.size().y);
     }
-    const Vector2 extra = _extra_content_size();
+    const Vec2f extra = _extra_content_size();
     if (extra.x > 0.0f) {
         content.x += extra.x + (content.x > 0.0f ? static_cast<float>(get_theme_constant("h_separation")) : 0.0f);
     }
@@ -122,15 +122,15 @@ Vector2 Button::_get_minimum_size() const {
 
 void Button::_draw(Canvas& canvas) {
     const StyleBoxRef style = _state_style();
-    const Rect2 whole(Vector2(), size());
+    const Rect2f whole(Vec2f(), size());
     if (!_flat && style->draws_anything()) canvas.draw_style_box(*style, whole);
-    Rect2 content = style->content_rect(whole);
-    const Vector2 extra = _extra_content_size();
+    Rect2f content = style->content_rect(whole);
+    const Vec2f extra = _extra_content_size();
     if (extra.x > 0.0f) content.size.x -= extra.x + static_cast<float>(get_theme_constant("h_separation"));
     if (_icon) {
-        Vector2 isize = _icon.size();
+        Vec2f isize = _icon.size();
         if (_expand_icon && isize.y > 0.0f) isize = isize * (content.size.y / isize.y);
-        const Rect2 irect(content.position.x, content.position.y + std::floor((content.size.y - isize.y) / 2.0f), isize.x,
+        const Rect2f irect(content.position.x, content.position.y + std::floor((content.size.y - isize.y) / 2.0f), isize.x,
                           isize.y);
         canvas.draw_texture_rect(_icon, irect, Color(1, 1, 1, _disabled ? 0.4 : 1.0));
         const float used = isize.x + (_text.empty() ? 0.0f : static_cast<float>(get_theme_constant("h_separation")));
@@ -143,7 +143,7 @@ void Button::_draw(Canvas& canvas) {
     const int font_size = get_theme_font_size();
     const FontMetrics fm = m.metrics(font, font_size);
     const float y = content.position.y + std::floor((content.size.y - fm.height()) / 2.0f) + fm.ascent;
-    canvas.draw_string(font, Vector2(content.position.x, y), _text, _alignment, content.size.x, font_size,
+    canvas.draw_string(font, Vec2f(content.position.x, y), _text, _alignment, content.size.x, font_size,
                        _state_font_color());
 }
 

@@ -53,7 +53,7 @@ public:
     void set_font_size(int size) { add_theme_font_size_override("font_size", size); }
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _draw(Canvas& canvas) override;
     void _gui_input(const InputEvent& event) override;
     void _mouse_entered() override { queue_redraw(); }
@@ -65,7 +65,7 @@ protected:
     StyleBoxRef _state_style() const;
     Color _state_font_color() const;
     // Extra room subclasses draw beside the text (check switch, drop-down arrow).
-    virtual Vector2 _extra_content_size() const { return Vector2(); }
+    virtual Vec2f _extra_content_size() const { return Vec2f(); }
 
 private:
     void _release_press();

@@ -9,16 +9,16 @@ CheckButton::CheckButton(std::string name, std::string text) : Button(std::move(
     set_alignment(HorizontalAlignment::LEFT);
 }
 
-Vector2 CheckButton::_extra_content_size() const {
-    return Vector2(static_cast<float>(get_theme_constant("switch_width")),
+Vec2f CheckButton::_extra_content_size() const {
+    return Vec2f(static_cast<float>(get_theme_constant("switch_width")),
                    static_cast<float>(get_theme_constant("switch_height")));
 }
 
 void CheckButton::_draw(Canvas& canvas) {
     Button::_draw(canvas);
-    const Vector2 sw = _extra_content_size();
-    const Rect2 content = _state_style()->content_rect(Rect2(Vector2(), size()));
-    const Rect2 track(content.end().x - sw.x, content.position.y + std::floor((content.size.y - sw.y) / 2.0f), sw.x,
+    const Vec2f sw = _extra_content_size();
+    const Rect2f content = _state_style()->content_rect(Rect2f(Vec2f(), size()));
+    const Rect2f track(content.end().x - sw.x, content.position.y + std::floor((content.size.y - sw.y) / 2.0f), sw.x,
                       sw.y);
     StyleBox pill = StyleBox::flat(get_theme_color(is_pressed() ? "switch_on_color" : "switch_off_color"));
     pill.set_corner_radius_all(sw.y / 2.0f);
@@ -26,7 +26,7 @@ void CheckButton::_draw(Canvas& canvas) {
     canvas.draw_style_box(pill, track);
     const float r = sw.y / 2.0f - 2.0f;
     const float cx = is_pressed() ? track.end().x - sw.y / 2.0f : track.position.x + sw.y / 2.0f;
-    canvas.draw_circle(Vector2(cx, track.center().y), r, get_theme_color("switch_knob_color"));
+    canvas.draw_circle(Vec2f(cx, track.center().y), r, get_theme_color("switch_knob_color"));
 }
 
 }  // namespace eng

@@ -12,7 +12,7 @@ public:
     const char* theme_type() const override { return "CheckButton"; }
 
 protected:
-    Vector2 _extra_content_size() const override;
+    Vec2f _extra_content_size() const override;
     void _draw(Canvas& canvas) override;
 };
 

@@ -15,7 +15,7 @@ public:
     void set_color(const Color& color);
 
 protected:
-    void _draw(Canvas& canvas) override { canvas.draw_rect(Rect2(Vector2(), size()), _color); }
+    void _draw(Canvas& canvas) override { canvas.draw_rect(Rect2f(Vec2f(), size()), _color); }
 
 private:
     Color _color;

@@ -93,7 +93,7 @@ std::vector<std::string> Label::lines() const {
     return out;
 }
 
-Vector2 Label::_get_minimum_size() const {
+Vec2f Label::_get_minimum_size() const {
     TextMeasure& m = TextMeasure::current();
     const FontMetrics fm = m.metrics(get_theme_font(), get_theme_font_size());
     const float spacing = static_cast<float>(get_theme_constant("line_spacing"));
@@ -103,9 +103,9 @@ Vector2 Label::_get_minimum_size() const {
     const float n = static_cast<float>(lines.size());
     const float height = n * fm.height() + (n - 1.0f) * spacing;
     const bool trims = _clip_text || _overrun != OverrunBehavior::NO_TRIMMING;
-    const Vector2 style = get_theme_stylebox("normal")->minimum_size();
-    if (_autowrap != AutowrapMode::OFF) return Vector2(1.0f, trims ? 1.0f : height) + style;
-    return Vector2(trims ? 1.0f : std::ceil(width), height) + style;
+    const Vec2f style = get_theme_stylebox("normal")->minimum_size();
+    if (_autowrap != AutowrapMode::OFF) return Vec2f(1.0f, trims ? 1.0f : height) + style;
+    return Vec2f(trims ? 1.0f : std::ceil(width), height) + style;
 }
 
 void Label::_resized() {
@@ -125,8 +125,8 @@ void Label::_theme_changed() {
 
 void Label::_draw(Canvas& canvas) {
     const StyleBoxRef style = get_theme_stylebox("normal");
-    if (style->draws_anything()) canvas.draw_style_box(*style, Rect2(Vector2(), size()));
-    const Rect2 content = style->content_rect(Rect2(Vector2(), size()));
+    if (style->draws_anything()) canvas.draw_style_box(*style, Rect2f(Vec2f(), size()));
+    const Rect2f content = style->content_rect(Rect2f(Vec2f(), size()));
     TextMeasure& m = TextMeasure::current();
     const Font font = get_theme_font();
     const int font_size = get_theme_font_size();
@@ -159,7 +159,7 @@ void Label::_draw(Canvas& canvas) {
     if (_clip_text) canvas.push_clip(content);
     for (const std::string& line : shown) {
         if (!line.empty()) {
-            canvas.draw_string(font, Vector2(content.position.x, y + fm.ascent), line, _h_align, content.size.x,
+            canvas.draw_string(font, Vec2f(content.position.x, y + fm.ascent), line, _h_align, content.size.x,
                                font_size, color);
         }
         y += step;

@@ -42,7 +42,7 @@ public:
     int line_count() const { return static_cast<int>(_layout().size()); }
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _draw(Canvas& canvas) override;
     void _resized() override;
     void _theme_changed() override;

@@ -4,7 +4,7 @@ namespace eng {
 
 Node2D::Node2D(std::string name) : CanvasItem(std::move(name)) {}
 
-void Node2D::set_position(const Vector2& position) {
+void Node2D::set_position(const Vec2f& position) {
     if (position == _position) return;
     _position = position;
     notify_canvas_changed();
@@ -16,7 +16,7 @@ void Node2D::set_rotation(float radians) {
     notify_canvas_changed();
 }
 
-void Node2D::set_scale(const Vector2& scale) {
+void Node2D::set_scale(const Vec2f& scale) {
     if (scale == _scale) return;
     _scale = scale;
     notify_canvas_changed();

@@ -11,22 +11,22 @@ public:
     explicit Node2D(std::string name = {});
     const char* class_name() const override { return "Node2D"; }
 
-    Vector2 position() const { return _position; }
-    void set_position(const Vector2& position);
+    Vec2f position() const { return _position; }
+    void set_position(const Vec2f& position);
     // Radians, clockwise on screen.
     float rotation() const { return _rotation; }
     void set_rotation(float radians);
-    Vector2 scale() const { return _scale; }
-    void set_scale(const Vector2& scale);
-    void set_uniform_scale(float scale) { set_scale(Vector2(scale, scale)); }
+    Vec2f scale() const { return _scale; }
+    void set_scale(const Vec2f& scale);
+    void set_uniform_scale(float scale) { set_scale(Vec2f(scale, scale)); }
 
     // Scale, then rotate, then move.
     Transform2D get_transform() const override;
 
 private:
-    Vector2 _position;
+    Vec2f _position;
     float _rotation = 0.0f;
-    Vector2 _scale{1.0f, 1.0f};
+    Vec2f _scale{1.0f, 1.0f};
 };
 
 }  // namespace eng

@@ -50,8 +50,8 @@ public:
     int64_t render_count() const { return _render_count; }
 
     bool starts_own_canvas() const override { return true; }
-    Vector2 canvas_size() const override {
-        return Vector2(static_cast<float>(_width), static_cast<float>(_height));
+    Vec2f canvas_size() const override {
+        return Vec2f(static_cast<float>(_width), static_cast<float>(_height));
     }
 
 protected:

@@ -130,7 +130,7 @@ void RichTextLabel::add_image(const Texture& texture, float width, float height)
     Item item;
     item.is_image = true;
     item.texture = texture;
-    item.image_size = Vector2(width > 0.0f ? width : texture.size().x, height > 0.0f ? height : texture.size().y);
+    item.image_size = Vec2f(width > 0.0f ? width : texture.size().x, height > 0.0f ? height : texture.size().y);
     _items.push_back(std::move(item));
     _changed();
 }
@@ -259,14 +259,14 @@ float RichTextLabel::content_height() const {
     return h;
 }
 
-Vector2 RichTextLabel::_get_minimum_size() const {
-    const Vector2 style = get_theme_stylebox("normal")->minimum_size();
+Vec2f RichTextLabel::_get_minimum_size() const {
+    const Vec2f style = get_theme_stylebox("normal")->minimum_size();
     if (!_fit_content) return style;
     float width = 1.0f;
     if (!_autowrap) {
         for (const Line& l : _layout()) width = std::max(width, std::ceil(l.range.width));
     }
-    return Vector2(width, content_height()) + style;
+    return Vec2f(width, content_height()) + style;
 }
 
 void RichTextLabel::_resized() {
@@ -285,8 +285,8 @@ void RichTextLabel::_theme_changed() {
 
 void RichTextLabel::_draw(Canvas& canvas) {
     const StyleBoxRef style = get_theme_stylebox("normal");
-    if (style->draws_anything()) canvas.draw_style_box(*style, Rect2(Vector2(), size()));
-    const Rect2 content = style->content_rect(Rect2(Vector2(), size()));
+    if (style->draws_anything()) canvas.draw_style_box(*style, Rect2f(Vec2f(), size()));
+    const Rect2f content = style->content_rect(Rect2f(Vec2f(), size()));
     const Font font = get_theme_font("normal_font");
     const int font_size = get_theme_font_size("normal_font_size");
     const Color default_color = get_theme_color("default_color");
@@ -307,14 +307,14 @@ void RichTextLabel::_draw(Canvas& canvas) {
             if (a >= b) continue;
             const Item& item = _items[i];
             if (item.is_image) {
-                const Vector2 s = item.image_size;
-                canvas.draw_texture_rect(item.texture, Rect2(x, top + (line.height - s.y) / 2.0f, s.x, s.y),
+                const Vec2f s = item.image_size;
+                canvas.draw_texture_rect(item.texture, Rect2f(x, top + (line.height - s.y) / 2.0f, s.x, s.y),
                                          Color(1, 1, 1, 1));
                 x += s.x;
                 continue;
             }
             const std::string piece = _flat.substr(a, b - a);
-            canvas.draw_string(font, Vector2(x, baseline), piece, HorizontalAlignment::LEFT, -1.0f, font_size,
+            canvas.draw_string(font, Vec2f(x, baseline), piece, HorizontalAlignment::LEFT, -1.0f, font_size,
                                item.color ? *item.color : default_color);
             x += base.string_width(font, font_size, piece);
         }

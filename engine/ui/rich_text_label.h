@@ -53,12 +53,12 @@ public:
         std::string text;
         std::optional<Color> color;
         Texture texture;
-        Vector2 image_size;
+        Vec2f image_size;
     };
     const std::vector<Item>& items() const { return _items; }
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _draw(Canvas& canvas) override;
     void _resized() override;
     void _theme_changed() override;

@@ -33,7 +33,7 @@ void ScreenRenderer::set_background(const Color& color) {
 
 void ScreenRenderer::_ensure_surface() {
     if (_follow_viewport) {
-        const Vector2 v = _tree.viewport_size();
+        const Vec2f v = _tree.viewport_size();
         const int w = static_cast<int>(std::ceil(v.x));
         const int h = static_cast<int>(std::ceil(v.y));
         if (w != _width || h != _height) {
@@ -59,7 +59,7 @@ bool ScreenRenderer::render(bool force) {
     if (!force && !_stale && !_tree.needs_redraw()) return false;
     CairoCanvas canvas(_surface.get());
     canvas.clear(_background);
-    if (_scale != 1.0) canvas.push_transform(Transform2D::scaling(Vector2(static_cast<float>(_scale),
+    if (_scale != 1.0) canvas.push_transform(Transform2D::scaling(Vec2f(static_cast<float>(_scale),
                                                                           static_cast<float>(_scale))));
     _tree.draw(canvas);
     canvas.pop_all();

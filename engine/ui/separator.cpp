@@ -4,9 +4,9 @@
 
 namespace eng {
 
-Vector2 Separator::_get_minimum_size() const {
+Vec2f Separator::_get_minimum_size() const {
     const float s = static_cast<float>(get_theme_constant("separation"));
-    return _vertical ? Vector2(s, 0.0f) : Vector2(0.0f, s);
+    return _vertical ? Vec2f(s, 0.0f) : Vec2f(0.0f, s);
 }
 
 void Separator::_draw(Canvas& canvas) {
@@ -14,9 +14,9 @@ void Separator::_draw(Canvas& canvas) {
     if (t <= 0.0f) return;
     const Color c = get_theme_color("color");
     if (_vertical) {
-        canvas.draw_rect(Rect2(std::floor((size().x - t) / 2.0f), 0.0f, t, size().y), c);
+        canvas.draw_rect(Rect2f(std::floor((size().x - t) / 2.0f), 0.0f, t, size().y), c);
     } else {
-        canvas.draw_rect(Rect2(0.0f, std::floor((size().y - t) / 2.0f), size().x, t), c);
+        canvas.draw_rect(Rect2f(0.0f, std::floor((size().y - t) / 2.0f), size().x, t), c);
     }
 }
 

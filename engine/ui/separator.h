@@ -13,7 +13,7 @@ public:
     const char* theme_type() const override { return _vertical ? "VSeparator" : "HSeparator"; }
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _draw(Canvas& canvas) override;
 
 private:

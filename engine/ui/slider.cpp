@@ -6,14 +6,14 @@ namespace eng {
 
 Slider::Slider(bool vertical, std::string name) : Range(std::move(name)), _vertical(vertical) {}
 
-Vector2 Slider::_get_minimum_size() const {
+Vec2f Slider::_get_minimum_size() const {
     const float g = static_cast<float>(get_theme_constant("grabber_size"));
     const float t = static_cast<float>(get_theme_constant("track_thickness"));
     const float across = std::max(g, t);
-    return _vertical ? Vector2(across, g) : Vector2(g, across);
+    return _vertical ? Vec2f(across, g) : Vec2f(g, across);
 }
 
-double Slider::ratio_at(const Vector2& local) const {
+double Slider::ratio_at(const Vec2f& local) const {
     const float g = static_cast<float>(get_theme_constant("grabber_size"));
     const float length = (_vertical ? size().y : size().x) - g;
     if (length <= 0.0f) return 0.0;
@@ -22,29 +22,29 @@ double Slider::ratio_at(const Vector2& local) const {
     return _vertical ? 1.0 - r : r;
 }
 
-Vector2 Slider::grabber_center() const {
+Vec2f Slider::grabber_center() const {
     const float g = static_cast<float>(get_theme_constant("grabber_size"));
     const double r = as_ratio();
     if (_vertical) {
         const float length = size().y - g;
-        return Vector2(size().x / 2.0f, g / 2.0f + static_cast<float>(1.0 - r) * length);
+        return Vec2f(size().x / 2.0f, g / 2.0f + static_cast<float>(1.0 - r) * length);
     }
     const float length = size().x - g;
-    return Vector2(g / 2.0f + static_cast<float>(r) * length, size().y / 2.0f);
+    return Vec2f(g / 2.0f + static_cast<float>(r) * length, size().y / 2.0f);
 }
 
 void Slider::_draw(Canvas& canvas) {
     const float g = static_cast<float>(get_theme_constant("grabber_size"));
     const float t = static_cast<float>(get_theme_constant("track_thickness"));
-    const Vector2 c = grabber_center();
-    Rect2 track;
-    Rect2 filled;
+    const Vec2f c = grabber_center();
+    Rect2f track;
+    Rect2f filled;
     if (_vertical) {
-        track = Rect2((size().x - t) / 2.0f, g / 2.0f, t, std::max(0.0f, size().y - g));
-        filled = Rect2(track.position.x, c.y, t, track.end().y - c.y);
+        track = Rect2f((size().x - t) / 2.0f, g / 2.0f, t, std::max(0.0f, size().y - g));
+        filled = Rect2f(track.position.x, c.y, t, track.end().y - c.y);
     } else {
-        track = Rect2(g / 2.0f, (size().y - t) / 2.0f, std::max(0.0f, size().x - g), t);
-        filled = Rect2(track.position.x, track.position.y, c.x - track.position.x, t);
+        track = Rect2f(g / 2.0f, (size().y - t) / 2.0f, std::max(0.0f, size().x - g), t);
+        filled = Rect2f(track.position.x, track.position.y, c.x - track.position.x, t);
     }
     canvas.draw_style_box(*get_theme_stylebox("slider"), track);
     canvas.draw_style_box(*get_theme_stylebox("grabber_area"), filled);

@@ -24,11 +24,11 @@ public:
     Signal<> drag_ended;
 
     // The value ratio (0..1) for a local point, and the grabber centre for the current value.
-    double ratio_at(const Vector2& local) const;
-    Vector2 grabber_center() const;
+    double ratio_at(const Vec2f& local) const;
+    Vec2f grabber_center() const;
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _draw(Canvas& canvas) override;
     void _gui_input(const InputEvent& event) override;
     void _visibility_changed() override;

@@ -26,33 +26,33 @@ void SpinBox::_value_changed() {
     update_minimum_size();
 }
 
-Vector2 SpinBox::_get_minimum_size() const {
+Vec2f SpinBox::_get_minimum_size() const {
     TextMeasure& m = TextMeasure::current();
     const Font font = get_theme_font();
     const int font_size = get_theme_font_size();
-    const Vector2 text(std::ceil(m.string_width(font, font_size, value_text())), m.metrics(font, font_size).height());
+    const Vec2f text(std::ceil(m.string_width(font, font_size, value_text())), m.metrics(font, font_size).height());
     return text + get_theme_stylebox("normal")->minimum_size() +
-           Vector2(static_cast<float>(get_theme_constant("buttons_width")), 0.0f);
+           Vec2f(static_cast<float>(get_theme_constant("buttons_width")), 0.0f);
 }
 
-Rect2 SpinBox::_arrow_rect() const {
+Rect2f SpinBox::_arrow_rect() const {
     const float w = static_cast<float>(get_theme_constant("buttons_width"));
-    return Rect2(size().x - w, 0.0f, w, size().y);
+    return Rect2f(size().x - w, 0.0f, w, size().y);
 }
 
 void SpinBox::_draw(Canvas& canvas) {
     const StyleBoxRef style = get_theme_stylebox("normal");
-    const Rect2 whole(Vector2(), size());
+    const Rect2f whole(Vec2f(), size());
     if (style->draws_anything()) canvas.draw_style_box(*style, whole);
-    Rect2 content = style->content_rect(whole);
-    const Rect2 arrows = _arrow_rect();
+    Rect2f content = style->content_rect(whole);
+    const Rect2f arrows = _arrow_rect();
     content.size.x = std::max(0.0f, arrows.position.x - content.position.x);
     TextMeasure& m = TextMeasure::current();
     const Font font = get_theme_font();
     const int font_size = get_theme_font_size();
     const FontMetrics fm = m.metrics(font, font_size);
     const float y = content.position.y + std::floor((content.size.y - fm.height()) / 2.0f) + fm.ascent;
-    canvas.draw_string(font, Vector2(content.position.x, y), value_text(), HorizontalAlignment::LEFT, content.size.x,
+    canvas.draw_string(font, Vec2f(content.position.x, y), value_text(), HorizontalAlignment::LEFT, content.size.x,
                        font_size, get_theme_color("font_color"));
     const Color arrow = get_theme_color("arrow_color");
     const float cx = arrows.center().x;

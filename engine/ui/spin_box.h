@@ -20,13 +20,13 @@ public:
     std::string value_text() const;
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _draw(Canvas& canvas) override;
     void _gui_input(const InputEvent& event) override;
     void _value_changed() override;
 
 private:
-    Rect2 _arrow_rect() const;
+    Rect2f _arrow_rect() const;
     bool _editable = true;
 };
 

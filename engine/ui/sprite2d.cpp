@@ -16,7 +16,7 @@ void Sprite2D::set_centered(bool centered) {
     queue_redraw();
 }
 
-void Sprite2D::set_offset(const Vector2& offset) {
+void Sprite2D::set_offset(const Vec2f& offset) {
     if (offset == _offset) return;
     _offset = offset;
     queue_redraw();
@@ -34,10 +34,10 @@ void Sprite2D::set_filter(TextureFilter filter) {
     queue_redraw();
 }
 
-Rect2 Sprite2D::rect() const {
-    const Vector2 size = _texture.size();
-    const Vector2 origin = _centered ? size * -0.5f : Vector2();
-    return Rect2(origin + _offset, size);
+Rect2f Sprite2D::rect() const {
+    const Vec2f size = _texture.size();
+    const Vec2f origin = _centered ? size * -0.5f : Vec2f();
+    return Rect2f(origin + _offset, size);
 }
 
 void Sprite2D::_draw(Canvas& canvas) {

@@ -20,8 +20,8 @@ public:
     bool centered() const { return _centered; }
     void set_centered(bool centered);
     // Extra shift of the picture in local (unscaled) pixels.
-    Vector2 offset() const { return _offset; }
-    void set_offset(const Vector2& offset);
+    Vec2f offset() const { return _offset; }
+    void set_offset(const Vec2f& offset);
     // Null draws the texture plainly.
     const MaterialRef& material() const { return _material; }
     void set_material(MaterialRef material);
@@ -29,7 +29,7 @@ public:
     void set_filter(TextureFilter filter);
 
     // The picture's rectangle in local coordinates.
-    Rect2 rect() const;
+    Rect2f rect() const;
 
 protected:
     void _draw(Canvas& canvas) override;
@@ -37,7 +37,7 @@ protected:
 private:
     Texture _texture;
     bool _centered = true;
-    Vector2 _offset;
+    Vec2f _offset;
     MaterialRef _material;
     TextureFilter _filter = TextureFilter::LINEAR;
 };

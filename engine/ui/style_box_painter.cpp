@@ -32,7 +32,7 @@ void corner_arc(cairo_t* cr, double cx, double cy, double rx, double ry, double 
 
 }  // namespace
 
-void StyleBoxPainter::fitted_radii(const StyleBox& style, const Vector2& size, float out[4]) {
+void StyleBoxPainter::fitted_radii(const StyleBox& style, const Vec2f& size, float out[4]) {
     float r[4];
     for (int i = 0; i < 4; ++i) r[i] = non_negative(style.corner_radius[i]);
     const float w = non_negative(size.x);
@@ -52,7 +52,7 @@ void StyleBoxPainter::fitted_radii(const StyleBox& style, const Vector2& size, f
     out[CORNER_BOTTOM_LEFT] = r[CORNER_BOTTOM_LEFT] * std::fmin(bottom, left);
 }
 
-void StyleBoxPainter::rounded_rect_path(cairo_t* cr, const Rect2& rect, const float rx[4], const float ry[4]) {
+void StyleBoxPainter::rounded_rect_path(cairo_t* cr, const Rect2f& rect, const float rx[4], const float ry[4]) {
     const double x0 = rect.position.x, y0 = rect.position.y;
     const double x1 = x0 + rect.size.x, y1 = y0 + rect.size.y;
     cairo_new_sub_path(cr);
@@ -70,7 +70,7 @@ void StyleBoxPainter::rounded_rect_path(cairo_t* cr, const Rect2& rect, const fl
 namespace {
 
 // Draws the box straight onto the context in its current user space.
-void paint_direct(cairo_t* cr, const StyleBox& style, const Rect2& rect) {
+void paint_direct(cairo_t* cr, const StyleBox& style, const Rect2f& rect) {
     if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
 
     float radius[4];
@@ -84,7 +84,7 @@ void paint_direct(cairo_t* cr, const StyleBox& style, const Rect2& rect) {
     const int steps = static_cast<int>(std::ceil(style.shadow_size));
     if (steps > 0 && style.shadow_color.a > 0.0) {
         const Color& c = style.shadow_color;
-        const Rect2 base(rect.position + style.shadow_offset, rect.size);
+        const Rect2f base(rect.position + style.shadow_offset, rect.size);
         double below = 0.0;  // alpha already laid down by the outer shapes
         for (int k = steps; k >= 0; --k) {
             // Target alpha of ring k (k pixels outside the base): the ramp's value at the ring's middle.
@@ -92,7 +92,7 @@ void paint_direct(cairo_t* cr, const StyleBox& style, const Rect2& rect) {
             const double target = c.a * (t > 0.0 ? t : 0.0);
             if (target <= below) continue;
             const double a = (target - below) / (1.0 - below);
-            const Rect2 grown = base.grow(static_cast<float>(k));
+            const Rect2f grown = base.grow(static_cast<float>(k));
             float rr[4];
             for (int i = 0; i < 4; ++i) rr[i] = radius[i] > 0.0f ? radius[i] + static_cast<float>(k) : 0.0f;
             StyleBoxPainter::rounded_rect_path(cr, grown, rr, rr);
@@ -108,7 +108,7 @@ void paint_direct(cairo_t* cr, const StyleBox& style, const Rect2& rect) {
     const float bb = non_negative(style.border_width[SIDE_BOTTOM]);
     const bool has_border = style.border_color.a > 0.0 && (bl > 0.0f || bt > 0.0f || br > 0.0f || bb > 0.0f);
 
-    Rect2 inner(rect.position.x + bl, rect.position.y + bt, non_negative(rect.size.x - bl - br),
+    Rect2f inner(rect.position.x + bl, rect.position.y + bt, non_negative(rect.size.x - bl - br),
                 non_negative(rect.size.y - bt - bb));
     float irx[4], iry[4];
     irx[CORNER_TOP_LEFT] = non_negative(radius[CORNER_TOP_LEFT] - bl);
@@ -223,7 +223,7 @@ const CacheEntry* cached_picture(const StyleBox& style, int w, int h) {
     SurfaceRef picture = SurfaceConversion::make_surface(pw, ph);
     if (!picture) return nullptr;
     cairo_t* pcr = cairo_create(picture.get());
-    paint_direct(pcr, style, Rect2(static_cast<float>(left), static_cast<float>(top), static_cast<float>(w),
+    paint_direct(pcr, style, Rect2f(static_cast<float>(left), static_cast<float>(top), static_cast<float>(w),
                                    static_cast<float>(h)));
     cairo_destroy(pcr);
     cairo_surface_flush(picture.get());
@@ -248,7 +248,7 @@ const CacheEntry* cached_picture(const StyleBox& style, int w, int h) {
 
 }  // namespace
 
-void StyleBoxPainter::paint(cairo_t* cr, const StyleBox& style, const Rect2& rect) {
+void StyleBoxPainter::paint(cairo_t* cr, const StyleBox& style, const Rect2f& rect) {
     if (!style.draws_anything()) return;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -276,7 +276,7 @@ void StyleBoxPainter::paint(cairo_t* cr, const StyleBox& style, const Rect2& rec
                         cairo_image_surface_get_height(e->picture.get()));
         cairo_fill(cr);
     } else {
-        paint_direct(cr, device, Rect2(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w),
+        paint_direct(cr, device, Rect2f(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w),
                                        static_cast<float>(h)));
     }
     cairo_restore(cr);

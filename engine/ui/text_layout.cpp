@@ -68,7 +68,7 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style)
     PangoRectangle logical;
     pango_layout_get_extents(_layout, nullptr, &logical);
     _text_width = from_pango(logical.width);
-    _size = Vector2(boxed ? static_cast<float>(_style.width) : from_pango(logical.x + logical.width),
+    _size = Vec2f(boxed ? static_cast<float>(_style.width) : from_pango(logical.x + logical.width),
                     from_pango(logical.height));
     _baseline = from_pango(pango_layout_get_baseline(_layout));
     _line_count = pango_layout_get_line_count(_layout);
@@ -80,7 +80,7 @@ TextLayout::~TextLayout() {
 
 int TextLayout::unknown_glyph_count() const { return pango_layout_get_unknown_glyphs_count(_layout); }
 
-void TextLayout::draw(cairo_t* cr, const Vector2& top_left, const Color& color) const {
+void TextLayout::draw(cairo_t* cr, const Vec2f& top_left, const Color& color) const {
     if (_text.empty() || color.a <= 0.0) return;
     cairo_save(cr);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);

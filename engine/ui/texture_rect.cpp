@@ -31,25 +31,25 @@ void TextureRect::set_material(MaterialRef material) {
     queue_redraw();
 }
 
-Vector2 TextureRect::_get_minimum_size() const {
-    if (!_texture || _expand_mode == ExpandMode::IGNORE_SIZE) return Vector2();
+Vec2f TextureRect::_get_minimum_size() const {
+    if (!_texture || _expand_mode == ExpandMode::IGNORE_SIZE) return Vec2f();
     return _texture.size();
 }
 
 TextureRect::Placement TextureRect::placement() const {
     Placement p;
-    const Vector2 tex = _texture.size();
-    const Vector2 box = size();
-    p.dest = Rect2(Vector2(), box);
+    const Vec2f tex = _texture.size();
+    const Vec2f box = size();
+    p.dest = Rect2f(Vec2f(), box);
     if (tex.x <= 0.0f || tex.y <= 0.0f) return p;
     switch (_stretch_mode) {
         case StretchMode::SCALE:
             break;
         case StretchMode::KEEP:
-            p.dest = Rect2(Vector2(), tex);
+            p.dest = Rect2f(Vec2f(), tex);
             break;
         case StretchMode::KEEP_CENTERED:
-            p.dest = Rect2((box - tex) / 2.0f, tex);
+            p.dest = Rect2f((box - tex) / 2.0f, tex);
             break;
         case StretchMode::KEEP_ASPECT:
         case StretchMode::KEEP_ASPECT_CENTERED: {
@@ -59,16 +59,16 @@ TextureRect::Placement TextureRect::placement() const {
                 w = box.x;
                 h = w * tex.y / tex.x;
             }
-            const Vector2 fitted(w, h);
-            p.dest = Rect2(_stretch_mode == StretchMode::KEEP_ASPECT ? Vector2() : (box - fitted) / 2.0f, fitted);
+            const Vec2f fitted(w, h);
+            p.dest = Rect2f(_stretch_mode == StretchMode::KEEP_ASPECT ? Vec2f() : (box - fitted) / 2.0f, fitted);
             break;
         }
         case StretchMode::KEEP_ASPECT_COVERED: {
             // Fill the box and crop the overflow evenly from both sides.
             const float scale = std::max(box.x / tex.x, box.y / tex.y);
             if (scale <= 0.0f) break;
-            const Vector2 shown = box / scale;
-            p.source = Rect2((tex - shown) / 2.0f, shown);
+            const Vec2f shown = box / scale;
+            p.source = Rect2f((tex - shown) / 2.0f, shown);
             p.has_source = true;
             break;
         }

@@ -30,14 +30,14 @@ public:
 
     // Where the texture lands (destination) and which part of it is shown (source, in texture pixels).
     struct Placement {
-        Rect2 dest;
-        Rect2 source;
+        Rect2f dest;
+        Rect2f source;
         bool has_source = false;
     };
     Placement placement() const;
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _draw(Canvas& canvas) override;
 
 private:

@@ -20,19 +20,19 @@ namespace {
 
 using eng::Color;
 using eng::Node2D;
-using eng::Rect2;
+using eng::Rect2f;
 using eng::RenderTarget;
 using eng::SceneTree;
 using eng::Sprite2D;
 using eng::Texture;
-using eng::Vector2;
+using eng::Vec2f;
 using testing_support::ImageCompare;
 using ui_testing::PAPER;
 using ui_testing::INK;
 using ui_testing::PI;
 
 struct Stamp {
-    Vector2 at;
+    Vec2f at;
     float radius;
     Color color;
 };
@@ -65,11 +65,11 @@ public:
 
 protected:
     void _draw(eng::Canvas& canvas) override {
-        canvas.draw_texture_rect(texture, Rect2(Vector2(), size()), Color(1, 1, 1, 1), material);
+        canvas.draw_texture_rect(texture, Rect2f(Vec2f(), size()), Color(1, 1, 1, 1), material);
     }
 };
 
-Picture* add_picture(eng::Node& parent, const Texture& texture, const Rect2& rect) {
+Picture* add_picture(eng::Node& parent, const Texture& texture, const Rect2f& rect) {
     auto* p = parent.make_child<Picture>();
     p->texture = texture;
     p->set_position(rect.position);
@@ -126,10 +126,10 @@ TEST(RenderTarget, OutputTextureKeepsItsIdAndFollowsEveryRender) {
     auto* target = tree.root()->make_child<RenderTarget>("Field", 8, 8);
     target->set_transparent_background(true);
     auto* dot = target->make_child<Node2D>();
-    dot->set_draw_callback([](eng::Canvas& c) { c.draw_rect(Rect2(0, 0, 4, 4), Color(1, 0, 0, 1)); });
+    dot->set_draw_callback([](eng::Canvas& c) { c.draw_rect(Rect2f(0, 0, 4, 4), Color(1, 0, 0, 1)); });
     const Texture out = target->texture();
     const int64_t version = out.version();
-    EXPECT_EQ(out.size(), Vector2(8, 8));
+    EXPECT_EQ(out.size(), Vec2f(8, 8));
     EXPECT_EQ(texel(out, 0, 0).a, 0);  // a cleared picture before the first render
 
     target->request_update();
@@ -140,7 +140,7 @@ TEST(RenderTarget, OutputTextureKeepsItsIdAndFollowsEveryRender) {
     EXPECT_EQ(texel(out, 6, 6).a, 0);
 
     target->set_size(12, 10);  // a new size starts cleared
-    EXPECT_EQ(out.size(), Vector2(12, 10));
+    EXPECT_EQ(out.size(), Vec2f(12, 10));
     EXPECT_EQ(texel(out, 1, 1).a, 0);
 }
 
@@ -159,7 +159,7 @@ TEST(RenderTarget, TargetsInsideContentRenderFirstAndTheScreenSkipsContent) {
     auto* outer = tree.root()->make_child<RenderTarget>("Outer", 8, 8);
     auto* inner = outer->make_child<RenderTarget>("Inner", 8, 8);
     auto* red = inner->make_child<Node2D>();
-    red->set_draw_callback([](eng::Canvas& c) { c.draw_rect(Rect2(0, 0, 8, 8), Color(1, 0, 0, 1)); });
+    red->set_draw_callback([](eng::Canvas& c) { c.draw_rect(Rect2f(0, 0, 8, 8), Color(1, 0, 0, 1)); });
     auto* copy = outer->make_child<Sprite2D>();
     copy->set_centered(false);
     copy->set_texture(inner->texture());
@@ -182,7 +182,7 @@ TEST(RenderTarget, ReparentedTargetKeepsItsPictureAndRendersInItsNewPlace) {
     auto* target = screen_a->make_child<RenderTarget>("Bake", 4, 4);
     auto* fill = target->make_child<Node2D>();
     Color color(0, 1, 0, 1);
-    fill->set_draw_callback([&color](eng::Canvas& c) { c.draw_rect(Rect2(0, 0, 4, 4), color); });
+    fill->set_draw_callback([&color](eng::Canvas& c) { c.draw_rect(Rect2f(0, 0, 4, 4), color); });
     target->request_update();
     tree.run_frame();
     ASSERT_TRUE(target->reparent(cache));
@@ -216,7 +216,7 @@ TEST(RenderTarget, OutputFeedsMaterialsThatReShadeAfterEachRender) {
     eng::MaterialEvaluator& ev = eng::MaterialEvaluator::shared();
     EXPECT_EQ(texel(ev.shade(material, shell), 1, 1).a, 0);  // black mask: fully hidden
 
-    painter->queue_stamp({Vector2(2, 2), 6, Color(1, 1, 1, 1)}, *target);
+    painter->queue_stamp({Vec2f(2, 2), 6, Color(1, 1, 1, 1)}, *target);
     tree.run_frame();
     EXPECT_EQ(texel(ev.shade(material, shell), 1, 1), (eng::Rgba8{200, 190, 180, 255}));
     eng::ShaderRegistry::unregister_shader("tests/alpha_from_mask");
@@ -225,23 +225,23 @@ TEST(RenderTarget, OutputFeedsMaterialsThatReShadeAfterEachRender) {
 // A never-cleared opaque target accumulates two passes of stamps; a cleared one shows only the last.
 TEST(RenderTarget, GoldenNeverClearedTargetAccumulatesTwoPasses) {
     SceneTree tree;
-    tree.set_viewport_size(Vector2(280, 120));
+    tree.set_viewport_size(Vec2f(280, 120));
     RenderTarget* targets[2];
     StampPainter* painters[2];
     for (int i = 0; i < 2; ++i) {
         targets[i] = tree.root()->make_child<RenderTarget>(i == 0 ? "Accumulating" : "Cleared", 128, 96);
         targets[i]->set_clear_mode(i == 0 ? RenderTarget::ClearMode::NEVER : RenderTarget::ClearMode::ALWAYS);
         painters[i] = targets[i]->make_child<StampPainter>();
-        add_picture(*tree.root(), targets[i]->texture(), Rect2(8 + 136.0f * i, 12, 128, 96));
+        add_picture(*tree.root(), targets[i]->texture(), Rect2f(8 + 136.0f * i, 12, 128, 96));
     }
     for (int i = 0; i < 2; ++i) {
-        painters[i]->queue_stamp({Vector2(36, 40), 22, Color(1, 1, 1, 1)}, *targets[i]);
-        painters[i]->queue_stamp({Vector2(58, 58), 12, Color(1, 1, 1, 0.5)}, *targets[i]);
+        painters[i]->queue_stamp({Vec2f(36, 40), 22, Color(1, 1, 1, 1)}, *targets[i]);
+        painters[i]->queue_stamp({Vec2f(58, 58), 12, Color(1, 1, 1, 0.5)}, *targets[i]);
     }
     tree.run_frame();
     for (int i = 0; i < 2; ++i) {
-        painters[i]->queue_stamp({Vector2(90, 50), 18, Color(1, 1, 1, 1)}, *targets[i]);
-        painters[i]->queue_stamp({Vector2(58, 58), 12, Color(1, 1, 1, 0.5)}, *targets[i]);  // blends over the first
+        painters[i]->queue_stamp({Vec2f(90, 50), 18, Color(1, 1, 1, 1)}, *targets[i]);
+        painters[i]->queue_stamp({Vec2f(58, 58), 12, Color(1, 1, 1, 0.5)}, *targets[i]);  // blends over the first
     }
     tree.run_frame();
     EXPECT_EQ(targets[0]->render_count(), 2);
@@ -269,7 +269,7 @@ TEST(RenderTarget, GoldenSpritesWithZOrderRotationScaleModulateAndMaterial) {
         };
     });
     SceneTree tree;
-    tree.set_viewport_size(Vector2(340, 260));
+    tree.set_viewport_size(Vec2f(340, 260));
     auto* target = tree.root()->make_child<RenderTarget>("JadeField", 160, 120);
     target->set_transparent_background(true);
     target->request_update();
@@ -278,25 +278,25 @@ TEST(RenderTarget, GoldenSpritesWithZOrderRotationScaleModulateAndMaterial) {
 
     auto* slab = content->make_child<Sprite2D>("Slab");  // added first, drawn under everything (z -10)
     slab->set_texture(solid({235, 240, 225, 255}, 8, 6));
-    slab->set_position(Vector2(80, 60));
+    slab->set_position(Vec2f(80, 60));
     slab->set_uniform_scale(18);
     slab->set_z_index(-10);
 
     auto* top = content->make_child<Sprite2D>("Top");  // child order puts it before "Under"; z puts it last
     top->set_texture(square);
-    top->set_position(Vector2(70, 55));
+    top->set_position(Vec2f(70, 55));
     top->set_rotation(PI / 6);
     top->set_uniform_scale(1.5f);
     top->set_z_index(2);
     auto* under = content->make_child<Sprite2D>("Under");
     under->set_texture(square);
-    under->set_position(Vector2(92, 68));
+    under->set_position(Vec2f(92, 68));
     under->set_modulate(Color(1, 0.55, 0.55, 0.8));
     under->set_uniform_scale(2);
 
     auto* shaded = content->make_child<Sprite2D>("Shaded");
     shaded->set_texture(square);
-    shaded->set_position(Vector2(130, 40));
+    shaded->set_position(Vec2f(130, 40));
     shaded->set_rotation(-PI / 8);
     auto material = std::make_shared<eng::Material>("tests/vertical_fade_tint");
     material->set_color("tint", Color(0.6, 0.8, 1.4));
@@ -305,11 +305,11 @@ TEST(RenderTarget, GoldenSpritesWithZOrderRotationScaleModulateAndMaterial) {
 
     auto* missing = content->make_child<Sprite2D>("NoShader");  // an unregistered shader draws plainly
     missing->set_texture(square);
-    missing->set_position(Vector2(28, 90));
+    missing->set_position(Vec2f(28, 90));
     missing->set_material(std::make_shared<eng::Material>("tests/not_registered"));
 
-    add_picture(*tree.root(), target->texture(), Rect2(10, 10, 160, 120));
-    add_picture(*tree.root(), target->texture(), Rect2(10, 138, 320, 120))->material = nullptr;  // stretched
+    add_picture(*tree.root(), target->texture(), Rect2f(10, 10, 160, 120));
+    add_picture(*tree.root(), target->texture(), Rect2f(10, 138, 320, 120))->material = nullptr;  // stretched
     tree.run_frame();
     ASSERT_EQ(target->render_count(), 1);
     // The slab sits under the rotated square at its centre; the square's ink border is on top there.

@@ -15,11 +15,11 @@ namespace {
 using eng::Color;
 using eng::Control;
 using eng::Panel;
-using eng::Rect2;
+using eng::Rect2f;
 using eng::SceneTree;
 using eng::ScreenRenderer;
 using eng::StyleBox;
-using eng::Vector2;
+using eng::Vec2f;
 using testing_support::ImageCompare;
 using ui_testing::INK;
 using ui_testing::PAPER;
@@ -27,7 +27,7 @@ using ui_testing::MAT;
 using ui_testing::RED;
 using ui_testing::BLUE;
 
-Panel* panel(eng::Node& parent, const Rect2& rect, const Color& fill, float border, float radius) {
+Panel* panel(eng::Node& parent, const Rect2f& rect, const Color& fill, float border, float radius) {
     auto* p = parent.make_child<Panel>();
     StyleBox box = StyleBox::flat(fill);
     box.border_color = INK;
@@ -39,11 +39,11 @@ Panel* panel(eng::Node& parent, const Rect2& rect, const Color& fill, float bord
     return p;
 }
 
-Control* text(eng::Node& parent, const Vector2& at, const std::string& s, int size, const Color& color) {
+Control* text(eng::Node& parent, const Vec2f& at, const std::string& s, int size, const Color& color) {
     auto* c = parent.make_child<Control>();
     c->set_position(at);
     c->set_draw_callback([s, size, color](eng::Canvas& canvas) {
-        canvas.draw_string(eng::Font(), Vector2(0, static_cast<float>(size)), s, eng::HorizontalAlignment::LEFT, -1,
+        canvas.draw_string(eng::Font(), Vec2f(0, static_cast<float>(size)), s, eng::HorizontalAlignment::LEFT, -1,
                            size, color);
     });
     return c;
@@ -51,8 +51,8 @@ Control* text(eng::Node& parent, const Vector2& at, const std::string& s, int si
 
 TEST(ScreenRenderer, RedrawsOnlyWhenSomethingOnScreenChanged) {
     SceneTree tree;
-    tree.set_viewport_size(Vector2(64, 32));
-    Panel* p = panel(*tree.root(), Rect2(0, 0, 10, 10), RED, 0, 0);
+    tree.set_viewport_size(Vec2f(64, 32));
+    Panel* p = panel(*tree.root(), Rect2f(0, 0, 10, 10), RED, 0, 0);
     ScreenRenderer screen(tree);
     tree.run_frame();
     EXPECT_TRUE(screen.render());
@@ -69,8 +69,8 @@ TEST(ScreenRenderer, RedrawsOnlyWhenSomethingOnScreenChanged) {
 
 TEST(ScreenRenderer, ContentScaleDrawsLogicalPixelsLarger) {
     SceneTree tree;
-    tree.set_viewport_size(Vector2(64, 36));
-    panel(*tree.root(), Rect2(0, 0, 10, 10), Color(1, 0, 0, 1), 0, 0);
+    tree.set_viewport_size(Vec2f(64, 36));
+    panel(*tree.root(), Rect2f(0, 0, 10, 10), Color(1, 0, 0, 1), 0, 0);
     ScreenRenderer screen(tree);
     screen.set_output(128, 72, 2.0);
     screen.render();
@@ -82,8 +82,8 @@ TEST(ScreenRenderer, ContentScaleDrawsLogicalPixelsLarger) {
 
 TEST(ScreenRenderer, WritesThePictureAsPng) {
     SceneTree tree;
-    tree.set_viewport_size(Vector2(8, 8));
-    panel(*tree.root(), Rect2(0, 0, 4, 4), Color(0, 1, 0, 1), 0, 0);
+    tree.set_viewport_size(Vec2f(8, 8));
+    panel(*tree.root(), Rect2f(0, 0, 4, 4), Color(0, 1, 0, 1), 0, 0);
     testing_support::TempDir dir;
     ScreenRenderer screen(tree);
     EXPECT_FALSE(screen.write_png(dir.file("before.png")));  // nothing drawn yet
@@ -97,16 +97,16 @@ TEST(ScreenRenderer, WritesThePictureAsPng) {
 // about its centre, a faded group whose modulate reaches its children, and text on top.
 TEST(ScreenRenderer, GoldenPanelsClippingRotationAndModulate) {
     SceneTree tree;
-    tree.set_viewport_size(Vector2(360, 220));
+    tree.set_viewport_size(Vec2f(360, 220));
     eng::Node& root = *tree.root();
-    panel(root, Rect2(0, 0, 360, 220), MAT, 0, 0);
+    panel(root, Rect2f(0, 0, 360, 220), MAT, 0, 0);
 
-    Panel* card = panel(root, Rect2(16, 16, 180, 120), PAPER, 3, 7);
+    Panel* card = panel(root, Rect2f(16, 16, 180, 120), PAPER, 3, 7);
     card->set_clip_contents(true);
-    panel(*card, Rect2(120, 60, 100, 100), BLUE, 3, 50);  // runs past the card's corner
-    text(*card, Vector2(12, 10), "裁剪 Clip ✓", 20, INK);
+    panel(*card, Rect2f(120, 60, 100, 100), BLUE, 3, 50);  // runs past the card's corner
+    text(*card, Vec2f(12, 10), "裁剪 Clip ✓", 20, INK);
 
-    Panel* stamp = panel(root, Rect2(220, 30, 120, 40), Color(0, 0, 0, 0), 3, 6);
+    Panel* stamp = panel(root, Rect2f(220, 30, 120, 40), Color(0, 0, 0, 0), 3, 6);
     {
         StyleBox box = StyleBox::flat(Color(RED.r, RED.g, RED.b, 0.12));
         box.border_color = RED;
@@ -114,16 +114,16 @@ TEST(ScreenRenderer, GoldenPanelsClippingRotationAndModulate) {
         box.set_corner_radius_all(6);
         stamp->add_theme_stylebox_override("panel", eng::make_style_box(box));
     }
-    stamp->set_pivot_offset(Vector2(60, 20));
+    stamp->set_pivot_offset(Vec2f(60, 20));
     stamp->set_rotation_degrees(-10);
-    text(*stamp, Vector2(26, 7), "已 完 工", 20, RED);
+    text(*stamp, Vec2f(26, 7), "已 完 工", 20, RED);
 
-    Panel* faded = panel(root, Rect2(210, 110, 130, 90), PAPER, 2, 12);
+    Panel* faded = panel(root, Rect2f(210, 110, 130, 90), PAPER, 2, 12);
     faded->set_modulate(Color(1, 1, 1, 0.45));
-    panel(*faded, Rect2(10, 10, 50, 50), RED, 2, 999);
-    text(*faded, Vector2(66, 26), "→ 淡", 22, INK);
+    panel(*faded, Rect2f(10, 10, 50, 50), RED, 2, 999);
+    text(*faded, Vec2f(66, 26), "→ 淡", 22, INK);
 
-    text(root, Vector2(20, 160), "涨 +120 — 跌 −35 … ⚠", 22, Color(0.94, 0.88, 0.72));
+    text(root, Vec2f(20, 160), "涨 +120 — 跌 −35 … ⚠", 22, Color(0.94, 0.88, 0.72));
 
     tree.run_frame();
     ScreenRenderer screen(tree);

@@ -18,7 +18,7 @@ using eng::Font;
 using eng::FontLibrary;
 using eng::TextLayout;
 using eng::TextStyle;
-using eng::Vector2;
+using eng::Vec2f;
 using testing_support::ImageCompare;
 using ui_testing::INK;
 using ui_testing::PAPER;
@@ -126,26 +126,26 @@ TEST(TextRendering, GoldenMixedScripts) {
     ui_testing::TestCanvas canvas(520, 300, PAPER);
     eng::CairoCanvas& c = *canvas;
     const Font font;
-    c.draw_string(font, Vector2(12, 34), "暂无原石 · 涨 跌 现金 1280", eng::HorizontalAlignment::LEFT, -1, 26, INK);
-    c.draw_string(font, Vector2(12, 66), "The quick brown fox jumps, 0123456789", eng::HorizontalAlignment::LEFT, -1,
+    c.draw_string(font, Vec2f(12, 34), "暂无原石 · 涨 跌 现金 1280", eng::HorizontalAlignment::LEFT, -1, 26, INK);
+    c.draw_string(font, Vec2f(12, 66), "The quick brown fox jumps, 0123456789", eng::HorizontalAlignment::LEFT, -1,
                   20, Color(0.6, 0.18, 0.12));
-    c.draw_string(font, Vector2(12, 100), SYMBOLS, eng::HorizontalAlignment::LEFT, -1, 22, INK);
+    c.draw_string(font, Vec2f(12, 100), SYMBOLS, eng::HorizontalAlignment::LEFT, -1, 22, INK);
 
     // Alignment inside a 240 px box (the guide shows the box).
-    c.draw_rect(eng::Rect2(140, 112, 240, 84), Color(0, 0, 0, 0.25), false, 1);
-    c.draw_string(font, Vector2(140, 136), "左 Left", eng::HorizontalAlignment::LEFT, 240, 18, INK);
-    c.draw_string(font, Vector2(140, 162), "居中 Centre ✓", eng::HorizontalAlignment::CENTER, 240, 18, INK);
-    c.draw_string(font, Vector2(140, 188), "Right 右 →", eng::HorizontalAlignment::RIGHT, 240, 18, INK);
+    c.draw_rect(eng::Rect2f(140, 112, 240, 84), Color(0, 0, 0, 0.25), false, 1);
+    c.draw_string(font, Vec2f(140, 136), "左 Left", eng::HorizontalAlignment::LEFT, 240, 18, INK);
+    c.draw_string(font, Vec2f(140, 162), "居中 Centre ✓", eng::HorizontalAlignment::CENTER, 240, 18, INK);
+    c.draw_string(font, Vec2f(140, 188), "Right 右 →", eng::HorizontalAlignment::RIGHT, 240, 18, INK);
 
     TextStyle wrap = style(16, 230);
     wrap.wrap = eng::TextWrap::WORD;
     wrap.line_spacing = 3;
     eng::TextLayoutCache::shared().get("刮开原石看看里面的翡翠 — scratch the rough skin to see the jade inside…", wrap)
-        ->draw(c.context(), Vector2(12, 206), INK);
+        ->draw(c.context(), Vec2f(12, 206), INK);
     TextStyle cut = style(16, 230);
     cut.ellipsis = true;
     eng::TextLayoutCache::shared().get("A very long label that does not fit 很长的标签", cut)
-        ->draw(c.context(), Vector2(270, 206), INK);
+        ->draw(c.context(), Vec2f(270, 206), INK);
 
     EXPECT_TRUE(ImageCompare::matches_golden(canvas.image(), "text_mixed_scripts"));
 }

@@ -22,11 +22,11 @@ namespace {
 
 using eng::Color;
 using eng::Label;
-using eng::Rect2;
+using eng::Rect2f;
 using eng::SceneTree;
 using eng::StyleBox;
 using eng::Texture;
-using eng::Vector2;
+using eng::Vec2f;
 using testing_support::ImageCompare;
 using ui_testing::INK;
 using ui_testing::PAPER;
@@ -47,7 +47,7 @@ eng::StyleBoxRef box(const Color& fill, float border, float radius, float bottom
     b.set_corner_radius_all(radius);
     b.shadow_color = Color(0, 0, 0, 0.25);
     b.shadow_size = shadow;
-    b.shadow_offset = Vector2(0, 3);
+    b.shadow_offset = Vec2f(0, 3);
     b.content_margin[eng::SIDE_LEFT] = b.content_margin[eng::SIDE_RIGHT] = 20;
     b.content_margin[eng::SIDE_TOP] = b.content_margin[eng::SIDE_BOTTOM] = 11;
     return eng::make_style_box(b);
@@ -83,13 +83,13 @@ Texture jade_field(int w, int h) {
 void register_clip_shader() {
     eng::ShaderRegistry::register_shader("tests/field_clip", [](const eng::Material& m) {
         eng::TextureSampler shape(m.get_texture("shell_silhouette"));
-        const Vector2 inset = m.get_vec2("inner_clip_uv");
+        const Vec2f inset = m.get_vec2("inner_clip_uv");
         const Color tint = m.get_color("tint", Color(1, 1, 1, 1));
         return [shape, inset, tint](const eng::PixelInput& in) {
             float inside = shape.sample_red(in.uv);
-            const Vector2 probes[] = {Vector2(inset.x, 0), Vector2(-inset.x, 0), Vector2(0, inset.y), Vector2(0, -inset.y)};
-            for (const Vector2& d : probes) {
-                const Vector2 p = in.uv + d;
+            const Vec2f probes[] = {Vec2f(inset.x, 0), Vec2f(-inset.x, 0), Vec2f(0, inset.y), Vec2f(0, -inset.y)};
+            for (const Vec2f& d : probes) {
+                const Vec2f p = in.uv + d;
                 const bool out = p.x < 0 || p.y < 0 || p.x > 1 || p.y > 1;  // outside the picture: outside the stone
                 inside = std::fmin(inside, out ? 0.0f : shape.sample_red(p));
             }
@@ -103,45 +103,45 @@ void register_clip_shader() {
 TEST_F(WidgetRendering, GoldenLabelsButtonsAndMaterial) {
     register_clip_shader();
     SceneTree tree;
-    tree.set_viewport_size(Vector2(520, 300));
+    tree.set_viewport_size(Vec2f(520, 300));
     auto* background = tree.root()->make_child<eng::Panel>();
     background->add_theme_stylebox_override("panel", eng::make_style_box(StyleBox::flat(MAT)));
-    background->set_size(Vector2(520, 300));
+    background->set_size(Vec2f(520, 300));
 
     auto* card = tree.root()->make_child<eng::Panel>();
     card->add_theme_stylebox_override("panel", box(PAPER, 3, 7, 3, 3));
-    card->set_position(Vector2(12, 12));
-    card->set_size(Vector2(250, 276));
+    card->set_position(Vec2f(12, 12));
+    card->set_size(Vec2f(250, 276));
 
     auto* title = card->make_child<Label>("", "翡翠原石 · Jade");
     title->set_font_size(24);
     title->set_font_color(INK);
-    title->set_position(Vector2(14, 10));
+    title->set_position(Vec2f(14, 10));
 
     auto* wrapped = card->make_child<Label>("", "刮开外皮看看里面的翡翠，scratch the rough skin to see the jade inside ✓");
     wrapped->set_font_size(16);
     wrapped->set_font_color(INK);
     wrapped->set_autowrap_mode(Label::AutowrapMode::WORD_SMART);
-    wrapped->set_position(Vector2(14, 48));
-    wrapped->set_size(Vector2(222, 10));
+    wrapped->set_position(Vec2f(14, 48));
+    wrapped->set_size(Vec2f(222, 10));
 
     auto* cut = card->make_child<Label>("", "A very long caption that overruns → 很长");
     cut->set_font_size(16);
     cut->set_font_color(Color(0.6, 0.18, 0.12));
     cut->set_clip_text(true);
     cut->set_text_overrun_behavior(Label::OverrunBehavior::TRIM_ELLIPSIS);
-    cut->set_position(Vector2(14, 140));
-    cut->set_size(Vector2(222, 24));
+    cut->set_position(Vec2f(14, 140));
+    cut->set_size(Vec2f(222, 24));
 
     auto* centred = card->make_child<Label>("", "居中 −35 …");
     centred->set_font_size(18);
     centred->set_font_color(INK);
     centred->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
-    centred->set_position(Vector2(14, 170));
-    centred->set_size(Vector2(222, 26));
+    centred->set_position(Vec2f(14, 170));
+    centred->set_size(Vec2f(222, 26));
 
     auto* row = card->make_child<eng::HBoxContainer>();
-    row->set_position(Vector2(14, 214));
+    row->set_position(Vec2f(14, 214));
     row->set_separation(10);
     auto* buy = row->make_child<eng::Button>("", "出 价");
     buy->add_theme_stylebox_override("normal", box(BLUE, 3, 999, 5, 4));
@@ -158,19 +158,19 @@ TEST_F(WidgetRendering, GoldenLabelsButtonsAndMaterial) {
     auto* field = tree.root()->make_child<eng::TextureRect>();
     field->set_texture(jade_field(128, 96));
     field->set_expand_mode(eng::TextureRect::ExpandMode::IGNORE_SIZE);
-    field->set_position(Vector2(280, 20));
-    field->set_size(Vector2(224, 168));
+    field->set_position(Vec2f(280, 20));
+    field->set_size(Vec2f(224, 168));
     auto material = std::make_shared<eng::Material>("tests/field_clip");
     material->set_texture("shell_silhouette", silhouette(128, 96));
-    material->set_vec2("inner_clip_uv", Vector2(9.0f / 128, 9.0f / 96));
+    material->set_vec2("inner_clip_uv", Vec2f(9.0f / 128, 9.0f / 96));
     material->set_color("tint", Color(1.0, 0.95, 0.85));
     field->set_material(material);
 
     auto* plain = tree.root()->make_child<eng::TextureRect>();  // the same picture without a material
     plain->set_texture(jade_field(128, 96));
     plain->set_expand_mode(eng::TextureRect::ExpandMode::IGNORE_SIZE);
-    plain->set_position(Vector2(330, 200));
-    plain->set_size(Vector2(120, 90));
+    plain->set_position(Vec2f(330, 200));
+    plain->set_size(Vec2f(120, 90));
 
     tree.run_frame();
     EXPECT_GE(wrapped->line_count(), 3);
