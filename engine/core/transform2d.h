@@ -3,36 +3,36 @@
 
 #include <cmath>
 
-#include "engine/core/rect2.h"
-#include "engine/core/vector2.h"
+#include "engine/core/rect2f.h"
+#include "engine/core/vec2f.h"
 
 namespace eng {
 
 struct Transform2D {
-    Vector2 x{1.0f, 0.0f};
-    Vector2 y{0.0f, 1.0f};
-    Vector2 origin;
+    Vec2f x{1.0f, 0.0f};
+    Vec2f y{0.0f, 1.0f};
+    Vec2f origin;
 
     constexpr Transform2D() = default;
-    constexpr Transform2D(const Vector2& x_axis, const Vector2& y_axis, const Vector2& o)
+    constexpr Transform2D(const Vec2f& x_axis, const Vec2f& y_axis, const Vec2f& o)
         : x(x_axis), y(y_axis), origin(o) {}
 
-    static constexpr Transform2D translation(const Vector2& offset) { return Transform2D({1, 0}, {0, 1}, offset); }
+    static constexpr Transform2D translation(const Vec2f& offset) { return Transform2D({1, 0}, {0, 1}, offset); }
     static Transform2D rotation(float radians) {
         const float c = std::cos(radians);
         const float s = std::sin(radians);
         return Transform2D({c, s}, {-s, c}, {});
     }
-    static constexpr Transform2D scaling(const Vector2& s) { return Transform2D({s.x, 0}, {0, s.y}, {}); }
+    static constexpr Transform2D scaling(const Vec2f& s) { return Transform2D({s.x, 0}, {0, s.y}, {}); }
     // Scale, then rotate, then move: the order of a control's or sprite's own transform.
-    static Transform2D from_parts(float radians, const Vector2& scale, const Vector2& offset) {
+    static Transform2D from_parts(float radians, const Vec2f& scale, const Vec2f& offset) {
         const float c = std::cos(radians);
         const float s = std::sin(radians);
-        return Transform2D(Vector2(c, s) * scale.x, Vector2(-s, c) * scale.y, offset);
+        return Transform2D(Vec2f(c, s) * scale.x, Vec2f(-s, c) * scale.y, offset);
     }
 
-    constexpr Vector2 xform(const Vector2& v) const { return {x.x * v.x + y.x * v.y + origin.x, x.y * v.x + y.y * v.y + origin.y}; }
-    constexpr Vector2 basis_xform(const Vector2& v) const { return {x.x * v.x + y.x * v.y, x.y * v.x + y.y * v.y}; }
+    constexpr Vec2f xform(const Vec2f& v) const { return {x.x * v.x + y.x * v.y + origin.x, x.y * v.x + y.y * v.y + origin.y}; }
+    constexpr Vec2f basis_xform(const Vec2f& v) const { return {x.x * v.x + y.x * v.y, x.y * v.x + y.y * v.y}; }
     constexpr float determinant() const { return x.x * y.y - x.y * y.x; }
     constexpr bool is_invertible() const { return determinant() != 0.0f; }
 
@@ -42,7 +42,7 @@ struct Transform2D {
         const float det = determinant();
         if (det == 0.0f) return translation(-origin);
         const float idet = 1.0f / det;
-        Transform2D r(Vector2(y.y * idet, -x.y * idet), Vector2(-y.x * idet, x.x * idet), Vector2());
+        Transform2D r(Vec2f(y.y * idet, -x.y * idet), Vec2f(-y.x * idet, x.x * idet), Vec2f());
         r.origin = -r.basis_xform(origin);
         return r;
     }
@@ -54,18 +54,18 @@ struct Transform2D {
     constexpr bool operator==(const Transform2D& o) const = default;
 
     float get_rotation() const { return std::atan2(x.y, x.x); }
-    Vector2 get_scale() const {
+    Vec2f get_scale() const {
         const float sign = determinant() < 0.0f ? -1.0f : 1.0f;
         return {x.length(), y.length() * sign};
     }
 
     // Bounding box of a transformed rectangle.
-    constexpr Rect2 xform_rect(const Rect2& r) const {
-        const Vector2 a = xform(r.position);
-        Rect2 out(a, Vector2());
-        out = out.expand_to(xform(Vector2(r.position.x + r.size.x, r.position.y)));
-        out = out.expand_to(xform(Vector2(r.position.x, r.position.y + r.size.y)));
-        out = out.expand_to(xform(r.end()));
+    Rect2f xform_rect(const Rect2f& r) const {
+        const Vec2f a = xform(r.position);
+        Rect2f out(a, Vec2f());
+        out = out.expand(xform(Vec2f(r.position.x + r.size.x, r.position.y)));
+        out = out.expand(xform(Vec2f(r.position.x, r.position.y + r.size.y)));
+        out = out.expand(xform(r.end()));
         return out;
     }
 };

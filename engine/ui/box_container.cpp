@@ -12,13 +12,13 @@ void BoxContainer::set_alignment(Alignment alignment) {
     queue_sort();
 }
 
-Vector2 BoxContainer::_get_minimum_size() const {
+Vec2f BoxContainer::_get_minimum_size() const {
     const std::vector<Control*> kids = _sortable_children();
-    Vector2 out;
+    Vec2f out;
     const float sep = static_cast<float>(separation());
     bool first = true;
     for (Control* c : kids) {
-        const Vector2 m = c->combined_minimum_size();
+        const Vec2f m = c->combined_minimum_size();
         if (_vertical) {
             out.y += m.y + (first ? 0.0f : sep);
             out.x = std::max(out.x, m.x);
@@ -48,7 +48,7 @@ void BoxContainer::_sort() {
     int stretch_avail = 0;
     float ratio_total = 0.0f;
     for (size_t i = 0; i < kids.size(); ++i) {
-        const Vector2 m = kids[i]->combined_minimum_size();
+        const Vec2f m = kids[i]->combined_minimum_size();
         Entry& e = entries[i];
         e.min = static_cast<int>(std::ceil(_vertical ? m.y : m.x));
         e.stretch = ((_vertical ? kids[i]->v_size_flags() : kids[i]->h_size_flags()) & SIZE_EXPAND) != 0;
@@ -109,8 +109,8 @@ void BoxContainer::_sort() {
         // The last expander ends exactly at the far edge, whatever rounding left over.
         if (static_cast<int>(i) == last_stretch && i == kids.size() - 1 && to < along) to = along;
         const int extent = to - from;
-        const Rect2 r = _vertical ? Rect2(0.0f, static_cast<float>(from), across, static_cast<float>(extent))
-                                  : Rect2(static_cast<float>(from), 0.0f, static_cast<float>(extent), across);
+        const Rect2f r = _vertical ? Rect2f(0.0f, static_cast<float>(from), across, static_cast<float>(extent))
+                                  : Rect2f(static_cast<float>(from), 0.0f, static_cast<float>(extent), across);
         fit_child_in_rect(*kids[i], r);
         ofs = to;
     }

@@ -23,7 +23,7 @@ public:
     int separation() const { return get_theme_constant("separation"); }
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _sort() override;
 
 private:

@@ -35,7 +35,7 @@ void snap_point(cairo_t* cr, double& x, double& y, bool to_centre) {
     cairo_device_to_user(cr, &x, &y);
 }
 
-bool finite_point(const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite_point(const Vec2f& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void CairoCanvas::clear(const Color& color) {
     cairo_restore(_cr);
 }
 
-void CairoCanvas::draw_rect(const Rect2& rect, const Color& color, bool filled, float width) {
+void CairoCanvas::draw_rect(const Rect2f& rect, const Color& color, bool filled, float width) {
     if (color.a <= 0.0) return;
     cairo_save(_cr);
     set_color(_cr, color);
@@ -76,7 +76,7 @@ void CairoCanvas::draw_rect(const Rect2& rect, const Color& color, bool filled, 
     cairo_restore(_cr);
 }
 
-void CairoCanvas::draw_circle(const Vector2& center, float radius, const Color& color) {
+void CairoCanvas::draw_circle(const Vec2f& center, float radius, const Color& color) {
     if (color.a <= 0.0 || !(radius > 0.0f) || !finite_point(center)) return;
     cairo_save(_cr);
     set_color(_cr, color);
@@ -86,7 +86,7 @@ void CairoCanvas::draw_circle(const Vector2& center, float radius, const Color& 
     cairo_restore(_cr);
 }
 
-void CairoCanvas::_stroke_polyline(const std::vector<Vector2>& points, const Color& color, float width,
+void CairoCanvas::_stroke_polyline(const std::vector<Vec2f>& points, const Color& color, float width,
                                    bool antialiased, bool closed) {
     if (points.size() < 2 || color.a <= 0.0) return;
     cairo_save(_cr);
@@ -99,7 +99,7 @@ void CairoCanvas::_stroke_polyline(const std::vector<Vector2>& points, const Col
     const bool snap = hairline && axis_aligned(_cr);
     cairo_new_path(_cr);
     bool started = false;
-    for (const Vector2& p : points) {
+    for (const Vec2f& p : points) {
         if (!finite_point(p)) continue;
         double x = p.x, y = p.y;
         if (snap) snap_point(_cr, x, y, true);
@@ -115,10 +115,10 @@ void CairoCanvas::_stroke_polyline(const std::vector<Vector2>& points, const Col
     cairo_restore(_cr);
 }
 
-void CairoCanvas::draw_arc(const Vector2& center, float radius, float start_angle, float end_angle, int point_count,
+void CairoCanvas::draw_arc(const Vec2f& center, float radius, float start_angle, float end_angle, int point_count,
                            const Color& color, float width, bool antialiased) {
     if (point_count < 2 || !(radius > 0.0f)) return;
-    std::vector<Vector2> points;
+    std::vector<Vec2f> points;
     points.reserve(static_cast<size_t>(point_count));
     const double span = static_cast<double>(end_angle) - static_cast<double>(start_angle);
     for (int i = 0; i < point_count; ++i) {
@@ -129,30 +129,30 @@ void CairoCanvas::draw_arc(const Vector2& center, float radius, float start_angl
     _stroke_polyline(points, color, width, antialiased, false);
 }
 
-void CairoCanvas::draw_line(const Vector2& from, const Vector2& to, const Color& color, float width,
+void CairoCanvas::draw_line(const Vec2f& from, const Vec2f& to, const Color& color, float width,
                             bool antialiased) {
     _stroke_polyline({from, to}, color, width, antialiased, false);
 }
 
-void CairoCanvas::draw_polyline(const std::vector<Vector2>& points, const Color& color, float width,
+void CairoCanvas::draw_polyline(const std::vector<Vec2f>& points, const Color& color, float width,
                                 bool antialiased) {
     // A polyline whose last point repeats the first closes with a proper join.
     const bool closed = points.size() > 2 && points.front() == points.back();
     if (closed) {
-        std::vector<Vector2> open(points.begin(), points.end() - 1);
+        std::vector<Vec2f> open(points.begin(), points.end() - 1);
         _stroke_polyline(open, color, width, antialiased, true);
     } else {
         _stroke_polyline(points, color, width, antialiased, false);
     }
 }
 
-void CairoCanvas::draw_colored_polygon(const std::vector<Vector2>& points, const Color& color) {
+void CairoCanvas::draw_colored_polygon(const std::vector<Vec2f>& points, const Color& color) {
     if (points.size() < 3 || color.a <= 0.0) return;
     cairo_save(_cr);
     set_color(_cr, color);
     cairo_new_path(_cr);
     bool started = false;
-    for (const Vector2& p : points) {
+    for (const Vec2f& p : points) {
         if (!finite_point(p)) continue;
         if (!started) {
             cairo_move_to(_cr, p.x, p.y);
@@ -166,14 +166,14 @@ void CairoCanvas::draw_colored_polygon(const std::vector<Vector2>& points, const
     cairo_restore(_cr);
 }
 
-void CairoCanvas::draw_style_box(const StyleBox& style, const Rect2& rect) { StyleBoxPainter::paint(_cr, style, rect); }
+void CairoCanvas::draw_style_box(const StyleBox& style, const Rect2f& rect) { StyleBoxPainter::paint(_cr, style, rect); }
 
-void CairoCanvas::draw_texture_rect(const Texture& texture, const Rect2& rect, const Color& modulate,
+void CairoCanvas::draw_texture_rect(const Texture& texture, const Rect2f& rect, const Color& modulate,
                                     const MaterialRef& material, TextureFilter filter) {
-    draw_texture_rect_region(texture, rect, Rect2(Vector2(), texture.size()), modulate, material, filter);
+    draw_texture_rect_region(texture, rect, Rect2f(Vec2f(), texture.size()), modulate, material, filter);
 }
 
-void CairoCanvas::draw_texture_rect_region(const Texture& texture, const Rect2& rect, const Rect2& src_rect,
+void CairoCanvas::draw_texture_rect_region(const Texture& texture, const Rect2f& rect, const Rect2f& src_rect,
                                            const Color& modulate, const MaterialRef& material,
                                            TextureFilter filter) {
     if (texture.is_null() || modulate.a <= 0.0) return;
@@ -207,7 +207,7 @@ void CairoCanvas::draw_texture_rect_region(const Texture& texture, const Rect2& 
     cairo_pattern_destroy(pattern);
 }
 
-void CairoCanvas::draw_string(const Font& font, const Vector2& baseline_origin, const std::string& text,
+void CairoCanvas::draw_string(const Font& font, const Vec2f& baseline_origin, const std::string& text,
                               HorizontalAlignment alignment, float width, int font_size, const Color& color) {
     if (text.empty() || color.a <= 0.0 || font_size <= 0 || !finite_point(baseline_origin)) return;
     TextStyle style;
@@ -221,7 +221,7 @@ void CairoCanvas::draw_string(const Font& font, const Vector2& baseline_origin, 
                                                                 : TextAlign::LEFT;
     }
     auto layout = TextLayoutCache::shared().get(text, style);
-    layout->draw(_cr, Vector2(baseline_origin.x, baseline_origin.y - layout->baseline()), color);
+    layout->draw(_cr, Vec2f(baseline_origin.x, baseline_origin.y - layout->baseline()), color);
 }
 
 void CairoCanvas::push_transform(const Transform2D& xform) {
@@ -241,7 +241,7 @@ void CairoCanvas::push_transform(const Transform2D& xform) {
 
 void CairoCanvas::pop_transform() { _pop(); }
 
-void CairoCanvas::push_clip(const Rect2& rect) {
+void CairoCanvas::push_clip(const Rect2f& rect) {
     cairo_save(_cr);
     ++_depth;
     double x0 = rect.position.x, y0 = rect.position.y;

@@ -12,7 +12,7 @@ public:
     const char* theme_type() const override { return "CenterContainer"; }
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _sort() override;
 };
 

@@ -31,9 +31,9 @@ std::vector<Control*> Container::_sortable_children() const {
     return out;
 }
 
-void Container::fit_child_in_rect(Control& child, const Rect2& rect) {
-    const Vector2 min = child.combined_minimum_size();
-    Rect2 r = rect;
+void Container::fit_child_in_rect(Control& child, const Rect2f& rect) {
+    const Vec2f min = child.combined_minimum_size();
+    Rect2f r = rect;
     const int h = child.h_size_flags();
     const int v = child.v_size_flags();
     if (!(h & SIZE_FILL)) {

@@ -22,7 +22,7 @@ public:
 
     // Places child in rect according to its size flags: FILL takes the rect along an axis, otherwise the
     // child keeps its minimum size at the start, centre (floored) or end.
-    static void fit_child_in_rect(Control& child, const Rect2& rect);
+    static void fit_child_in_rect(Control& child, const Rect2f& rect);
 
 protected:
     // Arranges the children (size is final when this runs).

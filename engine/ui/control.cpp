@@ -1,5 +1,7 @@
 #include "engine/ui/control.h"
 
+#include "engine/ui/size_math.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -47,17 +49,17 @@ Control::~Control() = default;
 
 Control* Control::parent_control() const { return dynamic_cast<Control*>(parent()); }
 
-Rect2 Control::parent_anchorable_rect() const {
-    if (Control* p = parent_control()) return Rect2(Vector2(), p->size());
+Rect2f Control::parent_anchorable_rect() const {
+    if (Control* p = parent_control()) return Rect2f(Vec2f(), p->size());
     for (Node* p = parent(); p; p = p->parent()) {
-        if (p->starts_own_canvas()) return Rect2(Vector2(), p->canvas_size());
+        if (p->starts_own_canvas()) return Rect2f(Vec2f(), p->canvas_size());
     }
-    if (SceneTree* t = tree()) return Rect2(Vector2(), t->viewport_size());
-    return Rect2();
+    if (SceneTree* t = tree()) return Rect2f(Vec2f(), t->viewport_size());
+    return Rect2f();
 }
 
 void Control::set_anchor(Side side, float value, bool keep_offset) {
-    const Rect2 pr = parent_anchorable_rect();
+    const Rect2f pr = parent_anchorable_rect();
     const bool horizontal = side == SIDE_LEFT || side == SIDE_RIGHT;
     const float range = horizontal ? pr.size.x : pr.size.y;
     const int opposite = (side + 2) % 4;
@@ -91,11 +93,11 @@ void Control::set_anchors_preset(LayoutPreset preset, bool keep_offsets) {
 
 void Control::set_offsets_preset(LayoutPreset preset, PresetResizeMode mode, float margin) {
     const PresetAnchors pa = preset_anchors(preset);
-    Vector2 new_size = _size;
-    const Vector2 min = combined_minimum_size();
+    Vec2f new_size = _size;
+    const Vec2f min = combined_minimum_size();
     if (mode == PresetResizeMode::MINSIZE || mode == PresetResizeMode::KEEP_HEIGHT) new_size.x = min.x;
     if (mode == PresetResizeMode::MINSIZE || mode == PresetResizeMode::KEEP_WIDTH) new_size.y = min.y;
-    const Rect2 pr = parent_anchorable_rect();
+    const Rect2f pr = parent_anchorable_rect();
     for (int s = 0; s < 4; ++s) {
         const bool horizontal = s == SIDE_LEFT || s == SIDE_RIGHT;
         const float range = horizontal ? pr.size.x : pr.size.y;
@@ -120,9 +122,9 @@ void Control::set_anchors_and_offsets_preset(LayoutPreset preset, PresetResizeMo
     set_offsets_preset(preset, mode, margin);
 }
 
-void Control::set_rect(const Rect2& rect) {
-    Vector2 size = rect.size.max(combined_minimum_size());
-    const Rect2 pr = parent_anchorable_rect();
+void Control::set_rect(const Rect2f& rect) {
+    Vec2f size = max_each(rect.size, combined_minimum_size());
+    const Rect2f pr = parent_anchorable_rect();
     _offsets[SIDE_LEFT] = rect.position.x - _anchors[SIDE_LEFT] * pr.size.x;
     _offsets[SIDE_TOP] = rect.position.y - _anchors[SIDE_TOP] * pr.size.y;
     _offsets[SIDE_RIGHT] = rect.position.x + size.x - _anchors[SIDE_RIGHT] * pr.size.x;
@@ -130,24 +132,24 @@ void Control::set_rect(const Rect2& rect) {
     _size_changed();
 }
 
-void Control::set_position(const Vector2& position) { set_rect(Rect2(position, _size)); }
+void Control::set_position(const Vec2f& position) { set_rect(Rect2f(position, _size)); }
 
-void Control::set_size(const Vector2& size) { set_rect(Rect2(_position, size)); }
+void Control::set_size(const Vec2f& size) { set_rect(Rect2f(_position, size)); }
 
-Rect2 Control::global_rect() const { return get_global_transform().xform_rect(Rect2(Vector2(), _size)); }
+Rect2f Control::global_rect() const { return get_global_transform().xform_rect(Rect2f(Vec2f(), _size)); }
 
-Vector2 Control::global_position() const { return get_global_transform().xform(Vector2()); }
+Vec2f Control::global_position() const { return get_global_transform().xform(Vec2f()); }
 
 void Control::_size_changed() {
-    const Rect2 pr = parent_anchorable_rect();
+    const Rect2f pr = parent_anchorable_rect();
     float edge[4];
     for (int s = 0; s < 4; ++s) {
         const float range = (s == SIDE_LEFT || s == SIDE_RIGHT) ? pr.size.x : pr.size.y;
         edge[s] = _offsets[s] + _anchors[s] * range;
     }
-    Vector2 new_pos(edge[SIDE_LEFT], edge[SIDE_TOP]);
-    Vector2 new_size(edge[SIDE_RIGHT] - edge[SIDE_LEFT], edge[SIDE_BOTTOM] - edge[SIDE_TOP]);
-    const Vector2 min = combined_minimum_size();
+    Vec2f new_pos(edge[SIDE_LEFT], edge[SIDE_TOP]);
+    Vec2f new_size(edge[SIDE_RIGHT] - edge[SIDE_LEFT], edge[SIDE_BOTTOM] - edge[SIDE_TOP]);
+    const Vec2f min = combined_minimum_size();
     auto grow = [](float& pos, float& extent, float least, GrowDirection dir) {
         if (extent >= least) return;
         const float d = least - extent;
@@ -179,14 +181,14 @@ void Control::_size_changed() {
     }
 }
 
-void Control::set_custom_minimum_size(const Vector2& size) {
+void Control::set_custom_minimum_size(const Vec2f& size) {
     if (size == _custom_minimum_size) return;
     _custom_minimum_size = size;
     update_minimum_size();
 }
 
-Vector2 Control::combined_minimum_size() const {
-    if (!_minimum_size_cache) _minimum_size_cache = _get_minimum_size().max(_custom_minimum_size);
+Vec2f Control::combined_minimum_size() const {
+    if (!_minimum_size_cache) _minimum_size_cache = max_each(_get_minimum_size(), _custom_minimum_size);
     return *_minimum_size_cache;
 }
 
@@ -248,13 +250,13 @@ float Control::rotation_degrees() const { return _rotation * 180.0f / std::numbe
 
 void Control::set_rotation_degrees(float degrees) { set_rotation(degrees * std::numbers::pi_v<float> / 180.0f); }
 
-void Control::set_scale(const Vector2& scale) {
+void Control::set_scale(const Vec2f& scale) {
     if (scale == _scale) return;
     _scale = scale;
     notify_canvas_changed();
 }
 
-void Control::set_pivot_offset(const Vector2& pivot) {
+void Control::set_pivot_offset(const Vec2f& pivot) {
     if (pivot == _pivot_offset) return;
     _pivot_offset = pivot;
     notify_canvas_changed();
@@ -262,7 +264,7 @@ void Control::set_pivot_offset(const Vector2& pivot) {
 
 Transform2D Control::get_transform() const {
     // Scale and rotate about the pivot, then move to the position.
-    const Transform2D about_pivot = Transform2D::from_parts(_rotation, _scale, Vector2());
+    const Transform2D about_pivot = Transform2D::from_parts(_rotation, _scale, Vec2f());
     Transform2D t = about_pivot;
     t.origin = _position + _pivot_offset - about_pivot.basis_xform(_pivot_offset);
     return t;
@@ -279,25 +281,25 @@ void Control::set_clip_contents(bool clip) {
 
 void Control::set_mouse_filter(MouseFilter filter) { _mouse_filter = filter; }
 
-bool Control::has_point(const Vector2& local_point) const {
+bool Control::has_point(const Vec2f& local_point) const {
     if (_has_point_override) return _has_point_override(local_point);
-    return Rect2(Vector2(), _size).has_point(local_point);
+    return Rect2f(Vec2f(), _size).has_point(local_point);
 }
 
-void Control::set_has_point_override(std::function<bool(const Vector2&)> test) { _has_point_override = std::move(test); }
+void Control::set_has_point_override(std::function<bool(const Vec2f&)> test) { _has_point_override = std::move(test); }
 
 void Control::accept_event() {
     if (SceneTree* t = tree()) t->input().accept_event();
 }
 
-Vector2 Control::get_global_mouse_position() const {
+Vec2f Control::get_global_mouse_position() const {
     if (SceneTree* t = tree()) return t->input().mouse_position();
-    return Vector2();
+    return Vec2f();
 }
 
-Vector2 Control::get_local_mouse_position() const {
+Vec2f Control::get_local_mouse_position() const {
     const Transform2D g = get_global_transform();
-    if (!g.is_invertible()) return Vector2();
+    if (!g.is_invertible()) return Vec2f();
     return g.affine_inverse().xform(get_global_mouse_position());
 }
 
@@ -342,6 +344,14 @@ void Control::_propagate_theme_changed() {
     if (self) update_minimum_size();
 }
 
+void Control::_overrides_changed() {
+    WeakRef<Control> self(this);
+    _theme_changed();
+    if (!self) return;
+    update_minimum_size();
+    if (self) queue_redraw();
+}
+
 void Control::add_theme_color_override(const std::string& name, const Color& color) {
     _color_overrides[name] = color;
     queue_redraw();
@@ -349,30 +359,22 @@ void Control::add_theme_color_override(const std::string& name, const Color& col
 
 void Control::add_theme_constant_override(const std::string& name, int value) {
     _constant_overrides[name] = value;
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::add_theme_font_size_override(const std::string& name, int size) {
     _font_size_overrides[name] = size;
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::add_theme_font_override(const std::string& name, const Font& font) {
     _font_overrides[name] = font;
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::add_theme_stylebox_override(const std::string& name, StyleBoxRef style) {
     _stylebox_overrides[name] = std::move(style);
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::remove_theme_color_override(const std::string& name) {
@@ -382,30 +384,22 @@ void Control::remove_theme_color_override(const std::string& name) {
 
 void Control::remove_theme_constant_override(const std::string& name) {
     _constant_overrides.erase(name);
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::remove_theme_font_size_override(const std::string& name) {
     _font_size_overrides.erase(name);
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::remove_theme_font_override(const std::string& name) {
     _font_overrides.erase(name);
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 void Control::remove_theme_stylebox_override(const std::string& name) {
     _stylebox_overrides.erase(name);
-    _theme_changed();
-    update_minimum_size();
-    queue_redraw();
+    _overrides_changed();
 }
 
 template <class T, class Getter>

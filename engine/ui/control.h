@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/rect2.h"
+#include "engine/core/rect2f.h"
 #include "engine/ui/canvas_item.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/theme.h"
@@ -56,29 +56,29 @@ public:
     void set_anchor(Side side, float value, bool keep_offset = false);
     float offset(Side side) const { return _offsets[side]; }
     void set_offset(Side side, float value);
-    void set_anchors_preset(LayoutPreset preset, bool keep_offsets = false);
+    void set_anchors_preset(LayoutPreset preset, bool keep_offsets = true);
     void set_offsets_preset(LayoutPreset preset, PresetResizeMode mode = PresetResizeMode::MINSIZE, float margin = 0.0f);
     void set_anchors_and_offsets_preset(LayoutPreset preset, PresetResizeMode mode = PresetResizeMode::MINSIZE,
                                         float margin = 0.0f);
 
-    Vector2 position() const { return _position; }  // in the parent control's space, before rotation
-    Vector2 size() const { return _size; }
-    Rect2 rect() const { return Rect2(_position, _size); }
-    void set_position(const Vector2& position);
+    Vec2f position() const { return _position; }  // in the parent control's space, before rotation
+    Vec2f size() const { return _size; }
+    Rect2f rect() const { return Rect2f(_position, _size); }
+    void set_position(const Vec2f& position);
     // A size below the combined minimum size grows back to it along the grow directions.
-    void set_size(const Vector2& size);
-    void set_rect(const Rect2& rect);
+    void set_size(const Vec2f& size);
+    void set_rect(const Rect2f& rect);
     // Bounding rectangle of this control in viewport space (through every rotation and scale above it).
-    Rect2 global_rect() const;
-    Vector2 global_position() const;
+    Rect2f global_rect() const;
+    Vec2f global_position() const;
     // The parent's rectangle that anchors refer to: the parent control's size, else the viewport.
-    Rect2 parent_anchorable_rect() const;
+    Rect2f parent_anchorable_rect() const;
     Control* parent_control() const;
 
-    Vector2 custom_minimum_size() const { return _custom_minimum_size; }
-    void set_custom_minimum_size(const Vector2& size);
+    Vec2f custom_minimum_size() const { return _custom_minimum_size; }
+    void set_custom_minimum_size(const Vec2f& size);
     // max(custom minimum size, the control's own minimum size), computed on demand and cached.
-    Vector2 combined_minimum_size() const;
+    Vec2f combined_minimum_size() const;
     // Call when the result of _get_minimum_size may have changed: parents re-measure and containers re-sort.
     void update_minimum_size();
     Signal<> minimum_size_changed;
@@ -103,25 +103,25 @@ public:
     void set_rotation(float radians);
     float rotation_degrees() const;
     void set_rotation_degrees(float degrees);
-    Vector2 scale() const { return _scale; }
-    void set_scale(const Vector2& scale);
-    Vector2 pivot_offset() const { return _pivot_offset; }
-    void set_pivot_offset(const Vector2& pivot);
+    Vec2f scale() const { return _scale; }
+    void set_scale(const Vec2f& scale);
+    Vec2f pivot_offset() const { return _pivot_offset; }
+    void set_pivot_offset(const Vec2f& pivot);
     Transform2D get_transform() const override;
 
     // Drawing of children is clipped to this control's rectangle.
     bool clip_contents() const { return _clip_contents; }
     void set_clip_contents(bool clip);
     // The clip rectangle in local space when clip_contents is on (scroll areas clip to their viewport).
-    virtual Rect2 clip_rect() const { return Rect2(Vector2(), _size); }
+    virtual Rect2f clip_rect() const { return Rect2f(Vec2f(), _size); }
 
     // Input. A control with filter STOP takes the pointer events that hit it, PASS handles them and lets
     // them bubble to its parent, IGNORE is not hit at all (its children still are).
     MouseFilter mouse_filter() const { return _mouse_filter; }
     void set_mouse_filter(MouseFilter filter);
     // Hit test in local coordinates; override for shaped controls.
-    virtual bool has_point(const Vector2& local_point) const;
-    void set_has_point_override(std::function<bool(const Vector2&)> test);
+    virtual bool has_point(const Vec2f& local_point) const;
+    void set_has_point_override(std::function<bool(const Vec2f&)> test);
     // Marks the event being delivered as handled: it goes to no further control.
     void accept_event();
     // Handlers of the pointer events routed to this control (after _gui_input).
@@ -129,8 +129,8 @@ public:
     Signal<> mouse_entered;
     Signal<> mouse_exited;
     bool is_hovered() const { return _hovered; }
-    Vector2 get_local_mouse_position() const;
-    Vector2 get_global_mouse_position() const;
+    Vec2f get_local_mouse_position() const;
+    Vec2f get_global_mouse_position() const;
 
     const std::string& tooltip_text() const { return _tooltip_text; }
     void set_tooltip_text(std::string text) { _tooltip_text = std::move(text); }
@@ -167,7 +167,7 @@ public:
 
 protected:
     // The control's own minimum size (content, style margins); containers add their children's.
-    virtual Vector2 _get_minimum_size() const { return Vector2(); }
+    virtual Vec2f _get_minimum_size() const { return Vec2f(); }
     // Pointer events that hit this control, in local coordinates.
     virtual void _gui_input(const InputEvent& event) { (void)event; }
     // Notifications.
@@ -193,6 +193,8 @@ private:
     friend class SceneTree;
 
     void _propagate_theme_changed();
+    // An override changed: re-measure and redraw.
+    void _overrides_changed();
     void _notify_parent_layout();
     void _set_hovered(bool hovered);
     template <class T, class Getter>
@@ -200,21 +202,21 @@ private:
 
     float _anchors[4] = {0, 0, 0, 0};
     float _offsets[4] = {0, 0, 0, 0};
-    Vector2 _position;
-    Vector2 _size;
-    Vector2 _custom_minimum_size;
-    mutable std::optional<Vector2> _minimum_size_cache;
+    Vec2f _position;
+    Vec2f _size;
+    Vec2f _custom_minimum_size;
+    mutable std::optional<Vec2f> _minimum_size_cache;
     int _h_size_flags = SIZE_FILL;
     int _v_size_flags = SIZE_FILL;
     float _stretch_ratio = 1.0f;
     GrowDirection _h_grow = GrowDirection::END;
     GrowDirection _v_grow = GrowDirection::END;
     float _rotation = 0.0f;
-    Vector2 _scale{1.0f, 1.0f};
-    Vector2 _pivot_offset;
+    Vec2f _scale{1.0f, 1.0f};
+    Vec2f _pivot_offset;
     bool _clip_contents = false;
     MouseFilter _mouse_filter = MouseFilter::STOP;
-    std::function<bool(const Vector2&)> _has_point_override;
+    std::function<bool(const Vec2f&)> _has_point_override;
     bool _hovered = false;
     std::string _tooltip_text;
     CursorShape _cursor_shape = CursorShape::ARROW;

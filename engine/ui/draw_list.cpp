@@ -4,53 +4,53 @@
 
 namespace eng {
 
-void DrawList::draw_rect(const Rect2& rect, const Color& color, bool filled, float width) {
+void DrawList::draw_rect(const Rect2f& rect, const Color& color, bool filled, float width) {
     _commands.emplace_back(RectCmd{rect, color, filled, width});
 }
 
-void DrawList::draw_circle(const Vector2& center, float radius, const Color& color) {
+void DrawList::draw_circle(const Vec2f& center, float radius, const Color& color) {
     _commands.emplace_back(CircleCmd{center, radius, color});
 }
 
-void DrawList::draw_arc(const Vector2& center, float radius, float start_angle, float end_angle, int point_count,
+void DrawList::draw_arc(const Vec2f& center, float radius, float start_angle, float end_angle, int point_count,
                         const Color& color, float width, bool antialiased) {
     _commands.emplace_back(ArcCmd{center, radius, start_angle, end_angle, point_count, color, width, antialiased});
 }
 
-void DrawList::draw_line(const Vector2& from, const Vector2& to, const Color& color, float width, bool antialiased) {
+void DrawList::draw_line(const Vec2f& from, const Vec2f& to, const Color& color, float width, bool antialiased) {
     _commands.emplace_back(LineCmd{from, to, color, width, antialiased});
 }
 
-void DrawList::draw_polyline(const std::vector<Vector2>& points, const Color& color, float width, bool antialiased) {
+void DrawList::draw_polyline(const std::vector<Vec2f>& points, const Color& color, float width, bool antialiased) {
     _commands.emplace_back(PolylineCmd{points, color, width, antialiased});
 }
 
-void DrawList::draw_colored_polygon(const std::vector<Vector2>& points, const Color& color) {
+void DrawList::draw_colored_polygon(const std::vector<Vec2f>& points, const Color& color) {
     _commands.emplace_back(PolygonCmd{points, color});
 }
 
-void DrawList::draw_style_box(const StyleBox& style, const Rect2& rect) {
+void DrawList::draw_style_box(const StyleBox& style, const Rect2f& rect) {
     _commands.emplace_back(StyleBoxCmd{style, rect});
 }
 
-void DrawList::draw_texture_rect(const Texture& texture, const Rect2& rect, const Color& modulate,
+void DrawList::draw_texture_rect(const Texture& texture, const Rect2f& rect, const Color& modulate,
                                  const MaterialRef& material, TextureFilter filter) {
-    _commands.emplace_back(TextureCmd{texture, rect, Rect2(), false, modulate, material, filter});
+    _commands.emplace_back(TextureCmd{texture, rect, Rect2f(), false, modulate, material, filter});
 }
 
-void DrawList::draw_texture_rect_region(const Texture& texture, const Rect2& rect, const Rect2& src_rect,
+void DrawList::draw_texture_rect_region(const Texture& texture, const Rect2f& rect, const Rect2f& src_rect,
                                         const Color& modulate, const MaterialRef& material, TextureFilter filter) {
     _commands.emplace_back(TextureCmd{texture, rect, src_rect, true, modulate, material, filter});
 }
 
-void DrawList::draw_string(const Font& font, const Vector2& baseline_origin, const std::string& text,
+void DrawList::draw_string(const Font& font, const Vec2f& baseline_origin, const std::string& text,
                            HorizontalAlignment alignment, float width, int font_size, const Color& color) {
     _commands.emplace_back(StringCmd{font, baseline_origin, text, alignment, width, font_size, color});
 }
 
 void DrawList::push_transform(const Transform2D& xform) { _commands.emplace_back(PushTransformCmd{xform}); }
 void DrawList::pop_transform() { _commands.emplace_back(PopTransformCmd{}); }
-void DrawList::push_clip(const Rect2& rect) { _commands.emplace_back(PushClipCmd{rect}); }
+void DrawList::push_clip(const Rect2f& rect) { _commands.emplace_back(PushClipCmd{rect}); }
 void DrawList::pop_clip() { _commands.emplace_back(PopClipCmd{}); }
 
 void DrawList::clear() { _commands.clear(); }

@@ -25,7 +25,7 @@ Tracks measure(const std::vector<Control*>& kids, int columns) {
     for (size_t i = 0; i < kids.size(); ++i) {
         const size_t col = i % static_cast<size_t>(cols);
         const size_t row = i / static_cast<size_t>(cols);
-        const Vector2 m = kids[i]->combined_minimum_size();
+        const Vec2f m = kids[i]->combined_minimum_size();
         t.col_min[col] = std::max(t.col_min[col], static_cast<int>(std::ceil(m.x)));
         t.row_min[row] = std::max(t.row_min[row], static_cast<int>(std::ceil(m.y)));
         if (kids[i]->h_size_flags() & SIZE_EXPAND) t.col_expand[col] = true;
@@ -83,9 +83,9 @@ void GridContainer::set_columns(int columns) {
     queue_sort();
 }
 
-Vector2 GridContainer::_get_minimum_size() const {
+Vec2f GridContainer::_get_minimum_size() const {
     const std::vector<Control*> kids = _sortable_children();
-    if (kids.empty()) return Vector2();
+    if (kids.empty()) return Vec2f();
     const Tracks t = measure(kids, _columns);
     const int hsep = get_theme_constant("h_separation");
     const int vsep = get_theme_constant("v_separation");
@@ -95,7 +95,7 @@ Vector2 GridContainer::_get_minimum_size() const {
     for (int v : t.row_min) h += v;
     w += hsep * std::max<int>(0, static_cast<int>(t.col_min.size()) - 1);
     h += vsep * std::max<int>(0, static_cast<int>(t.row_min.size()) - 1);
-    return Vector2(static_cast<float>(w), static_cast<float>(h));
+    return Vec2f(static_cast<float>(w), static_cast<float>(h));
 }
 
 void GridContainer::_sort() {
@@ -115,7 +115,7 @@ void GridContainer::_sort() {
         for (size_t col = 0; col < cols; ++col) {
             const size_t i = row * cols + col;
             if (i >= kids.size()) break;
-            fit_child_in_rect(*kids[i], Rect2(static_cast<float>(x), static_cast<float>(y),
+            fit_child_in_rect(*kids[i], Rect2f(static_cast<float>(x), static_cast<float>(y),
                                               static_cast<float>(widths[col]), static_cast<float>(heights[row])));
             x += widths[col] + hsep;
         }

@@ -19,7 +19,7 @@ public:
     void set_v_separation(int pixels) { add_theme_constant_override("v_separation", pixels); }
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _sort() override;
 
 private:

@@ -2,7 +2,7 @@
 
 namespace eng {
 
-InputEvent InputEvent::mouse_button(MouseButton button, bool pressed, const Vector2& position, int button_mask) {
+InputEvent InputEvent::mouse_button(MouseButton button, bool pressed, const Vec2f& position, int button_mask) {
     InputEvent e;
     e.type = InputEventType::MOUSE_BUTTON;
     e.button_index = button;
@@ -13,7 +13,7 @@ InputEvent InputEvent::mouse_button(MouseButton button, bool pressed, const Vect
     return e;
 }
 
-InputEvent InputEvent::mouse_motion(const Vector2& position, const Vector2& relative, int button_mask) {
+InputEvent InputEvent::mouse_motion(const Vec2f& position, const Vec2f& relative, int button_mask) {
     InputEvent e;
     e.type = InputEventType::MOUSE_MOTION;
     e.position = position;
@@ -23,7 +23,7 @@ InputEvent InputEvent::mouse_motion(const Vector2& position, const Vector2& rela
     return e;
 }
 
-InputEvent InputEvent::touch(int index, bool pressed, const Vector2& position) {
+InputEvent InputEvent::touch(int index, bool pressed, const Vec2f& position) {
     InputEvent e;
     e.type = InputEventType::SCREEN_TOUCH;
     e.index = index;
@@ -33,7 +33,7 @@ InputEvent InputEvent::touch(int index, bool pressed, const Vector2& position) {
     return e;
 }
 
-InputEvent InputEvent::drag(int index, const Vector2& position, const Vector2& relative) {
+InputEvent InputEvent::drag(int index, const Vec2f& position, const Vec2f& relative) {
     InputEvent e;
     e.type = InputEventType::SCREEN_DRAG;
     e.index = index;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/transform2d.h"
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 
 namespace eng {
 
@@ -21,9 +21,9 @@ constexpr int MOUSE_MASK_MIDDLE = 4;
 
 struct InputEvent {
     InputEventType type = InputEventType::MOUSE_MOTION;
-    Vector2 position;         // receiver's local space
-    Vector2 global_position;  // viewport space
-    Vector2 relative;         // motion since the last event (receiver's space for motion and drags)
+    Vec2f position;         // receiver's local space
+    Vec2f global_position;  // viewport space
+    Vec2f relative;         // motion since the last event (receiver's space for motion and drags)
     MouseButton button_index = MouseButton::NONE;
     bool pressed = false;
     // A release made up by the tree because the press capture ended without one (hide, free, focus loss).
@@ -36,10 +36,10 @@ struct InputEvent {
     bool alt = false;
     bool meta = false;
 
-    static InputEvent mouse_button(MouseButton button, bool pressed, const Vector2& position, int button_mask = 0);
-    static InputEvent mouse_motion(const Vector2& position, const Vector2& relative, int button_mask = 0);
-    static InputEvent touch(int index, bool pressed, const Vector2& position);
-    static InputEvent drag(int index, const Vector2& position, const Vector2& relative);
+    static InputEvent mouse_button(MouseButton button, bool pressed, const Vec2f& position, int button_mask = 0);
+    static InputEvent mouse_motion(const Vec2f& position, const Vec2f& relative, int button_mask = 0);
+    static InputEvent touch(int index, bool pressed, const Vec2f& position);
+    static InputEvent drag(int index, const Vec2f& position, const Vec2f& relative);
 
     bool is_mouse() const { return type == InputEventType::MOUSE_BUTTON || type == InputEventType::MOUSE_MOTION; }
     bool is_touch() const { return type == InputEventType::SCREEN_TOUCH || type == InputEventType::SCREEN_DRAG; }

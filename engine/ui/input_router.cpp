@@ -18,7 +18,7 @@ int mask_of(MouseButton b) {
     }
 }
 
-Control* find_at(Node* node, const Vector2& p, const Transform2D& parent_xform, bool is_root) {
+Control* find_at(Node* node, const Vec2f& p, const Transform2D& parent_xform, bool is_root) {
     if (!is_root && node->starts_own_canvas()) return nullptr;
     if (node->is_queued_for_deletion()) return nullptr;
     auto* item = dynamic_cast<CanvasItem*>(node);
@@ -26,11 +26,16 @@ Control* find_at(Node* node, const Vector2& p, const Transform2D& parent_xform, 
     const Transform2D xform = item ? parent_xform * item->get_transform() : parent_xform;
     auto* control = dynamic_cast<Control*>(node);
     const bool invertible = xform.is_invertible();
-    const Vector2 local = invertible ? xform.affine_inverse().xform(p) : Vector2();
-    if (control && control->clip_contents() && (!invertible || !control->clip_rect().has_point(local))) return nullptr;
-    const std::vector<Node*> order = CanvasItem::children_in_draw_order(*node);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (Control* hit = find_at(*it, p, xform, false)) return hit;
+    const Vec2f local = invertible ? xform.affine_inverse().xform(p) : Vec2f();
+    // Children are hit only inside a clipping control's clip rectangle (the control itself may still be
+    // hit outside it, as a scroll area is on its bars).
+    const bool children_reachable =
+        invertible && !(control && control->clip_contents() && !control->clip_rect().has_point(local));
+    if (children_reachable) {
+        const std::vector<Node*> order = CanvasItem::children_in_draw_order(*node);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            if (Control* hit = find_at(*it, p, xform, false)) return hit;
+        }
     }
     if (control && invertible && control->mouse_filter() != MouseFilter::IGNORE && control->has_point(local)) {
         return control;
@@ -40,7 +45,7 @@ Control* find_at(Node* node, const Vector2& p, const Transform2D& parent_xform, 
 
 }  // namespace
 
-Control* InputRouter::control_at(const Vector2& global_point) const {
+Control* InputRouter::control_at(const Vec2f& global_point) const {
     Node* root = _tree.root();
     if (!root) return nullptr;
     return find_at(root, global_point, Transform2D(), true);

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 #include "engine/core/weak_ref.h"
 #include "engine/ui/input_event.h"
 
@@ -25,9 +25,9 @@ public:
     void focus_lost();
 
     // Topmost control under a viewport point that takes the pointer (nullptr when none).
-    Control* control_at(const Vector2& global_point) const;
+    Control* control_at(const Vec2f& global_point) const;
 
-    Vector2 mouse_position() const { return _mouse_position; }
+    Vec2f mouse_position() const { return _mouse_position; }
     int button_mask() const { return _button_mask; }
     Control* mouse_capture() const;
     Control* touch_capture(int index) const;
@@ -51,7 +51,7 @@ private:
     bool _usable(const Control* c) const;
 
     SceneTree& _tree;
-    Vector2 _mouse_position;
+    Vec2f _mouse_position;
     int _button_mask = 0;
     WeakRef<Control> _mouse_capture;
     int _capture_mask = 0;  // buttons held since the capturing press

@@ -1,5 +1,7 @@
 #include "engine/ui/margin_container.h"
 
+#include "engine/ui/size_math.h"
+
 namespace eng {
 
 namespace {
@@ -15,17 +17,17 @@ void MarginContainer::set_margins(int left, int top, int right, int bottom) {
 
 int MarginContainer::margin(Side side) const { return get_theme_constant(MARGIN_NAMES[side]); }
 
-Vector2 MarginContainer::_get_minimum_size() const {
-    Vector2 inner;
-    for (Control* c : _sortable_children()) inner = inner.max(c->combined_minimum_size());
-    return inner + Vector2(static_cast<float>(margin(SIDE_LEFT) + margin(SIDE_RIGHT)),
+Vec2f MarginContainer::_get_minimum_size() const {
+    Vec2f inner;
+    for (Control* c : _sortable_children()) inner = max_each(inner, c->combined_minimum_size());
+    return inner + Vec2f(static_cast<float>(margin(SIDE_LEFT) + margin(SIDE_RIGHT)),
                            static_cast<float>(margin(SIDE_TOP) + margin(SIDE_BOTTOM)));
 }
 
 void MarginContainer::_sort() {
     const float l = static_cast<float>(margin(SIDE_LEFT));
     const float t = static_cast<float>(margin(SIDE_TOP));
-    const Rect2 inner(l, t, size().x - l - static_cast<float>(margin(SIDE_RIGHT)),
+    const Rect2f inner(l, t, size().x - l - static_cast<float>(margin(SIDE_RIGHT)),
                       size().y - t - static_cast<float>(margin(SIDE_BOTTOM)));
     for (Control* c : _sortable_children()) fit_child_in_rect(*c, inner);
 }

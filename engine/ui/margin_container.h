@@ -17,7 +17,7 @@ public:
     int margin(Side side) const;
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _sort() override;
 };
 

@@ -28,7 +28,7 @@ void Material::_set(const std::string& name, UniformValue value) {
 }
 
 void Material::set_float(const std::string& name, double value) { _set(name, value); }
-void Material::set_vec2(const std::string& name, const Vector2& value) { _set(name, value); }
+void Material::set_vec2(const std::string& name, const Vec2f& value) { _set(name, value); }
 void Material::set_color(const std::string& name, const Color& value) { _set(name, value); }
 
 void Material::set_texture(const std::string& name, const Texture& value) {
@@ -54,9 +54,9 @@ double Material::get_float(const std::string& name, double fallback) const {
     return d ? *d : fallback;
 }
 
-Vector2 Material::get_vec2(const std::string& name, const Vector2& fallback) const {
+Vec2f Material::get_vec2(const std::string& name, const Vec2f& fallback) const {
     const UniformValue* v = uniform(name);
-    const Vector2* d = v ? std::get_if<Vector2>(v) : nullptr;
+    const Vec2f* d = v ? std::get_if<Vec2f>(v) : nullptr;
     return d ? *d : fallback;
 }
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/core/color.h"
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 #include "engine/ui/texture.h"
 
 namespace eng {
 
-using UniformValue = std::variant<double, Vector2, Color, Texture>;
+using UniformValue = std::variant<double, Vec2f, Color, Texture>;
 
 class Material {
 public:
@@ -31,7 +31,7 @@ public:
 
     // Uniforms.
     void set_float(const std::string& name, double value);
-    void set_vec2(const std::string& name, const Vector2& value);
+    void set_vec2(const std::string& name, const Vec2f& value);
     void set_color(const std::string& name, const Color& value);
     // A null texture unsets the input.
     void set_texture(const std::string& name, const Texture& value);
@@ -40,7 +40,7 @@ public:
     // Readers answer the fallback when the uniform is absent or of another kind.
     const UniformValue* uniform(const std::string& name) const;
     double get_float(const std::string& name, double fallback = 0.0) const;
-    Vector2 get_vec2(const std::string& name, const Vector2& fallback = {}) const;
+    Vec2f get_vec2(const std::string& name, const Vec2f& fallback = {}) const;
     Color get_color(const std::string& name, const Color& fallback = Color()) const;
     Texture get_texture(const std::string& name) const;
     const std::map<std::string, UniformValue>& uniforms() const { return _uniforms; }

@@ -34,10 +34,10 @@ std::shared_ptr<Image> MaterialEvaluator::evaluate(const Material& material, con
     TextureSampler texels(image);
     uint8_t* d = out->data();
     PixelInput in;
-    in.texel_size = Vector2(1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+    in.texel_size = Vec2f(1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x, d += 4) {
-            in.uv = Vector2((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+            in.uv = Vec2f((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
                             (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
             in.texel = texels.texel(x, y);
             in.x = x;

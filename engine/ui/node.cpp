@@ -63,11 +63,15 @@ bool Node::is_ancestor_of(const Node* node) const {
 Node* Node::add_child(std::unique_ptr<Node> child, int index) {
     if (!child) return nullptr;
     if (child->_parent) {
+        // Owned by that parent already: the handle we got is not ours to destroy.
         Log::warning("[Node] add_child: '" + child->_name + "' already has a parent");
+        (void)child.release();
         return nullptr;
     }
     if (child.get() == this || child->is_ancestor_of(this)) {
+        // Destroying it would destroy this node too; leave it to its holder.
         Log::warning("[Node] add_child: a node cannot be added below itself");
+        (void)child.release();
         return nullptr;
     }
     if (_inside_exit) {

@@ -15,7 +15,7 @@
 #include "engine/core/color.h"
 #include "engine/core/object.h"
 #include "engine/core/signal.h"
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 #include "engine/core/weak_ref.h"
 
 namespace eng {
@@ -23,7 +23,7 @@ namespace eng {
 class SceneTree;
 
 // Values a node can carry as metadata (marks, source texts, stored scales).
-using MetaValue = std::variant<std::monostate, bool, int64_t, double, std::string, Vector2, Color>;
+using MetaValue = std::variant<std::monostate, bool, int64_t, double, std::string, Vec2f, Color>;
 
 class Node : public Object {
 public:
@@ -43,8 +43,8 @@ public:
     std::vector<Node*> children() const;
     int index() const;  // position among the siblings, -1 without a parent
 
-    // Inserts at index (-1 or past the end appends). Refuses (nullptr) a null child or one that already
-    // has a parent.
+    // Inserts at index (-1 or past the end appends). Refuses (nullptr) a null child, one that already has
+    // a parent (it stays there) and one above this node; a refused orphan is destroyed.
     Node* add_child(std::unique_ptr<Node> child, int index = -1);
     template <class T>
     T* add(std::unique_ptr<T> child, int index = -1) {
@@ -86,7 +86,7 @@ public:
     // tests skip the subtree, and canvas items inside it are placed from its origin.
     virtual bool starts_own_canvas() const { return false; }
     // Pixel size of that own canvas, which top-level controls inside it anchor to.
-    virtual Vector2 canvas_size() const { return Vector2(); }
+    virtual Vec2f canvas_size() const { return Vec2f(); }
 
     // Per-frame processing while inside the tree (off by default).
     void set_process(bool enabled);

@@ -77,7 +77,7 @@ SceneTree* SceneTree::current() {
     return trees.empty() ? nullptr : trees.back();
 }
 
-void SceneTree::set_viewport_size(const Vector2& size) {
+void SceneTree::set_viewport_size(const Vec2f& size) {
     if (size == _viewport_size) return;
     _viewport_size = size;
     _needs_redraw = true;

@@ -13,7 +13,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 #include "engine/ui/input_router.h"
 #include "engine/ui/node.h"
 
@@ -38,8 +38,8 @@ public:
     Scheduler& scheduler() const { return _scheduler; }
 
     // Logical size of the screen that top-level controls anchor to.
-    Vector2 viewport_size() const { return _viewport_size; }
-    void set_viewport_size(const Vector2& size);
+    Vec2f viewport_size() const { return _viewport_size; }
+    void set_viewport_size(const Vec2f& size);
 
     // Global services: long-lived nodes under the root, ahead of the screens, found by name.
     // Refuses (nullptr) a null node or a name already taken by a global.
@@ -86,6 +86,7 @@ private:
     friend class CanvasItem;
     friend class Control;
     friend class Container;
+    friend class RenderTarget;
 
     void _process_step(double delta);
     void _queue_sort(Container* container);
@@ -97,7 +98,7 @@ private:
     Scheduler& _scheduler;
     std::unique_ptr<Node> _root;
     InputRouter _input;
-    Vector2 _viewport_size{1280.0f, 720.0f};
+    Vec2f _viewport_size{1280.0f, 720.0f};
     std::vector<ObjectId> _globals;
     ConnectionId _process_connection = 0;
     int64_t _last_frame_usec = -1;

@@ -1,5 +1,7 @@
 #include "engine/ui/scroll_container.h"
 
+#include "engine/ui/size_math.h"
+
 #include <cmath>
 
 #include "engine/core/numbers.h"
@@ -48,25 +50,28 @@ void ScrollContainer::set_v_scroll(int offset) {
     scrolled.emit();
 }
 
-Vector2 ScrollContainer::_get_minimum_size() const {
-    Vector2 content;
-    for (Control* c : _sortable_children()) content = content.max(c->combined_minimum_size());
-    Vector2 out;
+Vec2f ScrollContainer::_get_minimum_size() const {
+    Vec2f content;
+    for (Control* c : _sortable_children()) content = max_each(content, c->combined_minimum_size());
+    Vec2f out;
     const float bar = static_cast<float>(get_theme_constant("scrollbar_width"));
     if (_h_mode == ScrollMode::DISABLED) out.x = content.x;
     if (_v_mode == ScrollMode::DISABLED) out.y = content.y;
-    if (_v_mode == ScrollMode::SHOW_ALWAYS) out.x += bar;
-    if (_h_mode == ScrollMode::SHOW_ALWAYS) out.y += bar;
+    // Room for a bar that always shows, or that will show because the content outgrows the minimum.
+    const bool h_bar = _h_mode == ScrollMode::SHOW_ALWAYS || (_h_mode == ScrollMode::AUTO && content.x > out.x);
+    const bool v_bar = _v_mode == ScrollMode::SHOW_ALWAYS || (_v_mode == ScrollMode::AUTO && content.y > out.y);
+    if (v_bar) out.x += bar;
+    if (h_bar) out.y += bar;
     return out + get_theme_stylebox("panel")->minimum_size();
 }
 
 void ScrollContainer::_sort() {
     const StyleBoxRef panel = get_theme_stylebox("panel");
-    const Rect2 area = panel->content_rect(Rect2(Vector2(), size()));
+    const Rect2f area = panel->content_rect(Rect2f(Vec2f(), size()));
     const float bar = static_cast<float>(get_theme_constant("scrollbar_width"));
-    Vector2 content_min;
+    Vec2f content_min;
     const std::vector<Control*> kids = _sortable_children();
-    for (Control* c : kids) content_min = content_min.max(c->combined_minimum_size());
+    for (Control* c : kids) content_min = max_each(content_min, c->combined_minimum_size());
 
     auto shows = [](ScrollMode mode, float content, float room) {
         return mode == ScrollMode::SHOW_ALWAYS || (mode == ScrollMode::AUTO && content > room);
@@ -77,16 +82,16 @@ void ScrollContainer::_sort() {
     if (!v_bar && h_bar) v_bar = shows(_v_mode, content_min.y, area.size.y - bar);
     _v_bar = v_bar;
     _h_bar = h_bar;
-    _viewport = Rect2(area.position, Vector2(std::max(0.0f, area.size.x - (v_bar ? bar : 0.0f)),
+    _viewport = Rect2f(area.position, Vec2f(std::max(0.0f, area.size.x - (v_bar ? bar : 0.0f)),
                                              std::max(0.0f, area.size.y - (h_bar ? bar : 0.0f))));
 
-    _content_size = Vector2();
+    _content_size = Vec2f();
     for (Control* c : kids) {
-        const Vector2 m = c->combined_minimum_size();
-        Vector2 s = m;
+        const Vec2f m = c->combined_minimum_size();
+        Vec2f s = m;
         if (c->h_size_flags() & SIZE_EXPAND) s.x = std::max(_viewport.size.x, m.x);
         if (c->v_size_flags() & SIZE_EXPAND) s.y = std::max(_viewport.size.y, m.y);
-        _content_size = _content_size.max(s);
+        _content_size = max_each(_content_size, s);
     }
     _h_scroll = static_cast<int>(clampi(_h_scroll, 0, h_scroll_max()));
     _v_scroll = static_cast<int>(clampi(_v_scroll, 0, v_scroll_max()));
@@ -94,25 +99,25 @@ void ScrollContainer::_sort() {
 }
 
 void ScrollContainer::_reposition() {
-    const Vector2 origin = _viewport.position - Vector2(static_cast<float>(_h_scroll), static_cast<float>(_v_scroll));
+    const Vec2f origin = _viewport.position - Vec2f(static_cast<float>(_h_scroll), static_cast<float>(_v_scroll));
     for (Control* c : _sortable_children()) {
-        const Vector2 m = c->combined_minimum_size();
-        Vector2 s = m;
+        const Vec2f m = c->combined_minimum_size();
+        Vec2f s = m;
         if (c->h_size_flags() & SIZE_EXPAND) s.x = std::max(_viewport.size.x, m.x);
         if (c->v_size_flags() & SIZE_EXPAND) s.y = std::max(_viewport.size.y, m.y);
-        fit_child_in_rect(*c, Rect2(origin, s));
+        fit_child_in_rect(*c, Rect2f(origin, s));
     }
     queue_redraw();
 }
 
-Rect2 ScrollContainer::_bar_rect(bool vertical) const {
+Rect2f ScrollContainer::_bar_rect(bool vertical) const {
     const float bar = static_cast<float>(get_theme_constant("scrollbar_width"));
-    if (vertical) return Rect2(_viewport.end().x, _viewport.position.y, bar, _viewport.size.y);
-    return Rect2(_viewport.position.x, _viewport.end().y, _viewport.size.x, bar);
+    if (vertical) return Rect2f(_viewport.end().x, _viewport.position.y, bar, _viewport.size.y);
+    return Rect2f(_viewport.position.x, _viewport.end().y, _viewport.size.x, bar);
 }
 
-Rect2 ScrollContainer::_grabber_rect(bool vertical) const {
-    const Rect2 track = _bar_rect(vertical);
+Rect2f ScrollContainer::_grabber_rect(bool vertical) const {
+    const Rect2f track = _bar_rect(vertical);
     const float content = vertical ? _content_size.y : _content_size.x;
     const float page = vertical ? _viewport.size.y : _viewport.size.x;
     const float length = vertical ? track.size.y : track.size.x;
@@ -121,13 +126,13 @@ Rect2 ScrollContainer::_grabber_rect(bool vertical) const {
     grab = std::min(length, std::max(grab, MIN_GRABBER));
     const float travel = length - grab;
     const float at = max > 0 ? travel * static_cast<float>(vertical ? _v_scroll : _h_scroll) / static_cast<float>(max) : 0.0f;
-    if (vertical) return Rect2(track.position.x, track.position.y + at, track.size.x, grab);
-    return Rect2(track.position.x + at, track.position.y, grab, track.size.y);
+    if (vertical) return Rect2f(track.position.x, track.position.y + at, track.size.x, grab);
+    return Rect2f(track.position.x + at, track.position.y, grab, track.size.y);
 }
 
 void ScrollContainer::_draw(Canvas& canvas) {
     const StyleBoxRef panel = get_theme_stylebox("panel");
-    if (panel->draws_anything()) canvas.draw_style_box(*panel, Rect2(Vector2(), size()));
+    if (panel->draws_anything()) canvas.draw_style_box(*panel, Rect2f(Vec2f(), size()));
     for (bool vertical : {false, true}) {
         if (!(vertical ? _v_bar : _h_bar)) continue;
         canvas.draw_style_box(*get_theme_stylebox("scroll"), _bar_rect(vertical));
@@ -186,7 +191,7 @@ void ScrollContainer::_gui_input(const InputEvent& event) {
     if (event.is_primary_press()) {
         for (bool vertical : {true, false}) {
             if (!(vertical ? _v_bar : _h_bar) || !_bar_rect(vertical).has_point(event.position)) continue;
-            const Rect2 grab = _grabber_rect(vertical);
+            const Rect2f grab = _grabber_rect(vertical);
             const float along = vertical ? event.position.y : event.position.x;
             if (grab.has_point(event.position)) {
                 _drag_axis = vertical ? 1 : 0;
@@ -206,8 +211,8 @@ void ScrollContainer::_gui_input(const InputEvent& event) {
     }
     if (_drag_axis >= 0 && (event.type == InputEventType::MOUSE_MOTION || event.type == InputEventType::SCREEN_DRAG)) {
         const bool vertical = _drag_axis == 1;
-        const Rect2 track = _bar_rect(vertical);
-        const Rect2 grab = _grabber_rect(vertical);
+        const Rect2f track = _bar_rect(vertical);
+        const Rect2f grab = _grabber_rect(vertical);
         const float travel = vertical ? track.size.y - grab.size.y : track.size.x - grab.size.x;
         const int max = vertical ? v_scroll_max() : h_scroll_max();
         const float along = vertical ? event.position.y : event.position.x;

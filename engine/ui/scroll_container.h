@@ -28,26 +28,26 @@ public:
     // Largest offsets: max(0, content - page), from the last layout.
     int h_scroll_max() const;
     int v_scroll_max() const;
-    Vector2 content_size() const { return _content_size; }
+    Vec2f content_size() const { return _content_size; }
     // The visible part of the content (the viewport) in local coordinates.
-    Rect2 viewport_rect() const { return _viewport; }
-    Vector2 page_size() const { return _viewport.size; }
+    Rect2f viewport_rect() const { return _viewport; }
+    Vec2f page_size() const { return _viewport.size; }
     bool is_h_bar_visible() const { return _h_bar; }
     bool is_v_bar_visible() const { return _v_bar; }
 
     Signal<> scrolled;
 
-    Rect2 clip_rect() const override { return _viewport; }
+    Rect2f clip_rect() const override { return _viewport; }
 
 protected:
-    Vector2 _get_minimum_size() const override;
+    Vec2f _get_minimum_size() const override;
     void _sort() override;
     void _draw(Canvas& canvas) override;
     void _gui_input(const InputEvent& event) override;
 
 private:
-    Rect2 _bar_rect(bool vertical) const;
-    Rect2 _grabber_rect(bool vertical) const;
+    Rect2f _bar_rect(bool vertical) const;
+    Rect2f _grabber_rect(bool vertical) const;
     void _reposition();
     bool _scroll_by(bool vertical, float amount);
 
@@ -55,8 +55,8 @@ private:
     ScrollMode _v_mode = ScrollMode::AUTO;
     int _h_scroll = 0;
     int _v_scroll = 0;
-    Vector2 _content_size;
-    Rect2 _viewport;
+    Vec2f _content_size;
+    Rect2f _viewport;
     bool _h_bar = false;
     bool _v_bar = false;
     int _drag_axis = -1;  // 0 horizontal, 1 vertical, -1 none

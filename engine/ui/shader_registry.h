@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 
 namespace eng {
 
@@ -17,11 +17,11 @@ class Material;
 
 // What one pixel evaluation sees. Shaders run at the shaded texture's resolution, one call per texel.
 struct PixelInput {
-    Vector2 uv;     // the texel's centre in the texture, 0..1
+    Vec2f uv;     // the texel's centre in the texture, 0..1
     Color texel;    // the texture's colour there (straight alpha)
     int x = 0;      // the texel's column and row
     int y = 0;
-    Vector2 texel_size;  // one texel in UV: (1 / width, 1 / height)
+    Vec2f texel_size;  // one texel in UV: (1 / width, 1 / height)
 };
 
 // Answers the shaded colour with straight alpha (channels are clamped to 0..1 afterwards).

@@ -44,12 +44,12 @@ float StyleBox::margin(Side side) const {
     return m >= 0.0f ? m : border_width[side];
 }
 
-Vector2 StyleBox::minimum_size() const {
+Vec2f StyleBox::minimum_size() const {
     return {margin(SIDE_LEFT) + margin(SIDE_RIGHT), margin(SIDE_TOP) + margin(SIDE_BOTTOM)};
 }
 
-Rect2 StyleBox::content_rect(const Rect2& outer) const {
-    return Rect2(outer.position + offset(), outer.size - minimum_size());
+Rect2f StyleBox::content_rect(const Rect2f& outer) const {
+    return Rect2f(outer.position + offset(), outer.size - minimum_size());
 }
 
 }  // namespace eng

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/core/color.h"
-#include "engine/core/rect2.h"
-#include "engine/core/vector2.h"
+#include "engine/core/rect2f.h"
+#include "engine/core/vec2f.h"
 
 namespace eng {
 
@@ -23,7 +23,7 @@ struct StyleBox {
     float content_margin[4] = {-1, -1, -1, -1};  // by Side; below 0 means "the border width"
     Color shadow_color{0.0, 0.0, 0.0, 0.6};
     float shadow_size = 0.0f;  // blur spread in pixels; 0 draws no shadow
-    Vector2 shadow_offset;
+    Vec2f shadow_offset;
     bool anti_aliased = true;
 
     // A box that paints nothing and has no margins (flat buttons, transparent panels).
@@ -38,10 +38,10 @@ struct StyleBox {
     // The margin on one side between the box edge and its content.
     float margin(Side side) const;
     // Left + right and top + bottom margins: the least size the box needs around nothing.
-    Vector2 minimum_size() const;
+    Vec2f minimum_size() const;
     // Top-left content offset.
-    Vector2 offset() const { return {margin(SIDE_LEFT), margin(SIDE_TOP)}; }
-    Rect2 content_rect(const Rect2& outer) const;
+    Vec2f offset() const { return {margin(SIDE_LEFT), margin(SIDE_TOP)}; }
+    Rect2f content_rect(const Rect2f& outer) const;
 };
 
 using StyleBoxRef = std::shared_ptr<const StyleBox>;

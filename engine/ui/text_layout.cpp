@@ -12,6 +12,22 @@ int to_pango(double px) { return static_cast<int>(px * PANGO_SCALE + (px >= 0.0 
 
 float from_pango(int units) { return static_cast<float>(units) / static_cast<float>(PANGO_SCALE); }
 
+// Pango would swap broken UTF-8 for longer replacement characters; a '?' per bad byte keeps every byte
+// offset of the layout equal to the caller's, so line ranges map back onto the original text.
+std::string valid_utf8(const std::string& text) {
+    std::string out = text;
+    const char* begin = out.data();
+    const char* end = begin + out.size();
+    const char* p = begin;
+    while (p < end) {
+        const gchar* stop = nullptr;
+        if (g_utf8_validate(p, end - p, &stop)) break;
+        out[static_cast<size_t>(stop - begin)] = '?';  // also catches embedded NUL bytes
+        p = stop + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 TextLayout::TextLayout(const std::string& text, const TextStyle& style)
@@ -46,12 +62,13 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style)
         case TextAlign::RIGHT: pango_layout_set_alignment(_layout, PANGO_ALIGN_RIGHT); break;
     }
     if (_style.line_spacing != 0.0) pango_layout_set_spacing(_layout, to_pango(_style.line_spacing));
-    pango_layout_set_text(_layout, _text.c_str(), static_cast<int>(_text.size()));
+    const std::string shown = valid_utf8(_text);
+    pango_layout_set_text(_layout, shown.c_str(), static_cast<int>(shown.size()));
 
     PangoRectangle logical;
     pango_layout_get_extents(_layout, nullptr, &logical);
     _text_width = from_pango(logical.width);
-    _size = Vector2(boxed ? static_cast<float>(_style.width) : from_pango(logical.x + logical.width),
+    _size = Vec2f(boxed ? static_cast<float>(_style.width) : from_pango(logical.x + logical.width),
                     from_pango(logical.height));
     _baseline = from_pango(pango_layout_get_baseline(_layout));
     _line_count = pango_layout_get_line_count(_layout);
@@ -63,7 +80,7 @@ TextLayout::~TextLayout() {
 
 int TextLayout::unknown_glyph_count() const { return pango_layout_get_unknown_glyphs_count(_layout); }
 
-void TextLayout::draw(cairo_t* cr, const Vector2& top_left, const Color& color) const {
+void TextLayout::draw(cairo_t* cr, const Vec2f& top_left, const Color& color) const {
     if (_text.empty() || color.a <= 0.0) return;
     cairo_save(cr);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);

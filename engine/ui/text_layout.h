@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/color.h"
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _cairo cairo_t;
@@ -46,7 +46,7 @@ public:
     uint64_t generation() const { return _generation; }
 
     // Logical size in pixels: the box width when one is set, else the widest line; the height of all lines.
-    Vector2 size() const { return _size; }
+    Vec2f size() const { return _size; }
     // Width of the widest line's logical extent (without the box).
     float text_width() const { return _text_width; }
     // Distance from the top of the layout to the first line's baseline.
@@ -56,7 +56,7 @@ public:
     int unknown_glyph_count() const;
 
     // Draws with the layout's top-left at `top_left` in the context's current user space.
-    void draw(cairo_t* cr, const Vector2& top_left, const Color& color) const;
+    void draw(cairo_t* cr, const Vec2f& top_left, const Color& color) const;
 
     PangoLayout* pango_layout() const { return _layout; }
 
@@ -65,7 +65,7 @@ private:
     TextStyle _style;
     uint64_t _generation = 0;
     PangoLayout* _layout = nullptr;
-    Vector2 _size;
+    Vec2f _size;
     float _text_width = 0.0f;
     float _baseline = 0.0f;
     int _line_count = 0;

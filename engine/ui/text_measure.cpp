@@ -38,7 +38,10 @@ std::vector<BreakPoint> break_points(std::string_view text, size_t begin, size_t
             prev_start = start;
             continue;
         }
-        if (start > begin && prev != U' ' && (Utf8Text::is_wide(c) || Utf8Text::is_wide(prev)) &&
+        // Ideographs and inline objects (U+FFFC) may break on either side.
+        const bool c_breaks = Utf8Text::is_wide(c) || c == 0xFFFC;
+        const bool prev_breaks = Utf8Text::is_wide(prev) || prev == 0xFFFC;
+        if (start > begin && prev != U' ' && (c_breaks || prev_breaks) &&
             !Utf8Text::no_break_before(c) && !Utf8Text::no_break_after(prev)) {
             out.push_back({start, start});
         }

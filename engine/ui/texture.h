@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/image.h"
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 
 namespace eng {
 
@@ -36,7 +36,7 @@ public:
 
     int width() const { return _state ? _state->width : 0; }
     int height() const { return _state ? _state->height : 0; }
-    Vector2 size() const { return Vector2(static_cast<float>(width()), static_cast<float>(height())); }
+    Vec2f size() const { return Vec2f(static_cast<float>(width()), static_cast<float>(height())); }
 
     // Replaces the picture for every copy of this handle (no effect on a null texture).
     void set_image(std::shared_ptr<const Image> image);

@@ -38,7 +38,7 @@ Color TextureSampler::texel(int x, int y, TextureWrap wrap) const {
     return Color(_channel(x, y, 0), _channel(x, y, 1), _channel(x, y, 2), _channel(x, y, 3));
 }
 
-void TextureSampler::_weights(const Vector2& uv, TextureWrap wrap, int& x0, int& y0, int& x1, int& y1, float& fx,
+void TextureSampler::_weights(const Vec2f& uv, TextureWrap wrap, int& x0, int& y0, int& x1, int& y1, float& fx,
                               float& fy) const {
     float u = uv.x;
     float v = uv.y;
@@ -61,7 +61,7 @@ void TextureSampler::_weights(const Vector2& uv, TextureWrap wrap, int& x0, int&
     y1 = wrap_index(static_cast<int>(fpy) + 1, _h, wrap);
 }
 
-float TextureSampler::_bilinear(const Vector2& uv, TextureWrap wrap, int c) const {
+float TextureSampler::_bilinear(const Vec2f& uv, TextureWrap wrap, int c) const {
     int x0, y0, x1, y1;
     float fx, fy;
     _weights(uv, wrap, x0, y0, x1, y1, fx, fy);
@@ -70,7 +70,7 @@ float TextureSampler::_bilinear(const Vector2& uv, TextureWrap wrap, int c) cons
     return top + (bottom - top) * fy;
 }
 
-Color TextureSampler::sample(const Vector2& uv, TextureWrap wrap) const {
+Color TextureSampler::sample(const Vec2f& uv, TextureWrap wrap) const {
     if (!valid()) return Color(0, 0, 0, 0);
     int x0, y0, x1, y1;
     float fx, fy;
@@ -84,11 +84,11 @@ Color TextureSampler::sample(const Vector2& uv, TextureWrap wrap) const {
     return Color(out[0], out[1], out[2], out[3]);
 }
 
-float TextureSampler::sample_red(const Vector2& uv, TextureWrap wrap) const {
+float TextureSampler::sample_red(const Vec2f& uv, TextureWrap wrap) const {
     return valid() ? _bilinear(uv, wrap, 0) : 0.0f;
 }
 
-float TextureSampler::sample_alpha(const Vector2& uv, TextureWrap wrap) const {
+float TextureSampler::sample_alpha(const Vec2f& uv, TextureWrap wrap) const {
     return valid() ? _bilinear(uv, wrap, 3) : 0.0f;
 }
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/image.h"
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 #include "engine/ui/texture.h"
 
 namespace eng {
@@ -25,16 +25,16 @@ public:
 
     // The texel at (x, y), clamped or wrapped into the picture.
     Color texel(int x, int y, TextureWrap wrap = TextureWrap::CLAMP) const;
-    Color sample(const Vector2& uv, TextureWrap wrap = TextureWrap::CLAMP) const;
+    Color sample(const Vec2f& uv, TextureWrap wrap = TextureWrap::CLAMP) const;
     // Only the red channel (0..1): the masks are single-channel and read this in tight loops.
-    float sample_red(const Vector2& uv, TextureWrap wrap = TextureWrap::CLAMP) const;
-    float sample_alpha(const Vector2& uv, TextureWrap wrap = TextureWrap::CLAMP) const;
+    float sample_red(const Vec2f& uv, TextureWrap wrap = TextureWrap::CLAMP) const;
+    float sample_alpha(const Vec2f& uv, TextureWrap wrap = TextureWrap::CLAMP) const;
 
 private:
     float _channel(int x, int y, int c) const;
-    void _weights(const Vector2& uv, TextureWrap wrap, int& x0, int& y0, int& x1, int& y1, float& fx,
+    void _weights(const Vec2f& uv, TextureWrap wrap, int& x0, int& y0, int& x1, int& y1, float& fx,
                   float& fy) const;
-    float _bilinear(const Vector2& uv, TextureWrap wrap, int c) const;
+    float _bilinear(const Vec2f& uv, TextureWrap wrap, int c) const;
 
     std::shared_ptr<const Image> _image;  // keeps the pixels alive
     const uint8_t* _data = nullptr;

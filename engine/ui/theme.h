@@ -1,6 +1,7 @@
 // The look shared by a subtree: per control type colours, constants, font sizes, fonts and style boxes,
 // plus a default font and size. Set on a subtree root and inherited by its descendants; controls fall back
-// to engine_default() for anything no theme on their path defines.
+// to engine_default() for anything no theme on their path defines. Build a theme before handing it to
+// set_theme: controls re-read their look when a theme is set, not when a set theme is edited.
 #pragma once
 
 #include <map>

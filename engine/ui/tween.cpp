@@ -1,5 +1,6 @@
 #include "engine/ui/tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,8 @@ namespace eng {
 namespace {
 
 constexpr double BACK_OVERSHOOT = 1.70158;
+// Frame deltas add up in floating point; an end missed by less than this still counts as reached.
+constexpr double TIME_EPSILON = 1e-9;
 
 double ease_in(double t, Tween::Trans trans) {
     switch (trans) {
@@ -41,7 +44,7 @@ double Tween::ease(double t, Trans trans, Ease e) {
 TweenValue Tween::interpolate(const TweenValue& from, const TweenValue& to, double w) {
     if (from.index() != to.index()) return to;
     if (const auto* a = std::get_if<double>(&from)) return *a + (std::get<double>(to) - *a) * w;
-    if (const auto* a = std::get_if<Vector2>(&from)) return a->lerp(std::get<Vector2>(to), static_cast<float>(w));
+    if (const auto* a = std::get_if<Vec2f>(&from)) return a->lerp(std::get<Vec2f>(to), static_cast<float>(w));
     return std::get<Color>(from).lerp(std::get<Color>(to), w);
 }
 
@@ -50,7 +53,7 @@ namespace {
 TweenValue add_values(const TweenValue& a, const TweenValue& b) {
     if (a.index() != b.index()) return b;
     if (const auto* x = std::get_if<double>(&a)) return *x + std::get<double>(b);
-    if (const auto* x = std::get_if<Vector2>(&a)) return *x + std::get<Vector2>(b);
+    if (const auto* x = std::get_if<Vec2f>(&a)) return *x + std::get<Vec2f>(b);
     const Color& c = std::get<Color>(a);
     const Color& d = std::get<Color>(b);
     return Color(c.r + d.r, c.g + d.g, c.b + d.b, c.a + d.a);
@@ -104,8 +107,8 @@ double Tween::Tweener::_step(double delta) {
         return delta;
     }
     _elapsed += delta;
-    if (_elapsed < _delay) return -1.0;
-    const double active = _elapsed - _delay;
+    if (_elapsed < _delay - TIME_EPSILON) return -1.0;
+    const double active = std::max(0.0, _elapsed - _delay);
     if (!_begun) {
         _begun = true;
         // The starting value is read when the tweener begins moving, after its delay.
@@ -117,10 +120,10 @@ double Tween::Tweener::_step(double delta) {
         cb();
         return active;
     }
-    if (active >= _duration) {
+    if (active >= _duration - TIME_EPSILON) {
         _done = true;
         _apply(1.0);
-        return active - _duration;
+        return std::max(0.0, active - _duration);
     }
     _apply(active / _duration);
     return -1.0;
@@ -147,7 +150,7 @@ bool Tween::property_accessors(CanvasItem& target, const std::string& property, 
                                std::function<void(const TweenValue&)>& set) {
     auto* c = dynamic_cast<Control*>(&target);
     auto num = [](const TweenValue& v) { return std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0; };
-    auto vec = [](const TweenValue& v) { return std::holds_alternative<Vector2>(v) ? std::get<Vector2>(v) : Vector2(); };
+    auto vec = [](const TweenValue& v) { return std::holds_alternative<Vec2f>(v) ? std::get<Vec2f>(v) : Vec2f(); };
     auto col = [](const TweenValue& v) { return std::holds_alternative<Color>(v) ? std::get<Color>(v) : Color(); };
     CanvasItem* t = &target;
     if (property == "modulate") {
@@ -177,10 +180,10 @@ bool Tween::property_accessors(CanvasItem& target, const std::string& property, 
         set = [c, vec](const TweenValue& v) { c->set_position(vec(v)); };
     } else if (property == "position:x") {
         get = [c] { return TweenValue(static_cast<double>(c->position().x)); };
-        set = [c, num](const TweenValue& v) { c->set_position(Vector2(static_cast<float>(num(v)), c->position().y)); };
+        set = [c, num](const TweenValue& v) { c->set_position(Vec2f(static_cast<float>(num(v)), c->position().y)); };
     } else if (property == "position:y") {
         get = [c] { return TweenValue(static_cast<double>(c->position().y)); };
-        set = [c, num](const TweenValue& v) { c->set_position(Vector2(c->position().x, static_cast<float>(num(v)))); };
+        set = [c, num](const TweenValue& v) { c->set_position(Vec2f(c->position().x, static_cast<float>(num(v)))); };
     } else if (property == "size") {
         get = [c] { return TweenValue(c->size()); };
         set = [c, vec](const TweenValue& v) { c->set_size(vec(v)); };

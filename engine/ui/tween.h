@@ -13,7 +13,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/signal.h"
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 #include "engine/core/weak_ref.h"
 
 namespace eng {
@@ -21,7 +21,7 @@ namespace eng {
 class Node;
 class CanvasItem;
 
-using TweenValue = std::variant<double, Vector2, Color>;
+using TweenValue = std::variant<double, Vec2f, Color>;
 
 class Tween {
 public:

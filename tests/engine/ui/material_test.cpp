@@ -51,14 +51,14 @@ TEST_F(MaterialTest, VersionRisesOnlyWhenAnInputReallyChanges) {
     const int64_t v1 = m.version();
     m.set_float("strength", 0.5);
     EXPECT_EQ(m.version(), v1);
-    m.set_vec2("offset", eng::Vector2(1, 2));
+    m.set_vec2("offset", eng::Vec2f(1, 2));
     m.set_shader_id(TINT);
     EXPECT_EQ(m.version(), v1 + 1);
     EXPECT_GT(v1, v0);
     m.set_texture("mask", Texture());  // a null texture unsets, and nothing was set
     EXPECT_EQ(m.version(), v1 + 1);
     EXPECT_DOUBLE_EQ(m.get_float("offset", 7.0), 7.0);  // wrong kind answers the fallback
-    EXPECT_EQ(m.get_vec2("offset"), eng::Vector2(1, 2));
+    EXPECT_EQ(m.get_vec2("offset"), eng::Vec2f(1, 2));
 }
 
 TEST_F(MaterialTest, RegistryAnswersWhichShadersExist) {

@@ -8,15 +8,14 @@
 namespace {
 
 using eng::Color;
-using eng::Rect2;
+using eng::Rect2f;
 using eng::StyleBox;
 using eng::StyleBoxPainter;
 using testing_support::ImageCompare;
-
-const Color INK(27 / 255.0, 27 / 255.0, 27 / 255.0);
-const Color PAPER(244 / 255.0, 231 / 255.0, 197 / 255.0);
-const Color BLUE(111 / 255.0, 163 / 255.0, 196 / 255.0);
-const Color MAT(112 / 255.0, 148 / 255.0, 88 / 255.0);
+using ui_testing::INK;
+using ui_testing::PAPER;
+using ui_testing::BLUE;
+using ui_testing::MAT;
 
 StyleBox box(const Color& fill, float border, float radius) {
     StyleBox b = StyleBox::flat(fill);
@@ -29,7 +28,7 @@ StyleBox box(const Color& fill, float border, float radius) {
 TEST(StyleBoxPainter, RadiiShrinkToFitTheirSidesUpToAPill) {
     struct Case {
         float radii[4];
-        eng::Vector2 size;
+        eng::Vec2f size;
         float expected[4];
     };
     const Case cases[] = {
@@ -53,7 +52,7 @@ TEST(StyleBoxPainter, OnePixelBordersLandOnWholePixels) {
     StyleBox b = box(Color(1, 1, 1, 1), 1, 0);
     b.border_color = Color(0, 0, 0, 1);
     // A fractional position snaps rather than smearing the border over two pixels.
-    canvas->draw_style_box(b, Rect2(2.3f, 2.4f, 10.0f, 10.0f));
+    canvas->draw_style_box(b, Rect2f(2.3f, 2.4f, 10.0f, 10.0f));
     const eng::Image img = canvas.image();
     EXPECT_EQ(img.get_pixel(2, 6), (eng::Rgba8{0, 0, 0, 255}));
     EXPECT_EQ(img.get_pixel(1, 6), (eng::Rgba8{255, 255, 255, 255}));
@@ -62,11 +61,47 @@ TEST(StyleBoxPainter, OnePixelBordersLandOnWholePixels) {
     EXPECT_EQ(img.get_pixel(12, 6), (eng::Rgba8{255, 255, 255, 255}));
 }
 
+TEST(StyleBoxPainter, RepeatedBoxesArePaintedOnceAndCopied) {
+    StyleBoxPainter::clear_cache();
+    ui_testing::TestCanvas canvas(200, 100, Color(1, 1, 1, 1));
+    StyleBox b = box(PAPER, 2, 8);
+    b.shadow_size = 3;
+    b.shadow_offset = eng::Vec2f(2, 3);
+    for (int i = 0; i < 5; ++i) canvas->draw_style_box(b, Rect2f(4.0f + 38.0f * i, 4.0f, 30.0f, 30.0f));
+    EXPECT_EQ(StyleBoxPainter::cache_misses(), 1u);
+    canvas->draw_style_box(b, Rect2f(4, 50, 60, 30));  // another size
+    EXPECT_EQ(StyleBoxPainter::cache_misses(), 2u);
+    // A copy lands exactly where direct painting would: same pixels at both places.
+    const eng::Image img = canvas.image();
+    for (int64_t y = 0; y < 40; ++y) {
+        for (int64_t x = 4; x < 38; ++x) ASSERT_EQ(img.get_pixel(x, y), img.get_pixel(x + 38, y)) << x << "," << y;
+    }
+    // Turned boxes are drawn as they lie.
+    canvas->push_transform(eng::Transform2D::rotation(0.3f));
+    canvas->draw_style_box(b, Rect2f(100, 10, 30, 30));
+    canvas->pop_transform();
+    EXPECT_EQ(StyleBoxPainter::cache_misses(), 2u);
+}
+
+TEST(StyleBoxPainter, ContentScaleKeepsBordersOnWholeDevicePixels) {
+    ui_testing::TestCanvas canvas(40, 40, Color(1, 1, 1, 1));
+    StyleBox b = box(Color(1, 1, 1, 1), 1, 0);
+    b.border_color = Color(0, 0, 0, 1);
+    canvas->push_transform(eng::Transform2D::scaling(eng::Vec2f(2, 2)));
+    canvas->draw_style_box(b, Rect2f(2, 2, 10, 10));
+    canvas->pop_transform();
+    const eng::Image img = canvas.image();
+    EXPECT_EQ(img.get_pixel(4, 10).r, 0);
+    EXPECT_EQ(img.get_pixel(5, 10).r, 0);
+    EXPECT_EQ(img.get_pixel(6, 10).r, 255);
+    EXPECT_EQ(img.get_pixel(3, 10).r, 255);
+}
+
 TEST(StyleBoxPainter, EmptyBoxesAndDegenerateRectsPaintNothing) {
     ui_testing::TestCanvas canvas(10, 10, Color(0, 0, 0, 0));
-    canvas->draw_style_box(StyleBox::empty(), Rect2(0, 0, 10, 10));
-    canvas->draw_style_box(box(INK, 2, 4), Rect2(2, 2, 0, 6));
-    canvas->draw_style_box(box(INK, 2, 4), Rect2(2, 2, -5, 6));
+    canvas->draw_style_box(StyleBox::empty(), Rect2f(0, 0, 10, 10));
+    canvas->draw_style_box(box(INK, 2, 4), Rect2f(2, 2, 0, 6));
+    canvas->draw_style_box(box(INK, 2, 4), Rect2f(2, 2, -5, 6));
     const eng::Image img = canvas.image();
     for (int64_t y = 0; y < 10; ++y) {
         for (int64_t x = 0; x < 10; ++x) ASSERT_EQ(img.get_pixel(x, y).a, 0);
@@ -83,24 +118,24 @@ TEST(StyleBoxPainter, GoldenBoxes) {
     paper.corner_radius[eng::CORNER_BOTTOM_LEFT] = 6;
     paper.shadow_color = Color(0, 0, 0, 0.25);
     paper.shadow_size = 3;
-    paper.shadow_offset = eng::Vector2(3, 4);
-    canvas->draw_style_box(paper, Rect2(12, 12, 140, 90));
+    paper.shadow_offset = eng::Vec2f(3, 4);
+    canvas->draw_style_box(paper, Rect2f(12, 12, 140, 90));
 
     StyleBox chip = box(PAPER, 2, 8);
     chip.shadow_color = Color(0, 0, 0, 0.18);
-    chip.shadow_offset = eng::Vector2(2, 2);
-    canvas->draw_style_box(chip, Rect2(172, 12, 80, 40));
+    chip.shadow_offset = eng::Vec2f(2, 2);
+    canvas->draw_style_box(chip, Rect2f(172, 12, 80, 40));
 
     StyleBox raised = box(BLUE, 3, 999);
     raised.border_width[eng::SIDE_BOTTOM] = 5;
     raised.shadow_color = Color(0, 0, 0, 0.25);
     raised.shadow_size = 4;
-    raised.shadow_offset = eng::Vector2(0, 3);
-    canvas->draw_style_box(raised, Rect2(272, 12, 170, 46));
+    raised.shadow_offset = eng::Vec2f(0, 3);
+    canvas->draw_style_box(raised, Rect2f(272, 12, 170, 46));
     StyleBox pressed = raised;
     pressed.border_width[eng::SIDE_BOTTOM] = 2;
     pressed.shadow_size = 0;
-    canvas->draw_style_box(pressed, Rect2(272, 70, 170, 46));
+    canvas->draw_style_box(pressed, Rect2f(272, 70, 170, 46));
 
     StyleBox sides = box(Color(1, 1, 1, 1), 0, 12);
     sides.border_width[eng::SIDE_LEFT] = 2;
@@ -108,21 +143,21 @@ TEST(StyleBoxPainter, GoldenBoxes) {
     sides.border_width[eng::SIDE_RIGHT] = 4;
     sides.border_width[eng::SIDE_BOTTOM] = 1;
     sides.border_color = Color(0.78, 0.27, 0.18);
-    canvas->draw_style_box(sides, Rect2(12, 124, 120, 90));
+    canvas->draw_style_box(sides, Rect2f(12, 124, 120, 90));
 
     StyleBox glass = box(Color(1, 1, 1, 0.5), 6, 16);
     glass.border_color = Color(0, 0, 0.6, 0.5);
-    canvas->draw_style_box(glass, Rect2(150, 124, 110, 90));
+    canvas->draw_style_box(glass, Rect2f(150, 124, 110, 90));
 
     StyleBox outline = box(PAPER, 3, 6);
     outline.draw_center = false;
     outline.border_color = Color(0.78, 0.27, 0.18);
-    canvas->draw_style_box(outline, Rect2(280, 134, 70, 36));
+    canvas->draw_style_box(outline, Rect2f(280, 134, 70, 36));
 
     StyleBox glow = box(Color(0.89, 0.65, 0.17), 0, 999);
     glow.shadow_color = Color(1, 1, 0.6, 0.9);
     glow.shadow_size = 8;
-    canvas->draw_style_box(glow, Rect2(380, 140, 40, 40));
+    canvas->draw_style_box(glow, Rect2f(380, 140, 40, 40));
 
     EXPECT_TRUE(ImageCompare::matches_golden(canvas.image(), "style_boxes"));
 }

@@ -6,7 +6,7 @@ namespace {
 
 using eng::TextureSampler;
 using eng::TextureWrap;
-using eng::Vector2;
+using eng::Vec2f;
 
 // A 2x1 grey picture: black on the left texel, white on the right.
 eng::Texture two_texels() { return eng::Texture::from_bytes(2, 1, eng::PixelFormat::L8, {0, 255}); }
@@ -30,10 +30,10 @@ TEST(TextureSampler, BilinearBlendsBetweenTexelCentres) {
         {-0.25f, TextureWrap::REPEAT, 1.0f},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(s.sample_red(Vector2(c.u, 0.5f), c.wrap), c.red, 1e-5) << c.u;
-        EXPECT_NEAR(s.sample(Vector2(c.u, 0.5f), c.wrap).g, c.red, 1e-5) << c.u;
+        EXPECT_NEAR(s.sample_red(Vec2f(c.u, 0.5f), c.wrap), c.red, 1e-5) << c.u;
+        EXPECT_NEAR(s.sample(Vec2f(c.u, 0.5f), c.wrap).g, c.red, 1e-5) << c.u;
     }
-    EXPECT_FLOAT_EQ(s.sample(Vector2(0.4f, 0.5f)).a, 1.0f);  // grey reads opaque
+    EXPECT_FLOAT_EQ(s.sample(Vec2f(0.4f, 0.5f)).a, 1.0f);  // grey reads opaque
 }
 
 TEST(TextureSampler, ReadsStraightRgbaTexelsAndWrapsIndices) {
@@ -45,17 +45,17 @@ TEST(TextureSampler, ReadsStraightRgbaTexelsAndWrapsIndices) {
     EXPECT_FLOAT_EQ(s.texel(-1, 0, TextureWrap::REPEAT).g, 1.0f);  // -1 wraps to column 1
     EXPECT_FLOAT_EQ(s.texel(-1, 0, TextureWrap::CLAMP).r, 1.0f);   // -1 clamps to column 0
     EXPECT_FLOAT_EQ(s.texel(0, 5, TextureWrap::CLAMP).b, 1.0f);    // row 5 clamps to row 1
-    EXPECT_NEAR(s.sample_alpha(Vector2(0.75f, 0.5f)), (128.0 / 255.0 + 0.0) / 2.0, 1e-5);
+    EXPECT_NEAR(s.sample_alpha(Vec2f(0.75f, 0.5f)), (128.0 / 255.0 + 0.0) / 2.0, 1e-5);
 }
 
 TEST(TextureSampler, MissingPicturesSampleTransparentAndOddPositionsStayInside) {
     const TextureSampler none(eng::Texture{});
     EXPECT_FALSE(none.valid());
-    EXPECT_EQ(none.sample(Vector2(0.5f, 0.5f)), eng::Color(0, 0, 0, 0));
+    EXPECT_EQ(none.sample(Vec2f(0.5f, 0.5f)), eng::Color(0, 0, 0, 0));
     const TextureSampler s(two_texels());
-    EXPECT_NEAR(s.sample_red(Vector2(1e30f, 0.5f), TextureWrap::CLAMP), 1.0f, 1e-6);
+    EXPECT_NEAR(s.sample_red(Vec2f(1e30f, 0.5f), TextureWrap::CLAMP), 1.0f, 1e-6);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_GE(s.sample_red(Vector2(nan, nan), TextureWrap::REPEAT), 0.0f);
+    EXPECT_GE(s.sample_red(Vec2f(nan, nan), TextureWrap::REPEAT), 0.0f);
 }
 
 TEST(Texture, BuffersOfTheWrongLengthMakeNoTexture) {
@@ -63,7 +63,7 @@ TEST(Texture, BuffersOfTheWrongLengthMakeNoTexture) {
     EXPECT_TRUE(eng::Texture::from_bytes(0, 0, eng::PixelFormat::RGBA8, {}).is_null());
     const eng::Texture ok = eng::Texture::from_bytes(2, 2, eng::PixelFormat::L8, {1, 2, 3, 4});
     ASSERT_FALSE(ok.is_null());
-    EXPECT_EQ(ok.size(), Vector2(2, 2));
+    EXPECT_EQ(ok.size(), Vec2f(2, 2));
 }
 
 TEST(Texture, ReplacingThePictureKeepsTheIdAndRaisesTheVersion) {
@@ -74,7 +74,7 @@ TEST(Texture, ReplacingThePictureKeepsTheIdAndRaisesTheVersion) {
     a.set_image(std::make_shared<const eng::Image>(4, 3, eng::PixelFormat::RGBA8));
     EXPECT_EQ(copy.id(), id);
     EXPECT_EQ(copy.version(), version + 1);
-    EXPECT_EQ(copy.size(), Vector2(4, 3));
+    EXPECT_EQ(copy.size(), Vec2f(4, 3));
     EXPECT_NE(two_texels().id(), id);
 }
 

@@ -1,4 +1,5 @@
-// Small helpers for drawing tests: a canvas over a fresh surface and the surface read back as an image.
+// Small helpers for drawing tests: the colours the pictures use, a canvas over a fresh surface and the
+// surface read back as an image.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,15 @@
 #include "engine/ui/surface_conversion.h"
 
 namespace ui_testing {
+
+// The paper-and-ink look of the game's kit, so test pictures resemble real screens.
+inline const eng::Color INK(27 / 255.0, 27 / 255.0, 27 / 255.0);
+inline const eng::Color PAPER(244 / 255.0, 231 / 255.0, 197 / 255.0);
+inline const eng::Color MAT(112 / 255.0, 148 / 255.0, 88 / 255.0);
+inline const eng::Color JADE(92 / 255.0, 183 / 255.0, 116 / 255.0);
+inline const eng::Color RED(200 / 255.0, 68 / 255.0, 46 / 255.0);
+inline const eng::Color BLUE(111 / 255.0, 163 / 255.0, 196 / 255.0);
+inline constexpr float PI = 3.14159265f;
 
 struct TestCanvas {
     eng::SurfaceRef surface;
