@@ -187,7 +187,7 @@ bool App::_draw() {
     if (!_force_redraw && !_tree->needs_redraw()) return false;
     _force_redraw = false;
     _canvas->clear(_options.clear_color);
-    _canvas->push_transform(Transform2D::scaling(Vector2(_scale.scale(), _scale.scale())));
+    _canvas->push_transform(Transform2D::scaling(Vec2f(_scale.scale(), _scale.scale())));
     _tree->draw(*_canvas);
     _canvas->pop_all();
     cairo_surface_flush(_surface.get());

@@ -10,11 +10,11 @@ ContentScale ContentScale::fit(int window_width, int window_height, int pixel_wi
     const float sx = pw / DESIGN_WIDTH;
     const float sy = ph / DESIGN_HEIGHT;
     out._scale = sx < sy ? sx : sy;
-    out._pixel_size = Vector2(pw, ph);
-    out._window_size = Vector2(static_cast<float>(window_width), static_cast<float>(window_height));
+    out._pixel_size = Vec2f(pw, ph);
+    out._window_size = Vec2f(static_cast<float>(window_width), static_cast<float>(window_height));
     out._viewport = out._pixel_size / out._scale;
     // Window coordinates -> output pixels (HiDPI factor) -> logical pixels.
-    out._window_to_logical = Vector2(pw / out._window_size.x, ph / out._window_size.y) / out._scale;
+    out._window_to_logical = Vec2f(pw / out._window_size.x, ph / out._window_size.y) / out._scale;
     return out;
 }
 

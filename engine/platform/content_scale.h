@@ -3,7 +3,7 @@
 // scale leaves. Pointer positions from the window are converted here.
 #pragma once
 
-#include "engine/core/vector2.h"
+#include "engine/core/vec2f.h"
 
 namespace eng {
 
@@ -20,23 +20,23 @@ public:
 
     float scale() const { return _scale; }
     // Logical size of the screen: output pixels / scale.
-    Vector2 viewport() const { return _viewport; }
-    Vector2 pixel_size() const { return _pixel_size; }
-    Vector2 window_size() const { return _window_size; }
+    Vec2f viewport() const { return _viewport; }
+    Vec2f pixel_size() const { return _pixel_size; }
+    Vec2f window_size() const { return _window_size; }
 
     // A point in window coordinates as a logical position; a distance the same way, without offset.
-    Vector2 window_to_logical(const Vector2& point) const { return point * _window_to_logical; }
+    Vec2f window_to_logical(const Vec2f& point) const { return point * _window_to_logical; }
     // A point given as a fraction of the window (touch events) as a logical position.
-    Vector2 normalized_to_logical(const Vector2& fraction) const { return fraction * _viewport; }
+    Vec2f normalized_to_logical(const Vec2f& fraction) const { return fraction * _viewport; }
 
     bool operator==(const ContentScale&) const = default;
 
 private:
     float _scale = 1.0f;
-    Vector2 _viewport{DESIGN_WIDTH, DESIGN_HEIGHT};
-    Vector2 _pixel_size{DESIGN_WIDTH, DESIGN_HEIGHT};
-    Vector2 _window_size{DESIGN_WIDTH, DESIGN_HEIGHT};
-    Vector2 _window_to_logical{1.0f, 1.0f};
+    Vec2f _viewport{DESIGN_WIDTH, DESIGN_HEIGHT};
+    Vec2f _pixel_size{DESIGN_WIDTH, DESIGN_HEIGHT};
+    Vec2f _window_size{DESIGN_WIDTH, DESIGN_HEIGHT};
+    Vec2f _window_to_logical{1.0f, 1.0f};
 };
 
 }  // namespace eng

@@ -58,7 +58,7 @@ std::vector<InputEvent> InputTranslator::translate(const SDL_Event& event, const
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
             const MouseButton button = button_from_sdl(event.button.button);
             if (button == MouseButton::NONE) break;
-            const Vector2 pos = scale.window_to_logical(Vector2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            const Vec2f pos = scale.window_to_logical(Vec2f(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             InputEvent e = InputEvent::mouse_button(button, event.type == SDL_MOUSEBUTTONDOWN, pos);
             add_modifiers(e);
             out.push_back(e);
@@ -66,8 +66,8 @@ std::vector<InputEvent> InputTranslator::translate(const SDL_Event& event, const
         }
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            const Vector2 pos = scale.window_to_logical(Vector2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
-            const Vector2 rel = scale.window_to_logical(Vector2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel)));
+            const Vec2f pos = scale.window_to_logical(Vec2f(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            const Vec2f rel = scale.window_to_logical(Vec2f(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel)));
             InputEvent e = InputEvent::mouse_motion(pos, rel, mask_from_sdl(event.motion.state));
             add_modifiers(e);
             out.push_back(e);
@@ -81,7 +81,7 @@ std::vector<InputEvent> InputTranslator::translate(const SDL_Event& event, const
                 dx = -dx;
                 dy = -dy;
             }
-            const Vector2 pos = scale.window_to_logical(Vector2(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)));
+            const Vec2f pos = scale.window_to_logical(Vec2f(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)));
             auto notches = [&](MouseButton button, int count) {
                 for (int i = 0; i < clamp_notches(count); ++i) {
                     for (bool pressed : {true, false}) {
@@ -103,12 +103,12 @@ std::vector<InputEvent> InputTranslator::translate(const SDL_Event& event, const
         case SDL_FINGERMOTION: {
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             const FingerKey key{static_cast<int64_t>(event.tfinger.touchId), static_cast<int64_t>(event.tfinger.fingerId)};
-            const Vector2 pos = scale.normalized_to_logical(Vector2(event.tfinger.x, event.tfinger.y));
+            const Vec2f pos = scale.normalized_to_logical(Vec2f(event.tfinger.x, event.tfinger.y));
             if (event.type == SDL_FINGERMOTION) {
                 // A drag of a contact whose press we never saw (it began outside the window) is dropped.
                 const int index = _touch_index_for(key, false);
                 if (index < 0) break;
-                const Vector2 rel = scale.normalized_to_logical(Vector2(event.tfinger.dx, event.tfinger.dy));
+                const Vec2f rel = scale.normalized_to_logical(Vec2f(event.tfinger.dx, event.tfinger.dy));
                 out.push_back(InputEvent::drag(index, pos, rel));
                 break;
             }

@@ -54,9 +54,9 @@ struct Target {
 
     explicit Target(App& app) {
         control = app.tree().root()->make_child<Control>("Target");
-        control->set_position(Vector2(100, 100));
-        control->set_size(Vector2(200, 100));
-        control->set_draw_callback([this](Canvas& c) { c.draw_rect(Rect2(Vector2(), control->size()), color); });
+        control->set_position(Vec2f(100, 100));
+        control->set_size(Vec2f(200, 100));
+        control->set_draw_callback([this](Canvas& c) { c.draw_rect(Rect2f(Vec2f(), control->size()), color); });
         control->gui_input.connect([this](const InputEvent& e) { events.push_back(e); });
     }
 };
@@ -80,7 +80,7 @@ TEST(App, PointerEventsReachControlsInLogicalPixelsAtTwoContentScales) {
         app.window()->set_size(step.window);
         app.iterate();
         ASSERT_FLOAT_EQ(app.content_scale().scale(), step.scale);
-        EXPECT_EQ(app.tree().viewport_size(), Vector2(1280, 720));
+        EXPECT_EQ(app.tree().viewport_size(), Vec2f(1280, 720));
         target.events.clear();
 
         // Logical (150, 120) is local (50, 20) in the target, wherever the window puts it.

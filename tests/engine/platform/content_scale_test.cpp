@@ -4,10 +4,10 @@
 #include "engine/platform/content_scale.h"
 
 using eng::ContentScale;
-using eng::Vector2;
+using eng::Vec2f;
 
 TEST(ContentScale, FitsTheDesignSizeIntoTheOutputPixels) {
-    struct Case { int window_w, window_h, pixel_w, pixel_h; float scale; Vector2 viewport; };
+    struct Case { int window_w, window_h, pixel_w, pixel_h; float scale; Vec2f viewport; };
     const Case cases[] = {
         {1280, 720, 1280, 720, 1.0f, {1280, 720}},
         {1920, 1080, 1920, 1080, 1.5f, {1280, 720}},
@@ -28,11 +28,11 @@ TEST(ContentScale, FitsTheDesignSizeIntoTheOutputPixels) {
 TEST(ContentScale, WindowPointsAndTouchFractionsLandOnTheSameLogicalPoint) {
     // A HiDPI window: 960x540 points, 1920x1080 pixels, so one point is two pixels and scale 1.5.
     const ContentScale hidpi = ContentScale::fit(960, 540, 1920, 1080);
-    EXPECT_EQ(hidpi.window_to_logical(Vector2(480, 270)), Vector2(640, 360));
-    EXPECT_EQ(hidpi.normalized_to_logical(Vector2(0.5f, 0.5f)), Vector2(640, 360));
+    EXPECT_EQ(hidpi.window_to_logical(Vec2f(480, 270)), Vec2f(640, 360));
+    EXPECT_EQ(hidpi.normalized_to_logical(Vec2f(0.5f, 0.5f)), Vec2f(640, 360));
     // The corner of the window is the corner of the viewport.
     const ContentScale wide = ContentScale::fit(2560, 1080, 2560, 1080);
-    const Vector2 corner = wide.window_to_logical(Vector2(2560, 1080));
+    const Vec2f corner = wide.window_to_logical(Vec2f(2560, 1080));
     EXPECT_FLOAT_EQ(corner.x, wide.viewport().x);
     EXPECT_FLOAT_EQ(corner.y, wide.viewport().y);
 }

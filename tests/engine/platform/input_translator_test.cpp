@@ -42,7 +42,7 @@ TEST(InputTranslator, MouseButtonsAndMotionArriveInLogicalPixels) {
     EXPECT_EQ(down[0].type, InputEventType::MOUSE_BUTTON);
     EXPECT_EQ(down[0].button_index, MouseButton::RIGHT);
     EXPECT_TRUE(down[0].pressed);
-    EXPECT_EQ(down[0].position, Vector2(200, 100));
+    EXPECT_EQ(down[0].position, Vec2f(200, 100));
 
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
@@ -53,8 +53,8 @@ TEST(InputTranslator, MouseButtonsAndMotionArriveInLogicalPixels) {
     motion.motion.state = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK;
     auto moved = t.translate(motion, scale);
     ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(moved[0].position, Vector2(300, 200));
-    EXPECT_EQ(moved[0].relative, Vector2(10, -20));
+    EXPECT_EQ(moved[0].position, Vec2f(300, 200));
+    EXPECT_EQ(moved[0].relative, Vec2f(10, -20));
     EXPECT_EQ(moved[0].button_mask, MOUSE_MASK_LEFT | MOUSE_MASK_MIDDLE);
 
     // Side buttons and mouse events SDL made from touches are not ours.
@@ -75,7 +75,7 @@ TEST(InputTranslator, EachWheelNotchIsOnePressAndRelease) {
     for (size_t i = 0; i < down.size(); ++i) {
         EXPECT_EQ(down[i].button_index, MouseButton::WHEEL_DOWN);
         EXPECT_EQ(down[i].pressed, i % 2 == 0);
-        EXPECT_EQ(down[i].position, Vector2(40, 50));
+        EXPECT_EQ(down[i].position, Vec2f(40, 50));
     }
     wheel.wheel.y = 1;
     wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
@@ -96,7 +96,7 @@ TEST(InputTranslator, FingersGetTheLowestFreeIndexAndLogicalPositions) {
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(a[0].type, InputEventType::SCREEN_TOUCH);
     EXPECT_EQ(a[0].index, 0);
-    EXPECT_EQ(a[0].position, Vector2(320, 360));
+    EXPECT_EQ(a[0].position, Vec2f(320, 360));
     EXPECT_EQ(b[0].index, 1);
 
     auto drag = t.translate(finger(SDL_FINGERMOTION, 42, 0.8f, 0.5f, 0.05f, 0.0f), scale);
