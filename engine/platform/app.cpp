@@ -11,9 +11,9 @@
 #include "engine/core/scheduler.h"
 #include "engine/platform/audio_server.h"
 #include "engine/platform/os.h"
-#include "engine/ui/cairo_canvas.h"
 #include "engine/ui/pango_text_measure.h"
 #include "engine/ui/scene_tree.h"
+#include "engine/ui/screen_renderer.h"
 
 namespace eng {
 
@@ -26,7 +26,10 @@ std::vector<App*>& live_apps() {
 
 }  // namespace
 
-App::App(AppOptions options) : _options(std::move(options)), _tree(std::make_unique<SceneTree>()) {
+App::App(AppOptions options)
+    : _options(std::move(options)), _tree(std::make_unique<SceneTree>()),
+      _renderer(std::make_unique<ScreenRenderer>(*_tree)) {
+    _renderer->set_background(_options.clear_color);
     live_apps().push_back(this);
 }
 
@@ -34,10 +37,9 @@ App::~App() {
     auto& apps = live_apps();
     apps.erase(std::remove(apps.begin(), apps.end(), this), apps.end());
     // The scene first: its nodes may still hold players and look at the window while they leave.
+    _renderer.reset();
     _tree.reset();
     Scheduler::main().set_loop_running(false);
-    _canvas.reset();
-    _surface.reset();
     _audio.reset();
     _window.reset();
     if (_sdl_flags) SDL_QuitSubSystem(_sdl_flags);
@@ -117,7 +119,7 @@ bool App::iterate() {
     const bool drew = _draw();
     if (_window) {
         if (drew) {
-            cairo_surface_t* s = _surface.get();
+            cairo_surface_t* s = _renderer->surface();
             _window->present(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s)),
                              cairo_image_surface_get_stride(s), cairo_image_surface_get_width(s),
                              cairo_image_surface_get_height(s));
@@ -170,31 +172,22 @@ void App::_update_scale() {
         if (size.width <= 0 || size.height <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
         scale = ContentScale::fit(size.width, size.height, pixels.width, pixels.height);
     }
-    if (_surface && scale == _scale) return;
+    if (_scale_known && scale == _scale) return;
     _scale = scale;
-    const int w = static_cast<int>(scale.pixel_size().x);
-    const int h = static_cast<int>(scale.pixel_size().y);
-    _canvas.reset();
-    _surface = SurfaceConversion::make_surface(w, h);
-    if (_surface) _canvas = std::make_unique<CairoCanvas>(_surface.get());
+    _scale_known = true;
+    _renderer->set_output(static_cast<int>(scale.pixel_size().x), static_cast<int>(scale.pixel_size().y), scale.scale());
     _tree->set_viewport_size(scale.viewport());
-    _force_redraw = true;
 }
 
 bool App::_draw() {
-    if (!_canvas) return false;
+    if (!_scale_known) return false;
     if (_window && _window->is_minimized()) return false;
-    if (!_force_redraw && !_tree->needs_redraw()) return false;
+    const bool drew = _renderer->render(_force_redraw);
     _force_redraw = false;
-    _canvas->clear(_options.clear_color);
-    _canvas->push_transform(Transform2D::scaling(Vec2f(_scale.scale(), _scale.scale())));
-    _tree->draw(*_canvas);
-    _canvas->pop_all();
-    cairo_surface_flush(_surface.get());
-    ++_drawn_frames;
-    return true;
+    if (drew) ++_drawn_frames;
+    return drew;
 }
 
-Image App::frame_image() const { return _surface ? SurfaceConversion::to_image(_surface.get()) : Image(); }
+Image App::frame_image() const { return _renderer->image(); }
 
 }  // namespace eng

@@ -1,8 +1,9 @@
 // The application: starts SDL, opens the window (or none with --headless), the audio server and the
 // scene tree, and runs the frame loop. One frame: input (SDL events translated and routed at once) ->
-// the tree's frame (process, coroutines, deferred calls, deletions, layout, render targets) -> drawing
-// into the canvas image when something changed -> present. Between frames it sleeps to the frame rate,
-// waking early for input when the frame changed nothing. A close request reaches the scene first.
+// the tree's frame (process, coroutines, deferred calls, deletions, layout, render targets) -> the tree
+// drawn into an image (ScreenRenderer) when something changed -> present. Between frames it sleeps to
+// the frame rate, waking early for input when the frame changed nothing. A close request reaches the
+// scene first.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +16,12 @@
 #include "engine/platform/content_scale.h"
 #include "engine/platform/input_translator.h"
 #include "engine/platform/window.h"
-#include "engine/ui/surface_conversion.h"
 
 namespace eng {
 
 class AudioServer;
-class CairoCanvas;
 class SceneTree;
+class ScreenRenderer;
 
 struct AppOptions {
     std::string title = "Lumatra";
@@ -90,11 +90,11 @@ private:
     std::unique_ptr<Window> _window;
     std::unique_ptr<AudioServer> _audio;
     std::unique_ptr<SceneTree> _tree;
-    SurfaceRef _surface;
-    std::unique_ptr<CairoCanvas> _canvas;
+    std::unique_ptr<ScreenRenderer> _renderer;
     ContentScale _scale;
+    bool _scale_known = false;
     InputTranslator _translator;
-    bool _force_redraw = true;
+    bool _force_redraw = false;
     bool _exposed = false;
     bool _close_asked = false;
     bool _auto_accept_quit = true;
