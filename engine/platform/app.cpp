@@ -175,7 +175,8 @@ void App::_update_scale() {
     if (_scale_known && scale == _scale) return;
     _scale = scale;
     _scale_known = true;
-    _renderer->set_output(static_cast<int>(scale.pixel_size().x), static_cast<int>(scale.pixel_size().y), scale.scale());
+    _renderer->set_output(static_cast<int>(scale.pixel_size().x), static_cast<int>(scale.pixel_size().y),
+                          scale.scale());
     _tree->set_viewport_size(scale.viewport());
 }
 

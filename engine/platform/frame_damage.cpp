@@ -16,14 +16,14 @@ PixelRect FrameDamage::changed_rect(const uint32_t* before, int before_stride, c
                                     int width, int height) {
     if (!before || !after || width <= 0 || height <= 0) return {};
     const size_t row_bytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    auto same_row = [&](int y) {
+        return std::memcmp(row(before, before_stride, y), row(after, after_stride, y), row_bytes) == 0;
+    };
     int top = 0;
-    while (top < height && std::memcmp(row(before, before_stride, top), row(after, after_stride, top), row_bytes) == 0) ++top;
+    while (top < height && same_row(top)) ++top;
     if (top == height) return {};
     int bottom = height - 1;
-    while (bottom > top &&
-           std::memcmp(row(before, before_stride, bottom), row(after, after_stride, bottom), row_bytes) == 0) {
-        --bottom;
-    }
+    while (bottom > top && same_row(bottom)) --bottom;
     int left = width;
     int right = -1;
     for (int y = top; y <= bottom; ++y) {

@@ -31,7 +31,11 @@ void add_modifiers(InputEvent& e) {
     e.meta = (mod & KMOD_GUI) != 0;
 }
 
-int clamp_notches(int n) { return n > InputTranslator::MAX_WHEEL_NOTCHES ? InputTranslator::MAX_WHEEL_NOTCHES : n; }
+int clamp_notches(int64_t n) {
+    return n > InputTranslator::MAX_WHEEL_NOTCHES ? InputTranslator::MAX_WHEEL_NOTCHES : static_cast<int>(n);
+}
+
+Vec2f point(int x, int y) { return Vec2f(static_cast<float>(x), static_cast<float>(y)); }
 
 }  // namespace
 
@@ -58,7 +62,7 @@ std::vector<InputEvent> InputTranslator::translate(const SDL_Event& event, const
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
             const MouseButton button = button_from_sdl(event.button.button);
             if (button == MouseButton::NONE) break;
-            const Vec2f pos = scale.window_to_logical(Vec2f(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            const Vec2f pos = scale.window_to_logical(point(event.button.x, event.button.y));
             InputEvent e = InputEvent::mouse_button(button, event.type == SDL_MOUSEBUTTONDOWN, pos);
             add_modifiers(e);
             out.push_back(e);
@@ -66,8 +70,8 @@ std::vector<InputEvent> InputTranslator::translate(const SDL_Event& event, const
         }
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            const Vec2f pos = scale.window_to_logical(Vec2f(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
-            const Vec2f rel = scale.window_to_logical(Vec2f(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel)));
+            const Vec2f pos = scale.window_to_logical(point(event.motion.x, event.motion.y));
+            const Vec2f rel = scale.window_to_logical(point(event.motion.xrel, event.motion.yrel));
             InputEvent e = InputEvent::mouse_motion(pos, rel, mask_from_sdl(event.motion.state));
             add_modifiers(e);
             out.push_back(e);
@@ -75,14 +79,15 @@ std::vector<InputEvent> InputTranslator::translate(const SDL_Event& event, const
         }
         case SDL_MOUSEWHEEL: {
             if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
-            int dx = event.wheel.x;
-            int dy = event.wheel.y;
+            // Wide enough that flipping the most negative delta cannot overflow.
+            int64_t dx = event.wheel.x;
+            int64_t dy = event.wheel.y;
             if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
                 dx = -dx;
                 dy = -dy;
             }
-            const Vec2f pos = scale.window_to_logical(Vec2f(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)));
-            auto notches = [&](MouseButton button, int count) {
+            const Vec2f pos = scale.window_to_logical(point(event.wheel.mouseX, event.wheel.mouseY));
+            auto notches = [&](MouseButton button, int64_t count) {
                 for (int i = 0; i < clamp_notches(count); ++i) {
                     for (bool pressed : {true, false}) {
                         InputEvent e = InputEvent::mouse_button(button, pressed, pos);
@@ -91,18 +96,19 @@ std::vector<InputEvent> InputTranslator::translate(const SDL_Event& event, const
                     }
                 }
             };
-            // Up and left are positive in SDL.
+            // Up and right are positive in SDL.
             if (dy > 0) notches(MouseButton::WHEEL_UP, dy);
-            if (dy < 0) notches(MouseButton::WHEEL_DOWN, dy == INT32_MIN ? MAX_WHEEL_NOTCHES : -dy);
+            if (dy < 0) notches(MouseButton::WHEEL_DOWN, -dy);
             if (dx > 0) notches(MouseButton::WHEEL_RIGHT, dx);
-            if (dx < 0) notches(MouseButton::WHEEL_LEFT, dx == INT32_MIN ? MAX_WHEEL_NOTCHES : -dx);
+            if (dx < 0) notches(MouseButton::WHEEL_LEFT, -dx);
             break;
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            const FingerKey key{static_cast<int64_t>(event.tfinger.touchId), static_cast<int64_t>(event.tfinger.fingerId)};
+            const FingerKey key{static_cast<int64_t>(event.tfinger.touchId),
+                                static_cast<int64_t>(event.tfinger.fingerId)};
             const Vec2f pos = scale.normalized_to_logical(Vec2f(event.tfinger.x, event.tfinger.y));
             if (event.type == SDL_FINGERMOTION) {
                 // A drag of a contact whose press we never saw (it began outside the window) is dropped.

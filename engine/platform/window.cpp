@@ -38,7 +38,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, Size2i size, Size
         Log::error(Log::format("[Window] Could not open the window: %s", SDL_GetError()));
         return nullptr;
     }
-    if (min_size.width > 0 && min_size.height > 0) SDL_SetWindowMinimumSize(w->_window, min_size.width, min_size.height);
+    w->set_min_size(min_size);
     w->_renderer = SDL_CreateRenderer(w->_window, -1, 0);
     if (!w->_renderer) w->_renderer = SDL_CreateRenderer(w->_window, -1, SDL_RENDERER_SOFTWARE);
     if (!w->_renderer) {
@@ -71,7 +71,9 @@ void Window::set_size(Size2i size) {
 
 Size2i Window::pixel_size() const {
     Size2i s;
-    if (SDL_GetRendererOutputSize(_renderer, &s.width, &s.height) != 0) SDL_GetWindowSizeInPixels(_window, &s.width, &s.height);
+    if (SDL_GetRendererOutputSize(_renderer, &s.width, &s.height) != 0) {
+        SDL_GetWindowSizeInPixels(_window, &s.width, &s.height);
+    }
     return s;
 }
 
@@ -146,8 +148,8 @@ bool Window::present(const uint32_t* pixels, int stride_bytes, int width, int he
         }
         const size_t row_bytes = static_cast<size_t>(dirty.width) * 4;
         for (int y = 0; y < dirty.height; ++y) {
-            const auto* src = reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(dirty.y + y) * stride_bytes +
-                              static_cast<size_t>(dirty.x) * 4;
+            const auto* src = reinterpret_cast<const uint8_t*>(pixels) +
+                              static_cast<size_t>(dirty.y + y) * stride_bytes + static_cast<size_t>(dirty.x) * 4;
             std::memcpy(static_cast<uint8_t*>(locked) + static_cast<size_t>(y) * pitch, src, row_bytes);
             std::memcpy(_shown.data() + static_cast<size_t>(dirty.y + y) * width + dirty.x, src, row_bytes);
         }

@@ -50,5 +50,6 @@ TEST(PcmResampler, OddInputsStayBounded) {
     EXPECT_DOUBLE_EQ(PcmResampler::clamp_pitch(0.0), PcmResampler::MIN_PITCH);
     EXPECT_DOUBLE_EQ(PcmResampler::clamp_pitch(NAN), PcmResampler::MIN_PITCH);
     EXPECT_DOUBLE_EQ(PcmResampler::clamp_pitch(1e9), PcmResampler::MAX_PITCH);
-    EXPECT_EQ(PcmResampler::resampled_frames(1000, 1e-9), PcmResampler::resampled_frames(1000, PcmResampler::MIN_PITCH));
+    EXPECT_EQ(PcmResampler::resampled_frames(1000, 1e-9),
+              PcmResampler::resampled_frames(1000, PcmResampler::MIN_PITCH));
 }

@@ -82,9 +82,15 @@ TEST(InputTranslator, EachWheelNotchIsOnePressAndRelease) {
     auto flipped = t.translate(wheel, scale);
     ASSERT_EQ(flipped.size(), 2u);
     EXPECT_EQ(flipped[0].button_index, MouseButton::WHEEL_DOWN);
-    wheel.wheel.y = 1000000;
-    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    // Nonsense deltas stay bounded, flipped or not.
+    wheel.wheel.y = INT32_MIN;
     EXPECT_EQ(t.translate(wheel, scale).size(), 2u * InputTranslator::MAX_WHEEL_NOTCHES);
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    wheel.wheel.y = 0;
+    wheel.wheel.x = -2;
+    auto left = t.translate(wheel, scale);
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_EQ(left[0].button_index, MouseButton::WHEEL_LEFT);
 }
 
 TEST(InputTranslator, FingersGetTheLowestFreeIndexAndLogicalPositions) {

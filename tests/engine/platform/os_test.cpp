@@ -45,7 +45,8 @@ TEST(OS, HeadlessComesFromTheArgumentOrADisplaylessVideoDriver) {
     };
     for (const Case& c : cases) {
         ScopedEnv env("SDL_VIDEODRIVER", c.driver);
-        OS::set_cmdline_args(c.arg ? std::vector<std::string>{"--fullscreen", "--headless"} : std::vector<std::string>{});
+        const std::vector<std::string> args = {"--fullscreen", "--headless"};
+        OS::set_cmdline_args(c.arg ? args : std::vector<std::string>{});
         EXPECT_EQ(OS::is_headless(), c.headless) << c.driver << " " << c.arg;
         if (c.headless) {
             EXPECT_EQ(OS::display_server_name(), "headless");
