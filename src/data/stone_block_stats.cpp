@@ -1,5 +1,7 @@
 #include "data/stone_block_stats.h"
 
+#include <cmath>
+
 #include "data/dict_values.h"
 
 namespace lm {
@@ -7,14 +9,16 @@ namespace lm {
 using eng::JsonReader;
 
 eng::Json StoneBlockStats::to_dict() const {
-    eng::Json dict = DictValues::object_with_capacity(7);
-    dict["bo_count"] = bo_count;
-    dict["nuo_count"] = nuo_count;
-    dict["dou_count"] = dou_count;
-    dict["color_band_count"] = color_band_count;
-    dict["small_crack_refs"] = small_crack_refs;
-    dict["big_crack_refs"] = big_crack_refs;
-    dict["revealed_value"] = revealed_value;
+    // Only what differs from the reading defaults: a stone has 3072 blocks and most hold nothing, so
+    // the run save stays a fraction of the size and reads back the same record.
+    eng::Json dict = eng::Json::object();
+    if (bo_count != 0) dict["bo_count"] = bo_count;
+    if (nuo_count != 0) dict["nuo_count"] = nuo_count;
+    if (dou_count != 0) dict["dou_count"] = dou_count;
+    if (color_band_count != 0) dict["color_band_count"] = color_band_count;
+    if (!small_crack_refs.empty()) dict["small_crack_refs"] = small_crack_refs;
+    if (!big_crack_refs.empty()) dict["big_crack_refs"] = big_crack_refs;
+    if (revealed_value != 0.0 || std::signbit(revealed_value)) dict["revealed_value"] = revealed_value;
     return dict;
 }
 

@@ -16,6 +16,7 @@
 #include "support/test_support.h"
 #include "systems/runtime/item_config.h"
 #include "systems/runtime/field_config.h"
+#include "systems/runtime/baked_stone_fixture.h"
 #include "systems/runtime/rule_files_fixture.h"
 #include "systems/runtime/stone_generator.h"
 
@@ -25,6 +26,8 @@ class SaveTest : public RuleFilesTest {
 protected:
     void SetUp() override {
         RuleFilesTest::SetUp();
+        // Stones are made without baked data; the libraries forget that when the test ends.
+        _baked_scope = std::make_unique<testing_fixture::ResourceRootScope>(dir.path());
         _previous_user_dir = eng::FileSystem::user_data_dir();
         eng::FileSystem::set_user_data_dir_for_tests(user.path());
         // Counts the temporary files opened, one per save written.
@@ -36,6 +39,7 @@ protected:
     void TearDown() override {
         eng::FileSystem::set_write_fault_for_tests(nullptr);
         eng::FileSystem::set_user_data_dir_for_tests(_previous_user_dir);
+        _baked_scope.reset();
         RuleFilesTest::TearDown();
     }
 
@@ -125,6 +129,7 @@ protected:
 
 private:
     std::string _previous_user_dir;
+    std::unique_ptr<testing_fixture::ResourceRootScope> _baked_scope;
 };
 
 }  // namespace lm::save_testing
