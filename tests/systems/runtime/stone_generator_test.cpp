@@ -118,7 +118,15 @@ TEST_P(StoneTwins, SameInputsGiveTheSameStoneFromEitherTwinWithAnyBudget) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachBakedSet, StoneTwins, ::testing::Values(Baked::SILHOUETTES, Baked::NOTHING, Baked::MASKS));
+INSTANTIATE_TEST_SUITE_P(EachBakedSet, StoneTwins, ::testing::Values(Baked::SILHOUETTES, Baked::NOTHING, Baked::MASKS),
+                         [](const ::testing::TestParamInfo<Baked>& info) {
+                             switch (info.param) {
+                                 case Baked::SILHOUETTES: return std::string("Silhouettes");
+                                 case Baked::NOTHING: return std::string("Nothing");
+                                 case Baked::MASKS: return std::string("Masks");
+                             }
+                             return std::string("Unknown");
+                         });
 
 TEST(StoneGeneration, SpentBudgetYieldsInsideOneStone) {
     RunningLoop loop;
