@@ -153,7 +153,7 @@ public:
     // read back from it serves drawing only.
     eng::Json to_run_dict() const;
     static StoneData from_run_dict(const eng::Json& data);
-    eng::Json to_jewelry_dict() const;
+    eng::Json to_jewelry_dict(const CraftShapeData* for_shape = nullptr) const;
     static StoneData from_jewelry_dict(const eng::Json& data);
     // Whether a crack reference id names a point of a crack layer of this stone (a crack layer without
     // value points answers to point 0).
