@@ -95,15 +95,15 @@ std::vector<Vec2f> bounds_corners(const eng::Rect2f& r) {
     return {r.position, r.position + Vec2f(r.size.x, 0.0f), r.end(), r.position + Vec2f(0.0f, r.size.y)};
 }
 
+// p lies within the vertical span of the segment; whether it lies on it.
 bool point_on_segment(Vec2f p, Vec2f a, Vec2f b) {
+    if (p.x < (a.x < b.x ? a.x : b.x) || p.x > (a.x < b.x ? b.x : a.x)) return false;
     const double abx = double(b.x) - a.x, aby = double(b.y) - a.y;
     const double apx = double(p.x) - a.x, apy = double(p.y) - a.y;
     const double length_sq = abx * abx + aby * aby;
     if (length_sq == 0.0) return apx == 0.0 && apy == 0.0;
     const double cross = abx * apy - aby * apx;
-    if (std::fabs(cross) > 1e-9 * std::fmax(1.0, length_sq)) return false;
-    const double dot = abx * apx + aby * apy;
-    return dot >= 0.0 && dot <= length_sq;
+    return std::fabs(cross) <= 1e-9 * std::fmax(1.0, length_sq);
 }
 
 }  // namespace
@@ -429,6 +429,8 @@ bool CraftBlueprintDef::polygon_contains_point(const Polygon& polygon, Vec2f p) 
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         const Vec2f& a = polygon[i];
         const Vec2f& b = polygon[j];
+        // An edge entirely above or below the point neither holds it nor crosses its ray.
+        if ((p.y < a.y && p.y < b.y) || (p.y > a.y && p.y > b.y)) continue;
         if (point_on_segment(p, a, b)) return true;
         if ((a.y > p.y) != (b.y > p.y)) {
             const double x_cross = a.x + (double(p.y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);

@@ -12,6 +12,7 @@
 #include "data/stone_data.h"
 #include "engine/core/base64.h"
 #include "engine/core/numbers.h"
+#include "systems/runtime/craft_blueprint_library.h"
 #include "systems/runtime/stone_value_config.h"
 
 namespace lm {
@@ -255,7 +256,7 @@ StoneData StoneData::from_run_dict(const Json& data) {
 
 // ---- Jewelry dictionary ---------------------------------------------------------------------------
 
-Json StoneData::to_jewelry_dict() const {
+Json StoneData::to_jewelry_dict(const CraftShapeData* for_shape) const {
     Json d = DictValues::object_with_capacity(7);
     d["seed"] = seed;
     d["color_profile_id"] = color_profile_id;
@@ -263,7 +264,26 @@ Json StoneData::to_jewelry_dict() const {
     d["base_variant"] = base_variant;
     d["base_offset_uv"] = DictValues::point(base_offset_uv);
     d["variant_index"] = variant_index;
-    d["layers"] = layer_list(layers);
+    if (!for_shape) {
+        d["layers"] = layer_list(layers);
+        return d;
+    }
+    // Under a mould: a jade layer by the mould overlap test on every sample (no stride), a crack only
+    // when its centre lies inside the mould, so a crack that merely grazes the piece is not drawn on it.
+    Json kept = Json::array();
+    if (const auto blueprint = CraftBlueprintLibrary::get_blueprint(for_shape->blueprint_id)) {
+        const double world_to_uv = CraftBlueprintLibrary::world_to_uv();
+        const auto samples = blueprint->transformed_sample_points(for_shape->position_uv, for_shape->scale,
+                                                                  for_shape->rotation, world_to_uv);
+        for (const auto& layer : layers) {
+            const bool under = layer.is_crack()
+                                   ? blueprint->contains_uv(layer.position_uv, for_shape->position_uv, for_shape->scale,
+                                                            for_shape->rotation, world_to_uv)
+                                   : _layer_overlaps_shape(layer, *blueprint, *for_shape, samples, world_to_uv);
+            if (under) kept.push_back(layer.to_dict());
+        }
+    }
+    d["layers"] = std::move(kept);
     return d;
 }
 
