@@ -80,7 +80,7 @@ public:
     void delete_save() override;
     // Also removes a run save file that holds an endless-mode snapshot.
     void delete_permanent_save();
-    void delete_run_save_for_state(const RunState* state);
+    void delete_run_save_for_state(const RunState& state) override;
     void delete_all_run_saves();
 
     // Writes the run snapshot (the market, owned stones and shop only with the day state). Nothing is
@@ -120,7 +120,7 @@ public:
 
     // ---- Tutorial flags ----------------------------------------------------------------------------
     bool is_tutorial_completed();
-    void mark_tutorial_completed();
+    void mark_tutorial_completed() override;
     void reset_tutorial_progress();
     void mark_tutorial_step_seen(const std::string& step_id);
     bool tutorial_step_seen(const std::string& step_id);
@@ -128,14 +128,14 @@ public:
     void mark_tutorial_help_popup_seen();
 
     // ---- One-time rewards (ids and sources trimmed) ------------------------------------------------
-    bool has_claimed_one_time_reward(const std::string& reward_id);
+    bool has_claimed_one_time_reward(const std::string& reward_id) override;
     std::string one_time_reward_claim_source(const std::string& reward_id);
-    void mark_one_time_reward_claimed(const std::string& reward_id);
+    void mark_one_time_reward_claimed(const std::string& reward_id) override;
     void mark_one_time_reward_claimed_with_source(const std::string& reward_id, const std::string& source);
 
     // ---- Field scores and the last played field ----------------------------------------------------
     int64_t field_clear_score(const std::string& field_id);
-    bool record_field_clear_score(const std::string& field_id, int64_t score);
+    bool record_field_clear_score(const std::string& field_id, int64_t score) override;
     int64_t field_best_score(const std::string& field_id);
     bool record_field_best_score(const std::string& field_id, int64_t score);
     int64_t field_rank_submitted_score(const std::string& field_id);
@@ -145,7 +145,7 @@ public:
     void record_last_played_field_id(const std::string& field_id) override;
 
     // ---- Endless mode (inert while INFINITE_MODE_ENABLED is off) -----------------------------------
-    bool sync_permanent_mode_unlock_from_normal_progress();
+    bool sync_permanent_mode_unlock_from_normal_progress() override;
     bool permanent_mode_unlocked();
     void unlock_all_fields_for_gm();
     bool permanent_onboarding_pending();

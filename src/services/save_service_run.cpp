@@ -237,8 +237,8 @@ void SaveService::delete_permanent_save() {
     if (_data_matches_mode(_read_save_object(run_save_file()), true)) _delete_save_file(run_save_file());
 }
 
-void SaveService::delete_run_save_for_state(const RunState* state) {
-    if (state && PermanentModeConfig::is_permanent_field(state->field)) {
+void SaveService::delete_run_save_for_state(const RunState& state) {
+    if (PermanentModeConfig::is_permanent_field(state.field)) {
         delete_permanent_save();
     } else {
         delete_save();

@@ -270,7 +270,11 @@ TEST_F(RunSave, DeletingTheEndlessSaveTakesAnEndlessRunSaveAlongOnly) {
     put_run(minimal(2, field()));
     saves.delete_permanent_save();
     EXPECT_TRUE(saves.has_save());
-    saves.delete_run_save_for_state(nullptr);
+    RunState endless;
+    endless.reset(1, PermanentModeConfig::permanent_field());
+    saves.delete_run_save_for_state(endless);
+    EXPECT_TRUE(saves.has_save());
+    saves.delete_run_save_for_state(RunState());
     EXPECT_FALSE(exists(SaveService::SAVE_PATH));
     saves.delete_all_run_saves();  // nothing left: does nothing
 }
