@@ -20,6 +20,7 @@ void GameService::start() {
     state.start_new_day();
     _reset_day_asset_progress();
     in_lobby = true;
+    if (EventBus* bus = _bus()) bus->run_changed.connect(*this, [this] { _on_run_changed_for_autosave(); });
 }
 
 void GameService::add_day_asset_presentation(DayAssetPresentation* presentation) {

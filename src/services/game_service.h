@@ -10,6 +10,7 @@
 //   game_service_day_assets.cpp  day market, shop and loupe preparation, progress and telemetry
 //   game_service_market.cpp   purchase price, buying, selection, loupe appraisal
 //   game_service_saves.cpp    writing the run snapshot
+//   game_service_continue.cpp continuing a saved run, the end-of-frame autosave, abandon and full reset
 //   game_service_bids.cpp     collector bids: checkpoints, scratch-entry offers, the card, accept, decline
 //   game_service_craft.cpp    craft status, production, mould updates, resin
 //   game_service_sales.cpp    customer offers, accept, decline, counter, bulk sale
@@ -191,6 +192,19 @@ public:
     // day state goes in only when asked for and the day's assets are ready.
     void autosave_run(bool include_day_state = true);
 
+    // ---- Continue, autosave and reset --------------------------------------------------------------
+    // Replaces the live run by the saved one (with its phase, selection and bid when the save holds the
+    // day; otherwise the saved day begins again and its assets are left to the incremental loader).
+    // False, changing nothing, without a usable save or for the endless mode while it is off.
+    bool continue_saved_run(bool permanent_mode = false);
+    // Deletes the saved run (a tutorial run is aborted instead); the live run is left as it is.
+    void abandon_saved_run();
+    // Deletes both run saves and everything of the meta save but the settings, and starts over in the lobby.
+    void delete_local_save_and_reset_tutorial();
+    // Writes an autosave still waiting for the end of the frame; called before the process exits.
+    void flush_pending_autosave();
+    bool autosave_pending() const { return _autosave_deferred; }
+
     // ---- Internal steps (shared by the operation files) --------------------------------------------
     void _start_new_run_internal(int64_t seed, const eng::Json& field, bool persist_run = true,
                                  bool prepare_assets_now = true, bool tutorial_run = false);
@@ -205,6 +219,10 @@ public:
     bool _run_accepts(Phase required) const;
     // Saves at once as a day begins: BUY, no selection, no bid, with the day state.
     void _save_run_at_day_start();
+    void _on_run_changed_for_autosave();
+    void _flush_autosave_deferred();
+    static Phase _phase_from_saved_value(int64_t value);
+    std::shared_ptr<StoneData> _stone_from_saved_ref(const eng::Json& ref);
 
     void _prepare_day_assets();
     eng::Task<RunState::StoneList> _generate_day_stones_incremental(int64_t load_id, int64_t frame_budget_msec);
@@ -260,6 +278,8 @@ public:
     static void _toast(const std::string& text);
 
 private:
+    bool _autosave_deferred = false;  // an autosave is scheduled for the end of this frame
+    bool _autosave_failed = false;    // the last run save write failed (the player has been told)
     // Pending work of a run whose first day is still loading.
     bool _save_run_after_day_assets_ready = false;
     std::string _last_played_field_id_after_day_assets_ready;

@@ -247,7 +247,8 @@ TEST_F(DayAssets, ALoadOutlivingItsServiceEndsWithoutTouchingIt) {
 TEST_F(DayAssets, ARunFromTheLobbyIsSavedAsAShellThenWholeAndSoundsWhenReady) {
     pack.prices = {100};
     load_first_day();
-    EXPECT_EQ(only("save:"), (Journal{"save:1:shell", "save:1:day"}));
+    // The end-of-frame autosave of the start's run_changed, the loader's first frame, then ready.
+    EXPECT_EQ(only("save:"), (Journal{"save:1:shell", "save:1:shell", "save:1:day"}));
     EXPECT_EQ(only("field:"), (Journal{"field:old_street", "field:old_street"}));
     EXPECT_EQ(only("sfx:start_game"), (Journal{"sfx:start_game"}));
     // The sound waits for the end: it comes after the whole snapshot's moment.
