@@ -5,21 +5,28 @@
 #include "services/economy_service.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
+#include "services/save_service.h"
 
 namespace lm {
 
 bool LogicServices::install() {
     eng::ServiceRegistry& registry = eng::ServiceRegistry::main();
-    if (registry.has(EconomyService::SERVICE_NAME) || registry.has(EventBus::SERVICE_NAME) ||
-        registry.has(GameService::SERVICE_NAME)) {
+    if (registry.has(SaveService::SERVICE_NAME) || registry.has(EconomyService::SERVICE_NAME) ||
+        registry.has(EventBus::SERVICE_NAME) || registry.has(GameService::SERVICE_NAME)) {
         return false;
     }
+    // First, so the wallets find the diamond balance and the other services the settings as they start.
+    registry.add(SaveService::SERVICE_NAME, std::make_unique<SaveService>());
     EconomyService* economy = registry.add(EconomyService::SERVICE_NAME, std::make_unique<EconomyService>());
     registry.add(EventBus::SERVICE_NAME, std::make_unique<EventBus>());
     GameService* game = registry.add(GameService::SERVICE_NAME, std::make_unique<GameService>());
     economy->start();
     game->start();
     return true;
+}
+
+void LogicServices::before_exit() {
+    if (GameService* game = eng::find_service<GameService>()) game->flush_pending_autosave();
 }
 
 }  // namespace lm

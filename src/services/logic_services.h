@@ -1,5 +1,5 @@
 // Creates the global services of the run controller before the first screen, in the start-up order
-// (wallets, event bus, run controller), registers each under its global name, then starts them once
+// (save files, wallets, event bus, run controller), registers each under its global name, then starts them once
 // all are there, so a service that reaches another at start finds it.
 #pragma once
 
@@ -12,6 +12,9 @@ public:
     // Into the game's registry, where the services look each other up. False (and nothing
     // registered) when any of the names is taken already.
     static bool install();
+    // Writes what must not be lost when the process ends now: the autosave still waiting for the end of
+    // the frame. Call it once the last frame has run.
+    static void before_exit();
 };
 
 }  // namespace lm
