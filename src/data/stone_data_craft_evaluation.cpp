@@ -143,9 +143,9 @@ std::vector<size_t> cells_of_samples(const std::vector<eng::Vec2f>& samples, con
     constexpr int64_t DENSE_LIMIT = 1 << 16;
     std::vector<size_t> cell_of(samples.size());
     std::vector<int64_t> gx(samples.size()), gy(samples.size());
-    const int64_t nx = eng::to_int64_saturating(std::ceil(rect.size.x / side)) + 1;
-    const int64_t ny = eng::to_int64_saturating(std::ceil(rect.size.y / side)) + 1;
-    bool dense = nx > 0 && ny > 0 && nx <= DENSE_LIMIT && ny <= DENSE_LIMIT && nx * ny <= DENSE_LIMIT;
+    const int64_t nx = eng::clampi(eng::to_int64_saturating(std::ceil(rect.size.x / side)), -1, DENSE_LIMIT) + 1;
+    const int64_t ny = eng::clampi(eng::to_int64_saturating(std::ceil(rect.size.y / side)), -1, DENSE_LIMIT) + 1;
+    bool dense = nx > 0 && ny > 0 && nx * ny <= DENSE_LIMIT;
     for (size_t i = 0; i < samples.size(); ++i) {
         gx[i] = eng::to_int64_saturating(std::floor((double(samples[i].x) - rect.position.x) / side));
         gy[i] = eng::to_int64_saturating(std::floor((double(samples[i].y) - rect.position.y) / side));
