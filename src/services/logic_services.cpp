@@ -9,14 +9,14 @@
 
 namespace lm {
 
-bool LogicServices::install() {
+bool LogicServices::install(bool save_files) {
     eng::ServiceRegistry& registry = eng::ServiceRegistry::main();
     if (registry.has(SaveService::SERVICE_NAME) || registry.has(EconomyService::SERVICE_NAME) ||
         registry.has(EventBus::SERVICE_NAME) || registry.has(GameService::SERVICE_NAME)) {
         return false;
     }
     // First, so the wallets find the diamond balance and the other services the settings as they start.
-    registry.add(SaveService::SERVICE_NAME, std::make_unique<SaveService>());
+    if (save_files) registry.add(SaveService::SERVICE_NAME, std::make_unique<SaveService>());
     EconomyService* economy = registry.add(EconomyService::SERVICE_NAME, std::make_unique<EconomyService>());
     registry.add(EventBus::SERVICE_NAME, std::make_unique<EventBus>());
     GameService* game = registry.add(GameService::SERVICE_NAME, std::make_unique<GameService>());

@@ -10,8 +10,9 @@ namespace lm {
 class LogicServices {
 public:
     // Into the game's registry, where the services look each other up. False (and nothing
-    // registered) when any of the names is taken already.
-    static bool install();
+    // registered) when any of the names is taken already. Without save files (tools that must not touch
+    // the player's saves) nothing is read from or written to the user data folder.
+    static bool install(bool save_files = true);
     // Writes what must not be lost when the process ends now: the autosave still waiting for the end of
     // the frame. Call it once the last frame has run.
     static void before_exit();

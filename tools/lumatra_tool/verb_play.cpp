@@ -1,7 +1,13 @@
-// `play --seed N [--field ID] [--strategy NAME]`: plays one whole run through the run controller with a
-// built-in player, from the first day to the result, and prints one JSON line per day (day, cash after
-// the rent, rent, stones bought, pieces made, the phase reached) and a last line with the outcome and
-// the final score. Nothing is saved and no sound plays; the same seed prints the same lines.
+// `play --seed N [--field ID] [--strategy NAME] [--stop-after-day D]` and `play --continue [--strategy NAME]`:
+// plays one whole run through the run controller with a built-in player, from the first day to the result,
+// and prints one JSON line per day (day, cash after the rent, rent, stones bought, pieces made, the phase
+// reached) and a last line with the outcome and the final score. No sound plays; the same seed prints the
+// same lines. Without the two save options nothing is read from or written to the user data folder.
+//
+// Saving: --stop-after-day D plays days 1 to D, lets day D + 1 begin (which writes the run save, as leaving
+// the item shop does in the game) and ends with the outcome "saved". --continue takes the run from the run
+// save (its seed and field with it), plays on from the saved phase and prints the rest, so the two runs
+// together print what one uninterrupted run prints.
 //
 // Players:
 //   simple  buys every market stone it can afford while keeping the day's rent, scratches each stone to
@@ -19,7 +25,9 @@
 #include <vector>
 
 #include "data/jewelry_data.h"
+#include "engine/core/file_system.h"
 #include "engine/core/json_reader.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
 #include "services/economy_service.h"
 #include "services/game_service.h"
@@ -39,6 +47,9 @@ struct PlayOptions {
     long long seed = 0;
     std::string field_id;  // empty: the default field
     std::string strategy = "simple";
+    long long stop_after_day = 0;  // 0: play to the end
+    bool continue_saved = false;
+    bool uses_saves() const { return stop_after_day > 0 || continue_saved; }
 };
 
 // ---- Players -------------------------------------------------------------------------------------
@@ -198,6 +209,9 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, P
     bool bad = false;
     const bool has_seed = options.take_int("--seed", out.seed, bad);
     if (bad) return "--seed needs a whole number";
+    const bool has_stop = options.take_int("--stop-after-day", out.stop_after_day, bad);
+    if (bad) return "--stop-after-day needs a whole number";
+    out.continue_saved = options.take_flag("--continue");
     for (const auto& [name, target] : {std::pair<const char*, std::string*>{"--field", &out.field_id},
                                        std::pair<const char*, std::string*>{"--strategy", &out.strategy}}) {
         const bool given = std::any_of(args.begin(), args.end(), [name](const std::string& a) {
@@ -208,8 +222,15 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, P
     std::string unknown;
     if (options.has_unknown_option(unknown)) return "unknown option " + unknown;
     if (!options.rest().empty()) return "unexpected argument " + options.rest().front();
-    if (!has_seed) return "--seed is required";
-    if (out.seed < 0) return "--seed cannot be negative";
+    if (out.continue_saved) {
+        // The run's seed and field are in the save.
+        if (has_seed || !out.field_id.empty()) return "--continue takes the seed and field from the save";
+        if (has_stop) return "--continue cannot be combined with --stop-after-day";
+    } else {
+        if (!has_seed) return "--seed is required";
+        if (out.seed < 0) return "--seed cannot be negative";
+        if (has_stop && out.stop_after_day < 1) return "--stop-after-day needs a day of 1 or more";
+    }
     if (!players().count(out.strategy)) return "unknown strategy " + out.strategy + " (simple, idle)";
     return std::nullopt;
 }
@@ -231,36 +252,53 @@ const char* phase_name(Phase phase) {
     return "";
 }
 
-// One day through its phases; answers false once the run is over.
+// The rest of the day from the phase the run is in (BUY for a new day, any phase for a continued one);
+// answers false once the run is over.
 bool play_day(GameService& game, Player& player) {
     const int64_t day = game.state.day;
     const size_t owned_before = game.state.owned_stones.size();
-    player.buy(game);
-    const int64_t bought = static_cast<int64_t>(game.state.owned_stones.size() - owned_before);
-    game.continue_phase();  // to SCRATCH, where an entry offer may wait
-    player.scratch(game);
-    game.continue_phase();  // to CRAFT, or straight to SELL without a stone
-    if (game.phase == Phase::SCRATCH) game.finish_processing();
+    if (game.phase == Phase::BUY) {
+        player.buy(game);
+        game.continue_phase();  // to SCRATCH, where an entry offer may wait
+    }
+    if (game.phase == Phase::SCRATCH) {
+        player.scratch(game);
+        game.continue_phase();  // to CRAFT, or straight to SELL without a stone
+        if (game.phase == Phase::SCRATCH) game.finish_processing();
+    }
     if (game.phase == Phase::CRAFT) {
         player.craft(game);
         game.continue_phase();
     }
-    player.sell(game);
-    game.continue_phase();  // to RENT
+    if (game.phase == Phase::SELL) {
+        player.sell(game);
+        game.continue_phase();  // to RENT
+    }
 
     const auto* economy = eng::find_service<lm::EconomyService>();
     const int64_t rent = economy ? economy->rent_after_discount(&game.state) : 0;
-    if (!game.pay_rent()) game.forfeit_run();
+    if (game.phase == Phase::RENT && !game.pay_rent()) game.forfeit_run();
 
+    const int64_t bought = static_cast<int64_t>(game.state.owned_stones.size()) - static_cast<int64_t>(owned_before);
     print_line(Json{{"day", day},
                     {"cash", game.state.cash},
                     {"rent", rent},
-                    {"stones", bought},
+                    {"stones", std::max<int64_t>(0, bought)},
                     {"jewelry", game.state.jewelry_produced_today},
                     {"phase", phase_name(game.phase)}});
     if (game.phase != Phase::ITEM_SHOP) return false;
     game.continue_phase();  // the next day
     return true;
+}
+
+// The continued run; a save without the day's market has its day prepared first, as the run intro does.
+bool continue_saved_run(GameService& game) {
+    if (!game.continue_saved_run()) return false;
+    if (!game.day_assets_are_ready) {
+        eng::Task<> load = game.prepare_day_assets_incremental(0);
+        for (int frames = 0; !load.done() && frames < 100000; ++frames) eng::Scheduler::main().run_frame(1.0 / 60.0);
+    }
+    return game.day_assets_are_ready;
 }
 
 int run_play(const std::vector<std::string>& args) {
@@ -280,7 +318,7 @@ int run_play(const std::vector<std::string>& args) {
             return tool::EXIT_BAD_ARGS;
         }
     }
-    if (!lm::LogicServices::install()) {
+    if (!lm::LogicServices::install(opt.uses_saves())) {
         std::fprintf(stderr, "lumatra-tool play: the run services are registered already\n");
         return tool::EXIT_FAILED;
     }
@@ -288,21 +326,39 @@ int run_play(const std::vector<std::string>& args) {
     if (!game) return tool::EXIT_FAILED;
     std::unique_ptr<Player> player = players().at(opt.strategy)();
 
-    game->start_new_run(opt.seed, field);
+    if (opt.continue_saved) {
+        if (!continue_saved_run(*game)) {
+            std::fprintf(stderr, "lumatra-tool play: no saved run to continue in %s\n",
+                         eng::FileSystem::user_data_dir().c_str());
+            eng::ServiceRegistry::main().clear();
+            return tool::EXIT_FAILED;
+        }
+    } else {
+        game->start_new_run(opt.seed, field);
+    }
     // One line per day at most: the field's day count bounds the run even if a day went wrong.
     const int64_t max_days = lm::FieldConfig::max_days(game->state.field);
-    for (int64_t played = 0; played < max_days && play_day(*game, *player); ++played) {
+    bool stopped = false;
+    for (int64_t played = 0; played < max_days; ++played) {
+        const int64_t day = game->state.day;
+        if (!play_day(*game, *player)) break;
+        if (opt.stop_after_day > 0 && day >= opt.stop_after_day) {
+            stopped = true;
+            break;
+        }
     }
     const bool over = game->phase == Phase::RESULT;
-    const char* outcome = !over ? "unfinished" : (game->state.is_finished ? "cleared" : "forfeited");
+    const char* outcome = stopped ? "saved" : (!over ? "unfinished" : (game->state.is_finished ? "cleared" : "forfeited"));
     print_line(Json{{"outcome", outcome}, {"day", game->state.day}, {"final_score", game->state.final_score}});
+    // What waits for the end of a frame that will not come.
+    lm::LogicServices::before_exit();
     eng::ServiceRegistry::main().clear();
-    return over ? tool::EXIT_OK : tool::EXIT_FAILED;
+    return over || stopped ? tool::EXIT_OK : tool::EXIT_FAILED;
 }
 
 const tool::ToolVerbRegistration registration({
     "play",
-    "play --seed N [--field ID] [--strategy simple|idle]",
+    "play --seed N [--field ID] [--strategy simple|idle] [--stop-after-day D] | play --continue",
     "play a whole run headless, one JSON line per day and the outcome",
     run_play,
 });

@@ -1,0 +1,75 @@
+// A run stopped after a day and continued in a second process ends as one uninterrupted run does.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/file_system.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::run_tool;
+
+std::vector<std::string> lines_of(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> play(const std::vector<std::string>& args, int expected_exit = 0) {
+    std::vector<std::string> full = args;
+    full.insert(full.begin() + (full[0] == "--user-dir" ? 2 : 0), "play");
+    std::string out, err;
+    EXPECT_EQ(run_tool(full, &out, &err), expected_exit) << err;
+    return lines_of(out);
+}
+
+TEST(PlayContinue, StoppedAndContinuedRunFinishesLikeOneUninterruptedRun) {
+    const std::vector<std::string> whole = play({"--seed", "230521"});
+    ASSERT_EQ(whole.size(), 7u);
+    for (const char* day : {"1", "3", "5"}) {
+        SCOPED_TRACE(day);
+        testing_support::TempDir user;
+        std::vector<std::string> first = play({"--user-dir", user.path(), "--seed", "230521", "--stop-after-day", day});
+        ASSERT_FALSE(first.empty());
+        EXPECT_NE(first.back().find("\"outcome\":\"saved\""), std::string::npos) << first.back();
+        first.pop_back();
+        EXPECT_TRUE(eng::FileSystem::exists(user.file("lumatra_pc_demo_run.save")));
+
+        const std::vector<std::string> rest = play({"--user-dir", user.path(), "--continue"});
+        std::vector<std::string> joined = first;
+        joined.insert(joined.end(), rest.begin(), rest.end());
+        EXPECT_EQ(joined, whole);
+        // The cleared run's save is gone with its backup; continuing again finds nothing.
+        EXPECT_FALSE(eng::FileSystem::exists(user.file("lumatra_pc_demo_run.save")));
+        EXPECT_FALSE(eng::FileSystem::exists(user.file("lumatra_pc_demo_run.save.bak")));
+        EXPECT_TRUE(play({"--user-dir", user.path(), "--continue"}, 1).empty());
+    }
+}
+
+TEST(PlayContinue, APlainRunLeavesTheUserFolderAlone) {
+    testing_support::TempDir user;
+    play({"--user-dir", user.path(), "--seed", "7", "--strategy", "idle"});
+    EXPECT_TRUE(eng::FileSystem::list_dir(user.path()).empty());
+}
+
+TEST(PlayContinue, SaveOptionsThatDoNotFitExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"play", "--continue", "--seed", "3"},
+        {"play", "--continue", "--field", "old_street"},
+        {"play", "--continue", "--stop-after-day", "2"},
+        {"play", "--seed", "3", "--stop-after-day", "0"},
+        {"play", "--seed", "3", "--stop-after-day", "x"},
+        {"play", "--seed", "3", "--stop-after-day"},
+    };
+    for (const auto& args : cases) {
+        std::string out, err;
+        EXPECT_EQ(run_tool(args, &out, &err), 2) << args[1] << " " << args[2];
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+}  // namespace
