@@ -49,8 +49,8 @@ StoneLayerData layer(StoneLayerData::LayoutType type, float x, float y, double s
     return l;
 }
 
-// A generated-size stone (outline radius 0.92) fully opened, with three seed-water patches, two colour
-// bands and three cracks, one of them big, spread over the middle.
+// A generated-size stone (its variant's silhouette when shipped, else outline radius 0.92) fully opened,
+// with three seed-water patches, two colour bands and three cracks, one of them big, over the middle.
 StoneData make_stone() {
     StoneData stone;
     stone.seed = 20260526;

@@ -309,10 +309,10 @@ bool CraftBlueprintDef::_overlay_alpha_hit(Vec2f p) const {
     const double height = std::fmax(0.001, local_bounds.size.y);
     const double u = (p.x - local_bounds.position.x) / width;
     const double v = (local_bounds.end().y - p.y) / height;
-    const int64_t column =
-        eng::clampi(static_cast<int64_t>(std::floor(region.position.x + u * region.size.x)), 0, overlay->width() - 1);
-    const int64_t row =
-        eng::clampi(static_cast<int64_t>(std::floor(region.position.y + v * region.size.y)), 0, overlay->height() - 1);
+    const int64_t column = eng::clampi(eng::to_int64_saturating(std::floor(region.position.x + u * region.size.x)), 0,
+                                       overlay->width() - 1);
+    const int64_t row = eng::clampi(eng::to_int64_saturating(std::floor(region.position.y + v * region.size.y)), 0,
+                                    overlay->height() - 1);
     return overlay->get_pixel(column, row).a >= ALPHA_THRESHOLD_BYTE;
 }
 
@@ -406,8 +406,12 @@ bool CraftBlueprintDef::_sampled_point_hit(Vec2f p, double radius) const {
     if (!local_bounds.grow(static_cast<float>(t)).has_point(p)) return false;
     _ensure_sample_index();
     const double c = _sample_index.cell_size;
-    const int64_t gx = eng::to_int64_saturating(std::floor((p.x - _sample_index.origin.x) / c));
-    const int64_t gy = eng::to_int64_saturating(std::floor((p.y - _sample_index.origin.y) / c));
+    // Cells far out share the edge cells (as in the index), and the neighbour loop cannot overflow.
+    constexpr int64_t LIMIT = std::numeric_limits<int32_t>::max() - 2;
+    const int64_t gx =
+        eng::clampi(eng::to_int64_saturating(std::floor((p.x - _sample_index.origin.x) / c)), -LIMIT, LIMIT);
+    const int64_t gy =
+        eng::clampi(eng::to_int64_saturating(std::floor((p.y - _sample_index.origin.y) / c)), -LIMIT, LIMIT);
     const double radius_sq = radius * radius;
     for (int64_t y = gy - 1; y <= gy + 1; ++y) {
         for (int64_t x = gx - 1; x <= gx + 1; ++x) {

@@ -33,6 +33,9 @@ public:
     std::optional<StoneMaskLibrary::MaskSampleContext> mask;
     std::vector<eng::Vec3f> points;
     double min_x = 0.0, min_y = 0.0, max_x = 0.0, max_y = 0.0;  // box of the kept points' circles
+    // A baked crack misses every point outside the box of its polylines in sprite units.
+    double cos_inv = 1.0, sin_inv = 0.0, hs2_x = 1.0, hs2_y = 1.0;
+    eng::Vec2f poly_min, poly_max;
 
     // The layer's bounding circle holds the point and its hit test passes.
     bool hits(eng::Vec2f p, const StoneValueTuning& tuning) const {
@@ -40,7 +43,12 @@ public:
         const double dx = double(p.x) - layer->position_uv.x, dy = double(p.y) - layer->position_uv.y;
         if (dx * dx + dy * dy > reach_sq) return false;
         if (baked) {
-            if (!material) return StoneData::_crack_layer_hits_uv(*layer, p, tuning);
+            if (!material) {
+                const double lx = (dx * cos_inv - dy * sin_inv) / hs2_x + 0.5;
+                const double ly = (dx * sin_inv + dy * cos_inv) / hs2_y + 0.5;
+                if (lx < poly_min.x || lx > poly_max.x || ly < poly_min.y || ly > poly_max.y) return false;
+                return StoneData::_crack_layer_hits_uv(*layer, p, tuning);
+            }
             return mask && StoneMaskLibrary::sample_mask_context_coverage(*mask, p) >= tuning.mask_coverage_threshold;
         }
         for (const eng::Vec3f& vp : points) {
@@ -74,8 +82,28 @@ std::vector<PreparedLayer> prepare_layers(const std::vector<StoneLayerData>& lay
         const eng::Vec2f half = StoneMaskLibrary::sprite_half_size_uv(layer, tuning);
         const double reach = std::max(half.x, half.y);
         prepared.reach_sq = reach * reach;
-        if (baked) {
-            if (material) prepared.mask = StoneMaskLibrary::mask_sample_context_for_layer(layer, tuning);
+        if (baked && material) {
+            prepared.mask = StoneMaskLibrary::mask_sample_context_for_layer(layer, tuning);
+        } else if (baked) {
+            const auto lines = StoneMaskLibrary::_load_crack_polylines(StoneMaskLibrary::_crack_path(layer.sprite_index));
+            bool any = false;
+            for (const CrackPolyline& line : *lines) {
+                prepared.poly_min = any ? eng::Vec2f(std::min(prepared.poly_min.x, line.bbox_min.x),
+                                                     std::min(prepared.poly_min.y, line.bbox_min.y))
+                                        : line.bbox_min;
+                prepared.poly_max = any ? eng::Vec2f(std::max(prepared.poly_max.x, line.bbox_max.x),
+                                                     std::max(prepared.poly_max.y, line.bbox_max.y))
+                                        : line.bbox_max;
+                any = true;
+            }
+            if (!any) continue;  // no polyline: the layer never hits
+            // A hair of slack so that rounding apart from the exact test never drops a hit.
+            prepared.poly_min -= eng::Vec2f(1e-4f, 1e-4f);
+            prepared.poly_max += eng::Vec2f(1e-4f, 1e-4f);
+            prepared.cos_inv = std::cos(-layer.rotation);
+            prepared.sin_inv = std::sin(-layer.rotation);
+            prepared.hs2_x = std::max(0.0001, 2.0 * half.x);
+            prepared.hs2_y = std::max(0.0001, 2.0 * half.y);
         } else {
             for (const eng::Vec3f& vp : layer.value_points) {
                 const double r = std::fabs(double(vp.z));
@@ -115,9 +143,9 @@ std::vector<size_t> cells_of_samples(const std::vector<eng::Vec2f>& samples, con
     constexpr int64_t DENSE_LIMIT = 1 << 16;
     std::vector<size_t> cell_of(samples.size());
     std::vector<int64_t> gx(samples.size()), gy(samples.size());
-    const int64_t nx = eng::to_int64_saturating(std::ceil(rect.size.x / side)) + 1;
-    const int64_t ny = eng::to_int64_saturating(std::ceil(rect.size.y / side)) + 1;
-    bool dense = nx > 0 && ny > 0 && nx <= DENSE_LIMIT && ny <= DENSE_LIMIT && nx * ny <= DENSE_LIMIT;
+    const int64_t nx = eng::clampi(eng::to_int64_saturating(std::ceil(rect.size.x / side)), -1, DENSE_LIMIT) + 1;
+    const int64_t ny = eng::clampi(eng::to_int64_saturating(std::ceil(rect.size.y / side)), -1, DENSE_LIMIT) + 1;
+    bool dense = nx > 0 && ny > 0 && nx * ny <= DENSE_LIMIT;
     for (size_t i = 0; i < samples.size(); ++i) {
         gx[i] = eng::to_int64_saturating(std::floor((double(samples[i].x) - rect.position.x) / side));
         gy[i] = eng::to_int64_saturating(std::floor((double(samples[i].y) - rect.position.y) / side));

@@ -155,9 +155,9 @@ namespace {
 // Mould sizes set how many pieces a stone yields: a generated-size stone (outline radius 0.92) takes two
 // or three of each kind through the automatic placement, and the full evaluation agrees with it.
 TEST(CraftBlueprintLibrary, ATypicalOpenedStoneTakesTwoOrThreeOfEachShippedMould) {
-    CatalogueScope unused("");
-    eng::FileSystem::set_resource_root(testing_support::source_dir());
-    CraftBlueprintLibrary::reset_cache();
+    const auto shipped = eng::FileSystem::read_file(testing_support::source_dir() + "/config/craft_blueprints.json");
+    ASSERT_TRUE(shipped.has_value());
+    CatalogueScope catalogue(*shipped);  // and no silhouettes: the stone keeps its elliptic outline
     for (const auto& bp : CraftBlueprintLibrary::all_blueprints()) {
         lm::StoneData stone = craft_testing::opened_stone(0.92);
         stone.add_craft_shape(bp->id);
