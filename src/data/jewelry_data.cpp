@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "data/craft_shape_data.h"
 #include "data/dict_values.h"
+#include "data/stone_data.h"
 #include "engine/core/numbers.h"
 #include "engine/core/random_stream.h"
+#include "systems/runtime/craft_blueprint_library.h"
 #include "systems/runtime/game_config.h"
 #include "systems/runtime/jade_gradient_generator.h"
 
@@ -76,6 +79,58 @@ std::string JewelryData::generate_display_name(int64_t source_seed, int64_t jewe
     const int64_t finish_index = rng.next_int(0, static_cast<int64_t>(NAME_FINISH.size()) - 1);
     return NAME_FINISH[static_cast<size_t>(finish_index)] + colors[static_cast<size_t>(color_index)] +
            GameConfig::jewelry_name(jewelry_type_index);
+}
+
+// ---- Making pieces -------------------------------------------------------------------------------
+
+JewelryData JewelryData::_from_evaluated_shape(const StoneData& stone, const CraftShapeData& shape,
+                                               int64_t name_shape_id, double base_workmanship, int64_t day,
+                                               double extra_workmanship) {
+    JewelryData j;
+    j.jewelry_type = shape.blueprint_id;
+    j.blueprint_id = shape.blueprint_id;
+    j.shape_instance_id = shape.instance_id;
+    j.shape_position = shape.position_uv;
+    j.shape_scale = shape.scale;
+    j.shape_rotation = shape.rotation;
+    j.source_seed = stone.seed;
+    j.source_color_profile_id = stone.resolved_color_profile_id();
+    j.source_base_tier = stone.base_tier;
+    j.source_base_variant = stone.base_variant;
+    j.source_base_offset_uv = stone.base_offset_uv;
+    j.region_value = shape.region_value;
+    j.crack_penalty = shape.crack_penalty;
+    j.perfect_multiplier = shape.perfect_multiplier;
+    j.small_crack_points = shape.small_crack_points;
+    j.big_crack_points = shape.big_crack_points;
+    j.workmanship_multiplier = base_workmanship * extra_workmanship;
+    j.jewelry_name = generate_display_name(stone.seed, shape.blueprint_id, name_shape_id, shape.position_uv,
+                                           shape.scale, shape.rotation, j.source_color_profile_id);
+    j.sell_price = price_for(j.region_value, j.workmanship_multiplier, j.crack_penalty);
+    j.processed_day = day;
+    j.layer_snapshots = stone.capture_layer_snapshots_for_shape(shape);
+    j.source_stone_dict = stone.to_jewelry_dict(&shape);
+    return j;
+}
+
+JewelryData JewelryData::create_from_shape(const StoneData& stone, const CraftShapeData& shape, int64_t day,
+                                           double extra_workmanship) {
+    const auto blueprint = CraftBlueprintLibrary::get_blueprint(shape.blueprint_id);
+    const double base = blueprint ? blueprint->workmanship_coeff : GameConfig::workmanship_for_type(shape.blueprint_id);
+    return _from_evaluated_shape(stone, shape, shape.instance_id, base, day, extra_workmanship);
+}
+
+JewelryData JewelryData::create_from_stone(const StoneData& stone, int64_t jewelry_type_index, eng::Vec2f position,
+                                           double scale, double rotation, int64_t day, double extra_workmanship) {
+    CraftShapeData transient;
+    transient.instance_id = 0;
+    transient.blueprint_id = jewelry_type_index;
+    transient.position_uv = position;
+    transient.scale = scale;
+    transient.rotation = rotation;
+    transient.apply_evaluation(stone.evaluate_craft_shape(transient));
+    return _from_evaluated_shape(stone, transient, 0, GameConfig::workmanship_for_type(jewelry_type_index), day,
+                                 extra_workmanship);
 }
 
 // ---- Save dictionary ------------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 
 namespace lm {
 
+class CraftShapeData;
+class StoneData;
+
 class JewelryData {
 public:
     // Name words, in table order.
@@ -60,6 +63,13 @@ public:
     std::vector<eng::Json> layer_snapshots;
     eng::Json source_stone_dict = eng::Json::object();
 
+    // Making pieces. create_from_shape reads the mould's last evaluation, so the caller evaluates every
+    // mould fully first. create_from_stone evaluates a transient mould of the given type and placement,
+    // valid or not, and always takes the workmanship from the fee table.
+    static JewelryData create_from_shape(const StoneData& stone, const CraftShapeData& shape, int64_t day,
+                                         double extra_workmanship);
+    static JewelryData create_from_stone(const StoneData& stone, int64_t jewelry_type_index, eng::Vec2f position,
+                                         double scale, double rotation, int64_t day, double extra_workmanship);
     // max(1, region × workmanship × crack penalty rounded halves away from zero).
     static int64_t price_for(double region_value, double workmanship_multiplier, double crack_penalty);
 
@@ -75,6 +85,12 @@ public:
     // Jewelry save dictionary. Reading never fails; nothing is recomputed, but a price below 1 reads as 1.
     eng::Json to_dict() const;
     static JewelryData from_dict(const eng::Json& data);
+
+private:
+    // Everything but the workmanship base from an evaluated mould; name_shape_id names the piece.
+    static JewelryData _from_evaluated_shape(const StoneData& stone, const CraftShapeData& shape,
+                                             int64_t name_shape_id, double base_workmanship, int64_t day,
+                                             double extra_workmanship);
 };
 
 }  // namespace lm

@@ -8,10 +8,10 @@
 //   stone_data_valuation.cpp  material value, raw and full appraisal, point queries
 //   stone_data_potential.cpp  processing potential estimates
 //   stone_data_checkpoints.cpp collector-bid checkpoints
-//   stone_data_dict.cpp       run and jewelry dictionary forms
 //   stone_data_craft.cpp      placed moulds: add, move, remove, refresh, crack repair, automatic placement
 //   stone_data_craft_evaluation.cpp  full mould evaluation, region value, layer snapshots
 //   stone_data_craft_fit.cpp  mould geometry cache, crack and overlap tests
+//   stone_data_dict.cpp       run and jewelry dictionary forms
 #pragma once
 
 #include <cstdint>
@@ -153,7 +153,7 @@ public:
     // read back from it serves drawing only.
     eng::Json to_run_dict() const;
     static StoneData from_run_dict(const eng::Json& data);
-    eng::Json to_jewelry_dict() const;
+    eng::Json to_jewelry_dict(const CraftShapeData* for_shape = nullptr) const;
     static StoneData from_jewelry_dict(const eng::Json& data);
     // Whether a crack reference id names a point of a crack layer of this stone (a crack layer without
     // value points answers to point 0).

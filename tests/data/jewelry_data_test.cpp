@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/craft_test_support.h"
+#include "data/stone_data.h"
 #include "engine/core/file_system.h"
 #include "engine/core/json_reader.h"
 #include "support/test_support.h"
@@ -203,6 +205,115 @@ TEST_F(JewelrySaveDict, DamagedEntriesLoadWithDefaultsAndAPriceOfAtLeastOne) {
     EXPECT_TRUE(odd.source_stone_dict.empty());
     EXPECT_EQ(odd.shape_position, (eng::Vec2f{0.5f, 0.5f}));
     EXPECT_EQ(odd.source_color_profile_id, "bi_green");
+}
+
+// ---- Pieces from moulds ---------------------------------------------------------------------------
+
+// The unit square of the test catalogue with the workmanship of a plain tablet.
+std::string tablet_catalogue() {
+    Json box = craft_testing::box_blueprint(0, 0.5, 0.5, 0.05);
+    box["workmanship_coeff"] = 1.3;
+    return craft_testing::catalogue_with(Json::array({box}));
+}
+
+lm::StoneData stone_with_jade() {
+    lm::StoneData stone = craft_testing::opened_stone();
+    stone.seed = 31337;
+    stone.color_profile_id = "imperial_green";
+    stone.base_tier = 1;
+    stone.base_variant = 1;
+    stone.base_offset_uv = {0.03f, -0.02f};
+    stone.layers = {craft_testing::seed_at(lm::StoneLayerData::SeedSubtype::BO, {0.5f, 0.5f}, {{0.5f, 0.5f, 0.06f}}),
+                    craft_testing::seed_at(lm::StoneLayerData::SeedSubtype::NUO, {0.15f, 0.2f}, {{0.15f, 0.2f, 0.02f}})};
+    return stone;
+}
+
+TEST(JewelryFromMould, PieceTakesTheMouldsEvaluationAndLeavesThePerfectMultiplierOutOfThePrice) {
+    craft_testing::CatalogueScope catalogue(tablet_catalogue());
+    lm::StoneData stone = stone_with_jade();
+    lm::CraftShapeData* shape = stone.add_craft_shape(0, eng::Vec2f{0.5f, 0.5f});
+    ASSERT_NE(shape, nullptr);
+    ASSERT_TRUE(shape->is_valid) << shape->invalid_reason;
+    shape->region_value = 1000.0;
+    shape->crack_penalty = 0.75;
+    shape->perfect_multiplier = 1.4;
+    shape->small_crack_points = 2;
+
+    const JewelryData j = JewelryData::create_from_shape(stone, *shape, 4, 1.2);
+    EXPECT_EQ(j.jewelry_type, 0);
+    EXPECT_EQ(j.blueprint_id, 0);
+    EXPECT_EQ(j.shape_instance_id, shape->instance_id);
+    EXPECT_EQ(j.shape_position, shape->position_uv);
+    EXPECT_EQ(j.shape_scale, shape->scale);
+    EXPECT_DOUBLE_EQ(j.workmanship_multiplier, 1.56);
+    EXPECT_EQ(j.sell_price, 1170);
+    EXPECT_EQ(j.perfect_multiplier, 1.4);
+    EXPECT_EQ(j.small_crack_points, 2);
+    EXPECT_EQ(j.processed_day, 4);
+    EXPECT_EQ(j.source_seed, 31337);
+    EXPECT_EQ(j.source_color_profile_id, "imperial_green");
+    EXPECT_EQ(j.source_base_tier, 1);
+    EXPECT_EQ(j.source_base_offset_uv, stone.base_offset_uv);
+    EXPECT_EQ(j.jewelry_name, JewelryData::generate_display_name(31337, 0, shape->instance_id, shape->position_uv,
+                                                                 shape->scale, shape->rotation, "imperial_green"));
+    EXPECT_EQ(j.layer_snapshots, stone.capture_layer_snapshots_for_shape(*shape));
+    EXPECT_EQ(j.layer_snapshots.size(), 1u);
+    EXPECT_EQ(j.source_stone_dict, stone.to_jewelry_dict(shape));
+
+    const std::string text = text_of(j.to_dict());
+    EXPECT_EQ(text_of(JewelryData::from_dict(eng::JsonReader::parse(text)).to_dict()), text);
+}
+
+TEST(JewelryFromMould, PieceFromAStoneWithoutItsOwnProfileRecordsTheSeededPick) {
+    craft_testing::CatalogueScope catalogue(tablet_catalogue());
+    lm::StoneData stone = stone_with_jade();
+    stone.color_profile_id.clear();
+    lm::CraftShapeData* shape = stone.add_craft_shape(0, eng::Vec2f{0.5f, 0.5f});
+    ASSERT_NE(shape, nullptr);
+    const JewelryData j = JewelryData::create_from_shape(stone, *shape, 1, 1.0);
+    EXPECT_EQ(j.source_color_profile_id, stone.resolved_color_profile_id());
+    EXPECT_EQ(j.source_stone_dict["color_profile_id"], "");  // the stored id, empty as on the stone
+}
+
+TEST(JewelryFromMould, WithoutBlueprintsTheFeeTableSetsTheWorkmanshipAndNothingIsDrawn) {
+    craft_testing::CatalogueScope catalogue("");
+    const lm::StoneData stone = stone_with_jade();
+    lm::CraftShapeData shape;
+    shape.instance_id = 2;
+    shape.blueprint_id = 3;
+    shape.region_value = 0.3;
+    const JewelryData j = JewelryData::create_from_shape(stone, shape, 1, 1.5);
+    EXPECT_DOUBLE_EQ(j.workmanship_multiplier, 2.0 * 1.5);
+    EXPECT_EQ(j.sell_price, 1);
+    EXPECT_TRUE(j.layer_snapshots.empty());
+    EXPECT_TRUE(j.source_stone_dict["layers"].empty());
+    EXPECT_EQ(j.jewelry_name.substr(j.jewelry_name.size() - lm::GameConfig::jewelry_name(3).size()),
+              lm::GameConfig::jewelry_name(3));
+}
+
+TEST(JewelryFromMould, PieceFromAPlacementEvaluatesATransientMouldAndUsesTheFeeTable) {
+    craft_testing::CatalogueScope catalogue(tablet_catalogue());
+    const lm::StoneData stone = stone_with_jade();
+    const eng::Vec2f at{0.5f, 0.5f};
+    const JewelryData j = JewelryData::create_from_stone(stone, 0, at, 0.83, 0.25, 3, 1.1);
+    lm::CraftShapeData probe;
+    probe.position_uv = at;
+    probe.scale = 0.83;
+    probe.rotation = 0.25;
+    const lm::CraftShapeEvaluation evaluation = stone.evaluate_craft_shape(probe);
+    ASSERT_TRUE(evaluation.valid);
+    EXPECT_GT(evaluation.region_value, 0.0);
+    EXPECT_EQ(j.shape_instance_id, 0);
+    EXPECT_DOUBLE_EQ(j.workmanship_multiplier, 1.5 * 1.1);  // the fee of type 0, not the blueprint's 1.3
+    EXPECT_EQ(j.region_value, evaluation.region_value);
+    EXPECT_EQ(j.sell_price, JewelryData::price_for(evaluation.region_value, 1.5 * 1.1, evaluation.crack_penalty));
+    EXPECT_EQ(j.jewelry_name, JewelryData::generate_display_name(31337, 0, 0, at, 0.83, 0.25, "imperial_green"));
+    EXPECT_TRUE(stone.craft_shapes.empty());
+
+    // Outside the shell the piece is still made, worth the minimum.
+    const JewelryData outside = JewelryData::create_from_stone(stone, 0, {0.02f, 0.02f}, 1.0, 0.0, 3, 1.0);
+    EXPECT_EQ(outside.region_value, 0.0);
+    EXPECT_EQ(outside.sell_price, 1);
 }
 
 }  // namespace

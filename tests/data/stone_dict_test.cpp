@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "data/craft_test_support.h"
 #include "data/stone_data.h"
 #include "data/stone_test_support.h"
 #include "engine/core/base64.h"
 #include "engine/core/json_reader.h"
+#include "systems/runtime/stone_generator.h"
 #include "systems/runtime/stone_value_config.h"
 
 namespace {
@@ -148,9 +150,36 @@ TEST_F(StoneRunDict, WrittenTextReadsBackToTheSameText) {
     }
 }
 
+// Generated stones through their life: fresh, half opened, fully opened, cut with automatic moulds.
+TEST_F(StoneRunDict, GeneratedStonesReadBackToTheSameTextAtEveryStage) {
+    craft_testing::CatalogueScope catalogue(craft_testing::test_catalogue());
+    for (int64_t seed : {int64_t{3}, int64_t{-77}, int64_t{4000000001}}) {
+        SCOPED_TRACE(seed);
+        StoneData stone = lm::StoneGenerator::generate_stone(seed, 1, lm::StoneValueConfig::current_tuning().get());
+        const auto expect_same_text = [](const StoneData& s) {
+            const std::string text = text_of(s.to_run_dict());
+            EXPECT_EQ(text_of(round_trip(s).to_run_dict()), text);
+        };
+        expect_same_text(stone);
+        for (float u = 0.3f; u < 0.7f; u += 0.02f) stone.stamp_scratch_detailed({u, 0.5f}, 0.05);
+        ASSERT_GT(stone.opened_ratio, 0.0);
+        expect_same_text(stone);
+        stone.force_open();
+        expect_same_text(stone);
+        ASSERT_NE(stone.add_craft_shape(0), nullptr);
+        ASSERT_NE(stone.add_craft_shape(1), nullptr);
+        stone.processed = true;
+        expect_same_text(stone);
+        const StoneData restored = round_trip(stone);
+        EXPECT_EQ(restored.next_craft_shape_id, 3);
+        EXPECT_EQ(restored.raw_full_appraisal_value(), stone.raw_full_appraisal_value());
+    }
+}
+
 TEST_F(StoneRunDict, RestoredStoneKeepsMasksStateAndMouldsAndTakesTheConfiguredTuning) {
     for (const auto& entry : STONES) {
         StoneData source = entry.make();
+        source.value_tuning = lm::StoneValueConfig::current_tuning()->duplicate_runtime();
         source._value_tuning().auto_open_ratio = 0.5;  // the stone's own copy is not saved
         StoneData restored = round_trip(source);
         EXPECT_EQ(restored.opened_mask, source.opened_mask) << entry.name;
@@ -427,6 +456,35 @@ TEST_F(StoneJewelryDict, WithoutMouldListsEveryLayerAndReadsBackAsADrawingStone)
     EXPECT_TRUE(reduced.outline_radii.empty());
     ASSERT_TRUE(reduced.value_tuning.has_value());
     EXPECT_EQ(text_of(reduced.value_tuning->to_json()), text_of(lm::StoneValueConfig::current_tuning()->to_json()));
+}
+
+// The unit-square mould at (0.5, 0.5), scale 1, covers u 0.42..0.58 and v 0.393..0.607.
+TEST_F(StoneJewelryDict, UnderAMouldKeepsTheJadeItOverlapsAndOnlyCracksCentredInside) {
+    craft_testing::CatalogueScope catalogue(craft_testing::test_catalogue());
+    using craft_testing::crack_at;
+    using craft_testing::seed_at;
+    StoneData stone = craft_testing::opened_stone();
+    stone.layers = {seed_at(StoneLayerData::SeedSubtype::BO, {0.5f, 0.5f}, {{0.5f, 0.5f, 0.05f}}),
+                    seed_at(StoneLayerData::SeedSubtype::NUO, {0.15f, 0.2f}, {{0.15f, 0.2f, 0.02f}}),
+                    crack_at(StoneLayerData::CrackSize::SMALL, {0.5f, 0.45f}, {{0.5f, 0.45f, 0.01f}}),
+                    crack_at(StoneLayerData::CrackSize::BIG, {0.59f, 0.5f}, {{0.55f, 0.5f, 0.01f}, {0.6f, 0.5f, 0.01f}})};
+    CraftShapeData shape;
+    shape.blueprint_id = 0;
+    shape.position_uv = {0.5f, 0.5f};
+    shape.scale = 1.0;
+    const Json d = stone.to_jewelry_dict(&shape);
+    ASSERT_EQ(d["layers"].size(), 2u);
+    EXPECT_EQ(d["layers"][0], stone.layers[0].to_dict());
+    EXPECT_EQ(d["layers"][1], stone.layers[2].to_dict());
+    EXPECT_EQ(stone.to_jewelry_dict()["layers"].size(), 4u);
+    // The outside-centred crack does run under the mould: the snapshot test would keep it.
+    const auto blueprint = lm::CraftBlueprintLibrary::get_blueprint(0);
+    const double w2uv = lm::CraftBlueprintLibrary::world_to_uv();
+    EXPECT_TRUE(stone._layer_overlaps_shape(stone.layers[3], *blueprint, shape,
+                                            blueprint->transformed_sample_points(shape.position_uv, 1.0, 0.0, w2uv), w2uv));
+
+    craft_testing::CatalogueScope no_blueprints("");
+    EXPECT_TRUE(stone.to_jewelry_dict(&shape)["layers"].empty());
 }
 
 TEST_F(StoneJewelryDict, MalformedDictionaryGivesTheDefaults) {
