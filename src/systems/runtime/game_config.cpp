@@ -1,6 +1,7 @@
 #include "systems/runtime/game_config.h"
 
 #include "engine/core/numbers.h"
+#include "systems/runtime/economy_config.h"
 
 namespace lm {
 
@@ -32,5 +33,10 @@ double GameConfig::workmanship_for_type(int64_t jewelry_type) {
 std::string GameConfig::jewelry_name(int64_t jewelry_type) {
     return JEWELRY_NAMES[static_cast<size_t>(eng::clampi(jewelry_type, 0, JEWELRY_TYPE_COUNT - 1))];
 }
+
+std::vector<double> GameConfig::bid_checkpoints() { return EconomyConfig::collector_bid_checkpoints(); }
+int64_t GameConfig::rent_for_day(int64_t day) { return EconomyConfig::rent_for_day(day); }
+int64_t GameConfig::max_days() { return EconomyConfig::max_days(); }
+int64_t GameConfig::initial_cash() { return EconomyConfig::initial_cash(); }
 
 }  // namespace lm

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lm {
 
@@ -77,6 +78,12 @@ public:
     // Jewelry types (index clamped into 0..5).
     static double workmanship_for_type(int64_t jewelry_type);
     static std::string jewelry_name(int64_t jewelry_type);
+
+    // Economy values answered by the economy rules, unchanged and uncached.
+    static std::vector<double> bid_checkpoints();
+    static int64_t rent_for_day(int64_t day);
+    static int64_t max_days();
+    static int64_t initial_cash();
 
     // Scratch grid helpers.
     static constexpr int64_t block_index_of_pixel(int64_t x, int64_t y) {

@@ -1,0 +1,244 @@
+// One rough stone for its whole life: generation inputs, prices and values, layers, per-block contents,
+// the scratch state that brush stamps open, placed moulds and its own value tuning. Generated from a
+// seed or decoded from a pack, scratched open by the stone view, valued by the run controller.
+//
+// Sections of the implementation:
+//   stone_data.cpp            record, copy, colour profile, tuning access
+//   stone_data_scratch.cpp    scratch state, brush stamps, block reveal, forced opening
+//   stone_data_valuation.cpp  material value, raw and full appraisal, point queries
+//   stone_data_potential.cpp  processing potential estimates
+//   stone_data_checkpoints.cpp collector-bid checkpoints
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/appraisal_range.h"
+#include "data/craft_shape_data.h"
+#include "data/processing_potential_breakdown.h"
+#include "data/scratch_stamp_result.h"
+#include "data/stone_block_stats.h"
+#include "data/stone_layer_data.h"
+#include "data/stone_value_tuning.h"
+#include "engine/core/vec2f.h"
+#include "engine/core/vec3f.h"
+
+namespace lm {
+
+class StoneData {
+public:
+    static constexpr const char* CRAFT_CRACK_CONFLICT_REASON = CraftShapeData::FIT_REASON_ON_CRACK;
+    // Scratch grid sizes every per-pixel and per-block array must have.
+    static constexpr int64_t SCRATCH_PIXEL_COUNT = 256 * 192;
+    static constexpr int64_t SCRATCH_BLOCK_COUNT = 64 * 48;
+
+    StoneData() = default;
+    // Copies are deep and come back unopened: use duplicate_runtime().
+    StoneData(const StoneData&) = delete;
+    StoneData& operator=(const StoneData&) = delete;
+    StoneData(StoneData&&) = default;
+    StoneData& operator=(StoneData&&) = default;
+
+    // Identity and generation inputs.
+    int64_t seed = 0;
+    std::string color_profile_id;  // empty: the profile follows from the seed
+    std::string display_name = "原石";
+
+    // Prices and values.
+    int64_t purchase_price = 0;
+    double true_value = 0.0;
+    double quality_bonus = 0.0;
+
+    // Material counts: layers of the whole stone, not blocks.
+    int64_t bo_count = 0;
+    int64_t nuo_count = 0;
+    int64_t dou_count = 0;
+    int64_t color_band_count = 0;
+    int64_t small_crack_count = 0;
+    int64_t big_crack_count = 0;
+
+    // Polar outline: radii at equal angle steps from angle 0, in units of the ellipse with semi-axes
+    // 0.46 (u) and 0.34 (v) around (0.5, 0.5).
+    std::vector<double> outline_radii;
+
+    // Compatibility arrays, built from the layers and carried along; no computation reads them.
+    std::vector<eng::Vec2f> jade_centers;
+    std::vector<double> jade_radii;
+    std::vector<eng::Vec2f> crack_starts;
+    std::vector<eng::Vec2f> crack_ends;
+    std::vector<int64_t> crack_sizes;
+
+    // Layers (never reordered: crack reference ids name a layer by its position) and one record per
+    // scratch block in block order (empty for a stone that only carries layers).
+    std::vector<StoneLayerData> layers;
+    std::vector<StoneBlockStats> block_stats;
+
+    // Scratch state (see stone_data_scratch.cpp for its invariants).
+    std::vector<uint8_t> block_state;          // 0 closed, 1 partly opened, 2 revealed
+    std::vector<int64_t> block_total_counts;   // scratchable pixels per block, 0..16
+    std::vector<int64_t> block_opened_counts;  // opened pixels per block
+    std::vector<uint8_t> opened_mask;          // 256 × 192, 255 opened
+    std::vector<uint8_t> scratchable_mask;     // 256 × 192, 255 inside the stone
+    std::vector<eng::Vec3f> scratch_points;    // (u, v, radius) of every stamp that opened something
+    std::vector<int64_t> evaluated_bid_indices;
+    double opened_ratio = 0.0;  // exactly 1.0 once fully opened
+    double revealed_value = 0.0;  // mirrors total_revealed_value; caches watch this one
+    double total_revealed_value = 0.0;
+    int64_t fully_opened_block_count = 0;
+    int64_t total_scratchable_pixels = 0;
+    int64_t opened_pixel_count = 0;
+    int64_t revealed_small_cracks = 0;
+    int64_t revealed_big_cracks = 0;
+    std::vector<int64_t> revealed_small_crack_refs;  // in order of discovery, each once
+    std::vector<int64_t> revealed_big_crack_refs;
+
+    // Flags.
+    bool sold = false;
+    bool processed = false;
+    bool appraised = false;
+
+    // Market and appraisal.
+    int64_t display_order = 0;  // purchase number in the run; 0 on the market
+    std::string market_badge_text;
+    std::string market_badge_note;
+    int64_t appraisal_min_value = 0;
+    int64_t appraisal_max_value = 0;
+    bool loupe_checked = false;
+    int64_t loupe_level_used = -1;
+    bool repair_bonus = false;
+
+    // Own tuning; the first reader fills an empty one with the built-in defaults.
+    std::optional<StoneValueTuning> value_tuning = StoneValueTuning::default_tuning();
+    int64_t variant_index = 0;
+
+    // Placed moulds in placement order. Held by pointer so every mould keeps its identity while the
+    // list grows or the stone moves.
+    std::vector<std::unique_ptr<CraftShapeData>> craft_shapes;
+    int64_t next_craft_shape_id = 1;
+
+    int64_t base_tier = 2;  // 0 best .. 4 worst
+    int64_t base_variant = 0;
+    eng::Vec2f base_offset_uv{0.0f, 0.0f};
+
+    // Stone pack origin.
+    std::string prebaked_pack_path;
+    int64_t prebaked_stone_id = -1;
+    bool prebaked_lite_preview = false;
+
+    // Record.
+    StoneData duplicate_runtime() const;
+    std::string resolved_color_profile_id() const;
+    StoneValueTuning& _value_tuning();
+    const StoneValueTuning& _value_tuning() const;
+    static std::vector<double> _local_array(eng::Vec2f uv) { return {uv.x, uv.y}; }
+    static int64_t _sample_bucket_key(int64_t gx, int64_t gy) { return (gx + 32768) * 65536 + (gy + 32768); }
+
+    // Scratch state and brush stamps.
+    void initialize_scratch_runtime();
+    // True when the masks and per-block arrays have the scratch grid's sizes. A stamp or forced
+    // opening on a stone restored with short arrays rebuilds the state rather than index past them.
+    bool scratch_state_matches_grid() const;
+    static int64_t block_count_x() { return 64; }
+    static int64_t block_count_y() { return 48; }
+    static int64_t block_index_for_pixel(int64_t x, int64_t y);
+    ScratchStampResult stamp_scratch_detailed(eng::Vec2f point, double radius, int64_t sample_limit = 8);
+    bool stamp_scratch_at(eng::Vec2f point, double radius);
+    void add_scratch_point(eng::Vec2f point, double radius);
+    void force_open();
+
+    // Scratch bookkeeping, also used by the mould and save code.
+    bool _try_reveal_block(int64_t block_index, bool reveal_block_cracks = true);
+    void _update_opened_ratio();
+    bool _append_revealed_crack_ref_id(int64_t ref_id, StoneLayerData::CrackSize crack_size);
+    void _sync_revealed_crack_counts();
+    void _collect_crack_ref_uv(int64_t ref_id, std::vector<eng::Vec2f>& out) const;
+    bool _stats_has_unrevealed_crack_refs(const StoneBlockStats& stats) const;
+    bool _block_has_unrevealed_crack_refs(int64_t block_index) const;
+    bool _block_has_positive_material(int64_t block_index) const;
+    static int64_t _mask_index(int64_t x, int64_t y) { return y * 256 + x; }
+    bool _is_inside_outline(eng::Vec2f uv) const;
+    double _outline_radius_at_angle(double angle) const;
+    // The record of a block, or null for an index outside the block records.
+    const StoneBlockStats* _block_record(int64_t block_index) const;
+
+    // Valuation.
+    double current_value() const { return material_current_value(); }
+    double material_current_value() const;
+    double risk_coefficient() const;
+    double crack_penalty() const;
+    double color_profile_multiplier() const;
+    double raw_current_appraisal_value() const;
+    int64_t raw_appraisal_point_value() const;
+    AppraisalRange raw_appraisal_range() const;
+    double raw_full_appraisal_value() const;
+    double appraisal_reference_value(int64_t max_pieces = 2, bool include_unrevealed_raw = true) const;
+    double processing_appraisal_value(int64_t max_pieces = 2) const;
+    int64_t processing_appraisal_point_value(int64_t max_pieces = 2) const;
+    AppraisalRange processing_appraisal_range(int64_t max_pieces = 2) const;
+    double processing_raw_multiplier() const { return 1.0; }
+    double processing_collector_multiplier() const { return 1.0; }
+    void _refresh_true_value_without_cracks();
+    // Forgets the raw appraisal memo (for code that changes blocks or the tuning in place).
+    void _invalidate_appraisal_memo() const { _appraisal_memo.valid = false; }
+
+    // Point queries in stone UV.
+    bool is_inside_mask(eng::Vec2f uv) const;
+    double boundary_margin(eng::Vec2f uv) const;
+    bool is_scratched(eng::Vec2f uv) const;
+    double jade_intensity_at(eng::Vec2f uv) const;
+    double crack_intensity_at(eng::Vec2f uv) const;
+
+    // Processing potential estimates.
+    ProcessingPotentialBreakdown processing_potential_breakdown() const;
+    double processing_potential_score() const;
+    int64_t estimated_craft_appraisal_value(int64_t max_pieces = 2) const;
+
+    // Collector-bid checkpoints (opened ratios, in stored order).
+    int64_t next_bid_checkpoint_index() const;
+    int64_t next_bid_checkpoint_index(const std::vector<double>& checkpoints) const;
+    void mark_bid_checkpoint(int64_t index);
+
+private:
+    // Per-stamp block caches: an entry counts for the current stamp only when its generation equals
+    // the current one, so nothing is cleared between stamps.
+    struct StampBlockCache {
+        uint32_t generation = 0;
+        std::vector<uint32_t> touched_generation;
+        std::vector<uint32_t> material_generation;
+        std::vector<uint32_t> crack_generation;
+        std::vector<uint8_t> material_flag;
+        std::vector<uint8_t> crack_flag;
+        std::vector<int64_t> touched_blocks;  // reused list of this stamp's blocks in touch order
+    };
+    struct AppraisalMemo {
+        bool valid = false;
+        int64_t opened_pixel_count = 0;
+        double revealed_value = 0.0;
+        bool repair_bonus = false;
+        int64_t purchase_price = 0;
+        double value = 0.0;
+    };
+
+    void _prepare_scratch_stamp_block_caches();
+    void _ensure_scratch_runtime();
+    void _initialize_scratch_from_outline();
+    double _raw_appraisal_material_cell_value(const StoneBlockStats& stats, double color_multiplier) const;
+    double _raw_appraisal_block_value(const StoneBlockStats* stats, double color_multiplier) const;
+    double _raw_color_profile_delta_value(const StoneBlockStats* stats, double color_multiplier) const;
+    double _raw_appraisal_visible_crack_penalty() const;
+    double _raw_appraisal_visible_crack_penalty_for_full() const;
+    double _raw_revealed_appraisal_value(double color_multiplier) const;
+    int64_t _raw_appraisal_opened_block_count() const;
+    int64_t _raw_appraisal_total_block_count() const;
+    double _raw_revealed_color_profile_delta_value(double color_multiplier) const;
+    double _craft_appraisal_coverage_fraction(double integrity) const;
+
+    // Run-time caches: never copied, never stored.
+    StampBlockCache _stamp_cache;
+    mutable AppraisalMemo _appraisal_memo;
+};
+
+}  // namespace lm

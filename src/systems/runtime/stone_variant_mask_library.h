@@ -1,0 +1,51 @@
+// Serves the baked variant silhouettes (assets/stone/variant_masks) to scratch set-up, generation, the
+// pack decoder and the shell renderer, and owns the scratch grid's block geometry. Without the full set
+// of 32 images it answers that it has no data and callers use the stone's polar outline instead.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/vec2f.h"
+#include "systems/runtime/variant_silhouette.h"
+
+namespace lm {
+
+class StoneData;
+
+class StoneVariantMaskLibrary {
+public:
+    using Record = std::shared_ptr<const VariantSilhouette>;  // null: no data
+
+    static constexpr const char* MASK_DIR = "assets/stone/variant_masks";
+    static constexpr int64_t VARIANT_COUNT = 32;
+    static constexpr int64_t MASK_WIDTH = 256;
+    static constexpr int64_t MASK_HEIGHT = 192;
+    static constexpr int64_t MASK_THRESHOLD_BYTE = 128;
+
+    // Baked data.
+    static bool has_baked_assets();  // all 32 images present; probed once per process
+    static void preload_all();
+    static std::string mask_path(int64_t variant_index);  // resource path of the variant's image
+
+    // Records.
+    static int64_t variant_index_for_seed(int64_t seed);
+    static Record data_for_stone(const StoneData& stone);  // keyed by the seed, not by variant_index
+    static Record data_for_variant(int64_t variant_index);
+    static bool apply_to_stone(StoneData& stone);
+    static bool is_inside_variant_mask(int64_t variant_index, const eng::Vec2f& uv);
+
+    // Block geometry of the scratch grid.
+    static int64_t block_count_x();
+    static int64_t block_count_y();
+    static int64_t block_count();
+    static int64_t block_index_for_pixel(int64_t x, int64_t y);
+    static const std::vector<eng::Vec2f>& block_centers();
+
+    // Forgets the probe and every record, so a test can point the resource root elsewhere.
+    static void reset_for_tests();
+};
+
+}  // namespace lm
