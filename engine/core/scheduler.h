@@ -4,6 +4,7 @@
 // Game thread only.
 #pragma once
 
+#include <concepts>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 // finishes before the call returns. The Task owns the coroutine: dropping or cancel()ing it destroys the
 // frame wherever it waits, and the scheduler forgets the wait. One other task may co_await it.
 // An exception leaving a body is logged and ends the task as failed; it is never rethrown to the caller.
+// T must be default-constructible: a failed or cancelled task answers a value-initialised T.
 #pragma once
 
 #include <coroutine>

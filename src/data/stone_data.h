@@ -25,6 +25,7 @@
 #include "data/stone_value_tuning.h"
 #include "engine/core/vec2f.h"
 #include "engine/core/vec3f.h"
+#include "systems/runtime/game_config.h"
 
 namespace lm {
 
@@ -32,8 +33,8 @@ class StoneData {
 public:
     static constexpr const char* CRAFT_CRACK_CONFLICT_REASON = CraftShapeData::FIT_REASON_ON_CRACK;
     // Scratch grid sizes every per-pixel and per-block array must have.
-    static constexpr int64_t SCRATCH_PIXEL_COUNT = 256 * 192;
-    static constexpr int64_t SCRATCH_BLOCK_COUNT = 64 * 48;
+    static constexpr int64_t SCRATCH_PIXEL_COUNT = GameConfig::SCRATCH_MASK_WIDTH * GameConfig::SCRATCH_MASK_HEIGHT;
+    static constexpr int64_t SCRATCH_BLOCK_COUNT = GameConfig::SCRATCH_BLOCK_COUNT;
 
     StoneData() = default;
     // Copies are deep and come back unopened: use duplicate_runtime().
@@ -141,13 +142,15 @@ public:
     // True when the masks and per-block arrays have the scratch grid's sizes. A stamp or forced
     // opening on a stone restored with short arrays rebuilds the state rather than index past them.
     bool scratch_state_matches_grid() const;
-    static int64_t block_count_x() { return 64; }
-    static int64_t block_count_y() { return 48; }
+    static int64_t block_count_x() { return GameConfig::SCRATCH_BLOCKS_X; }
+    static int64_t block_count_y() { return GameConfig::SCRATCH_BLOCKS_Y; }
     static int64_t block_index_for_pixel(int64_t x, int64_t y);
     ScratchStampResult stamp_scratch_detailed(eng::Vec2f point, double radius, int64_t sample_limit = 8);
     bool stamp_scratch_at(eng::Vec2f point, double radius);
     void add_scratch_point(eng::Vec2f point, double radius);
     void force_open();
+    // Moves the per-stamp generation counter, so tests can reach its wrap-around.
+    void set_stamp_generation_for_tests(uint32_t generation) { _stamp_cache.generation = generation; }
 
     // Scratch bookkeeping, also used by the mould and save code.
     bool _try_reveal_block(int64_t block_index, bool reveal_block_cracks = true);
@@ -158,7 +161,7 @@ public:
     bool _stats_has_unrevealed_crack_refs(const StoneBlockStats& stats) const;
     bool _block_has_unrevealed_crack_refs(int64_t block_index) const;
     bool _block_has_positive_material(int64_t block_index) const;
-    static int64_t _mask_index(int64_t x, int64_t y) { return y * 256 + x; }
+    static int64_t _mask_index(int64_t x, int64_t y) { return y * GameConfig::SCRATCH_MASK_WIDTH + x; }
     bool _is_inside_outline(eng::Vec2f uv) const;
     double _outline_radius_at_angle(double angle) const;
     // The record of a block, or null for an index outside the block records.
