@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "systems/runtime/stone_pack_codec.h"
 #include "tool_verbs.h"
+#include "verb_pack_build.h"
 
 namespace {
 
@@ -257,13 +258,14 @@ int run_info(const std::vector<std::string>& args) {
 const std::map<std::string, std::function<int(const std::vector<std::string>&)>>& subcommands() {
     static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> table = {
         {"info", run_info},
+        {"build", tool::run_pack_build},
     };
     return table;
 }
 
 int run_pack(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "lumatra-tool pack: missing subcommand (info)\n");
+        std::fprintf(stderr, "lumatra-tool pack: missing subcommand (info, build)\n");
         return tool::EXIT_BAD_ARGS;
     }
     auto it = subcommands().find(args[0]);
@@ -276,8 +278,8 @@ int run_pack(const std::vector<std::string>& args) {
 
 const tool::ToolVerbRegistration registration({
     "pack",
-    "pack info FILE",
-    "check a stone pack and print its header, sections and counts as JSON",
+    "pack info FILE | pack build --out FILE",
+    "check a stone pack (info) or build one from generated markets (build); JSON on stdout",
     run_pack,
 });
 
