@@ -34,15 +34,17 @@ using lm::StonePackBuilder;
 constexpr int64_t RUN_SEED_STRIDE = 1000003;
 constexpr int64_t MAX_CONTEXT_SUPPLIER_LEVEL = 10;
 
+// The defaults are the settings of the shipped default pack: the economy profile keeps three stones
+// of every price, value and look class, which gives a few thousand distinct stones in about 5 MB.
 struct BuildOptions {
     std::string out;
     std::string builder = "direct";
     long long seed = 1;
     std::optional<long long> days;  // none: the field's run length
     std::string field_id;           // empty: the lobby's default field
-    long long runs = 24;
-    long long representatives = 1;
-    std::string key_mode = "exact";
+    long long runs = 40;
+    long long representatives = 3;
+    std::string key_mode = "singleton_v5_economy";
     std::string trace;
 };
 
