@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <initializer_list>
 
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
@@ -183,34 +184,33 @@ double record_ratio(const StoneMetricRecord& r) {
     return r.true_value / std::max(1.0, static_cast<double>(r.purchase_price));
 }
 
+// The class of the first limit a value reaches (up to it, or below it when `strictly_below`), else
+// the last class.
+struct Limit {
+    double limit;
+    const char* label;
+};
+std::string class_of(double value, std::initializer_list<Limit> limits, const char* above, bool strictly_below) {
+    for (const Limit& l : limits)
+        if (strictly_below ? value < l.limit : value <= l.limit) return l.label;
+    return above;
+}
+
 std::string record_price_bucket(const StoneMetricRecord& r) {
-    const int64_t p = r.purchase_price;
-    if (p <= 2000) return "pabs:0";
-    if (p <= 3200) return "pabs:1";
-    if (p <= 4800) return "pabs:2";
-    if (p <= 7000) return "pabs:3";
-    if (p <= 10000) return "pabs:4";
-    return "pabs:5";
+    return class_of(static_cast<double>(r.purchase_price),
+                    {{2000, "pabs:0"}, {3200, "pabs:1"}, {4800, "pabs:2"}, {7000, "pabs:3"}, {10000, "pabs:4"}},
+                    "pabs:5", false);
 }
 
 std::string record_true_bucket(const StoneMetricRecord& r) {
-    const double t = r.true_value;
-    if (t <= 2000.0) return "tabs:0";
-    if (t <= 4000.0) return "tabs:1";
-    if (t <= 7000.0) return "tabs:2";
-    if (t <= 11000.0) return "tabs:3";
-    if (t <= 17000.0) return "tabs:4";
-    return "tabs:5";
+    return class_of(r.true_value,
+                    {{2000, "tabs:0"}, {4000, "tabs:1"}, {7000, "tabs:2"}, {11000, "tabs:3"}, {17000, "tabs:4"}},
+                    "tabs:5", false);
 }
 
 std::string record_ratio_bucket(const StoneMetricRecord& r) {
-    const double ratio = record_ratio(r);
-    if (ratio < 0.5) return "rabs:0";
-    if (ratio < 0.8) return "rabs:1";
-    if (ratio < 1.05) return "rabs:2";
-    if (ratio < 1.45) return "rabs:3";
-    if (ratio < 2.0) return "rabs:4";
-    return "rabs:5";
+    return class_of(record_ratio(r), {{0.5, "rabs:0"}, {0.8, "rabs:1"}, {1.05, "rabs:2"}, {1.45, "rabs:3"}, {2.0, "rabs:4"}},
+                    "rabs:5", true);
 }
 
 std::string record_early_fit_bucket(const KeyPieces& k, const StoneMetricRecord& r) {
@@ -222,23 +222,15 @@ std::string record_early_fit_bucket(const KeyPieces& k, const StoneMetricRecord&
 }
 
 std::string ultra_price_bucket(const StoneMetricRecord& r) {
-    if (r.purchase_price <= 3200) return "pu:low";
-    if (r.purchase_price <= 7000) return "pu:mid";
-    return "pu:high";
+    return class_of(static_cast<double>(r.purchase_price), {{3200, "pu:low"}, {7000, "pu:mid"}}, "pu:high", false);
 }
 
 std::string ultra_true_bucket(const StoneMetricRecord& r) {
-    if (r.true_value <= 4000.0) return "tu:low";
-    if (r.true_value <= 11000.0) return "tu:mid";
-    return "tu:high";
+    return class_of(r.true_value, {{4000, "tu:low"}, {11000, "tu:mid"}}, "tu:high", false);
 }
 
 std::string ultra_ratio_bucket(const StoneMetricRecord& r) {
-    const double ratio = record_ratio(r);
-    if (ratio < 0.8) return "ru:loss";
-    if (ratio < 1.25) return "ru:fair";
-    if (ratio < 2.0) return "ru:win";
-    return "ru:high";
+    return class_of(record_ratio(r), {{0.8, "ru:loss"}, {1.25, "ru:fair"}, {2.0, "ru:win"}}, "ru:high", true);
 }
 
 std::string ultra_early_fit_bucket(const KeyPieces& k, const StoneMetricRecord& r) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/core/utf8.h"
 #include "systems/runtime/stone_pack_bucket_keys.h"
 
 namespace lm {
@@ -25,40 +26,6 @@ int64_t underfilled_count(const StonePackBuilder::Buckets& buckets, int64_t min_
     for (const std::string& key : buckets.order)
         if (static_cast<int64_t>(buckets.candidates.at(key).size()) < min_count) ++n;
     return n;
-}
-
-// The next code point of UTF-8 text; an ill-formed byte counts as U+FFFD and is stepped over alone.
-uint32_t next_code_point(const std::string& s, size_t& i) {
-    const auto b0 = static_cast<uint8_t>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    size_t extra = 0;
-    uint32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = b0 & 0x07;
-    }
-    bool ok = extra > 0 && i + extra < s.size();
-    for (size_t k = 1; ok && k <= extra; ++k) {
-        const auto b = static_cast<uint8_t>(s[i + k]);
-        ok = (b & 0xC0) == 0x80;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr uint32_t MIN_FOR_LENGTH[4] = {0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < MIN_FOR_LENGTH[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += extra + 1;
-    return cp;
 }
 
 // Chunks from encoded candidate records: each record's first four bytes take its stone id.
@@ -113,11 +80,16 @@ int64_t max_of(const std::vector<StonePack::ChunkEntry>& chunks, int64_t StonePa
 
 // ---- Entry points ----------------------------------------------------------------------------------------
 
+StonePackCandidateScan StonePackBuilder::_scan_markets(const std::vector<MarketSample>& markets,
+                                                       const std::string& profile_log_path) {
+    StonePackCandidateScan scan(static_cast<int64_t>(markets.size()), profile_log_path);
+    for (const MarketSample& market : markets) scan.add_market(market);
+    return scan;
+}
+
 StonePackBuilder::Result StonePackBuilder::build_pack_bytes(const std::vector<MarketSample>& markets,
                                                             const Options& options) {
-    StonePackCandidateScan scan(static_cast<int64_t>(markets.size()), options.profile_log_path);
-    for (const MarketSample& market : markets) scan.add_market(market);
-    return build_pack_bytes(std::move(scan), options);
+    return build_pack_bytes(_scan_markets(markets, options.profile_log_path), options);
 }
 
 StonePackBuilder::Result StonePackBuilder::build_pack_bytes(StonePackCandidateScan&& scan, const Options& options) {
@@ -276,7 +248,7 @@ StonePackBuilder::MergeResult StonePackBuilder::_merge_underfilled_buckets(
 int64_t StonePackBuilder::_stable_string_hash(const std::string& value) {
     int64_t h = 2166136261LL;
     for (size_t i = 0; i < value.size();) {
-        const uint32_t c = next_code_point(value, i);
+        const char32_t c = eng::Utf8::next_code_point(value, i);
         h = ((h ^ static_cast<int64_t>(c)) * 16777619LL) & 2147483647LL;
     }
     return h;

@@ -67,6 +67,9 @@ public:
     // stone decodes.
     static Result build_direct_pack_from_pack(const StonePack& pack, const Options& options = {});
     // The chunk table and payload of the stones under ids first_stone_id, first_stone_id + 1, ...
+    // Every market scanned in list order under one build trace.
+    static StonePackCandidateScan _scan_markets(const std::vector<MarketSample>& markets,
+                                                const std::string& profile_log_path);
     static StonePackCodec::ChunkWrite build_chunk_payload(const std::vector<const StoneData*>& stones,
                                                           int64_t chunk_stones, int64_t first_stone_id = 0);
 

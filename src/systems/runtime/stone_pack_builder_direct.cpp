@@ -30,9 +30,7 @@ double ratio_of(double true_value, double purchase_price) { return true_value / 
 
 StonePackBuilder::Result StonePackBuilder::build_direct_pack_bytes(const std::vector<MarketSample>& markets,
                                                                    const Options& options) {
-    StonePackCandidateScan scan(static_cast<int64_t>(markets.size()), options.profile_log_path);
-    for (const MarketSample& market : markets) scan.add_market(market);
-    return build_direct_pack_bytes(std::move(scan), options);
+    return build_direct_pack_bytes(_scan_markets(markets, options.profile_log_path), options);
 }
 
 StonePackBuilder::Result StonePackBuilder::build_direct_pack_bytes(StonePackCandidateScan&& scan,
