@@ -158,6 +158,9 @@ Reason check_records(const StonePack& pack, BodyTally& tally) {
         const lm::StoneMetricRecord m = StonePackCodec::_read_stone_metric_record(reader);
         if (reader.failed) return where + ": does not parse";
         if (m.stone_id != e.stone_id) return where + ": carries another stone id";
+        const lm::StoneLiteRecord& lite = pack.market_lite[e.lite_index];
+        if (lite.purchase_price != m.purchase_price || lite.true_value != m.true_value)
+            return where + ": its lite record gives another price or value";
         if (reader.remaining() != 0) return where + ": bytes left over after the record";
         tally.stone_ids.insert(m.stone_id);
         ++tally.stones;
