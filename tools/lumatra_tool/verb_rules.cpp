@@ -249,7 +249,7 @@ Json meta_table() {
     Json tiers = Json::array();
     for (size_t t = 0; t < PcMetaConfig::TIER_THRESHOLDS.size(); ++t) {
         tiers.push_back({{"tier", t},
-                         {"name", PcMetaConfig::TIER_NAMES[t]},
+                         {"name", std::string(PcMetaConfig::TIER_NAMES[t])},
                          {"threshold", PcMetaConfig::TIER_THRESHOLDS[t]},
                          {"trade_bonus", PcMetaConfig::TIER_TRADE_BONUS[t]}});
     }
@@ -261,12 +261,14 @@ Json meta_table() {
     for (const auto& e : PcMetaConfig::run_endings()) {
         runs.push_back({{"id", e.id}, {"name", e.name}, {"summary", e.summary}});
     }
+    Json core = Json::array();
+    for (std::string_view id : PcMetaConfig::CORE_CHARACTER_IDS) core.push_back(std::string(id));
     Json groups = Json::array();
     for (const auto& g : PcMetaConfig::cg_groups()) groups.push_back({{"id", g.id}, {"name", g.name}, {"items", g.items}});
     return {{"affinity_points_per_deal", PcMetaConfig::AFFINITY_POINTS_PER_DEAL},
             {"max_affinity_points", PcMetaConfig::MAX_AFFINITY_POINTS},
             {"passerby_count", PcMetaConfig::PC_PASSERBY_COUNT},
-            {"core_character_ids", PcMetaConfig::CORE_CHARACTER_IDS},
+            {"core_character_ids", std::move(core)},
             {"tiers", std::move(tiers)},
             {"character_endings", std::move(characters)},
             {"run_endings", std::move(runs)},

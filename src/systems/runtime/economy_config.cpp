@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "data/stone_data.h"
 #include "engine/core/numbers.h"
 #include "engine/core/random_stream.h"
+#include "systems/runtime/item_config.h"
 #include "systems/runtime/monetization_config.h"
 #include "systems/runtime/rule_file.h"
 
@@ -186,6 +188,56 @@ double EconomyConfig::_collector_window_premium_window_factor(double r) {
     }
     if (hi - peak_end <= 0.0001) return 1.0;
     return eng::clampf((hi - r) / (hi - peak_end), 0.0, 1.0);
+}
+
+// Collector rules on a stone.
+double EconomyConfig::collector_high_value_bid_chance_bonus(const StoneData* stone) {
+    if (!stone || stone->fully_opened_block_count <= 0 || stone->total_revealed_value <= 0.0) return 0.0;
+    const double w = _collector_window_premium_window_factor(stone->opened_ratio);
+    if (w <= 0.0) return 0.0;
+    const double average =
+        stone->total_revealed_value / static_cast<double>(std::max<int64_t>(1, stone->fully_opened_block_count));
+    const double baseline = collector_deception_quality_baseline();
+    const double full = collector_deception_quality_full();
+    const double quality = eng::clampf((average - baseline) / (full - baseline), 0.0, 1.0);
+    return quality * w * collector_high_value_bid_chance_bonus_cap();
+}
+
+double EconomyConfig::collector_bid_chance_for_stone(const StoneData* stone, double item_bonus) {
+    const double bonus = item_bonus > 0.0 ? item_bonus : 0.0;  // also drops a NaN bonus
+    return eng::clampf(collector_bid_chance() + bonus + collector_high_value_bid_chance_bonus(stone), 0.0, 1.0);
+}
+
+bool EconomyConfig::is_low_value_stone(const StoneData* stone) {
+    if (!stone || stone->purchase_price <= 0) return false;
+    if (stone->opened_ratio < stone_lover_open_ratio_min()) return false;
+    return stone->material_current_value() <
+           static_cast<double>(stone->purchase_price) * stone_lover_value_ratio_max();
+}
+
+bool EconomyConfig::is_chosen_one_stone(const StoneData* stone) {
+    if (!stone) return false;
+    return stone->base_tier == 4 && stone->bo_count == 0 && stone->nuo_count == 0 && stone->dou_count == 0 &&
+           stone->color_band_count == 0 &&
+           eng::wrap_add(stone->small_crack_count, stone->big_crack_count) >= crack_max_count();
+}
+
+int64_t EconomyConfig::collector_bid_price(const StoneData* stone, double bid_multiplier, int64_t collector_card_level,
+                                           bool /*_fixed_coefficient_only*/) {
+    if (!stone) return 0;
+    double price = stone->raw_current_appraisal_value() * (bid_multiplier > 0.0 ? bid_multiplier : 0.0);
+    if (collector_card_level > 0) {
+        const double bonus = ItemConfig::collector_yield_multiplier(collector_card_level);
+        if (bonus > 0.0) price *= 1.0 + bonus;
+    }
+    return std::max<int64_t>(1, eng::round_half_away(price));
+}
+
+bool EconomyConfig::collector_should_show_natural_bid(const StoneData* stone, int64_t bid_price) {
+    if (!stone || bid_price <= 0) return false;
+    const double m = collector_natural_bid_threshold_for_open_ratio(stone->opened_ratio);
+    if (m <= 0.0 || stone->purchase_price <= 0) return true;
+    return static_cast<double>(bid_price) >= static_cast<double>(stone->purchase_price) * m;
 }
 
 // Diamonds and score.

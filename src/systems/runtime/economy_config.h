@@ -12,6 +12,8 @@
 
 namespace lm {
 
+class StoneData;
+
 class EconomyConfig {
 public:
     static inline const std::string CONFIG_PATH = "config/economy_config.json";
@@ -67,6 +69,16 @@ public:
     static double collector_lucky_buyer_multiplier();                  // 50, 1..100000
     static double collector_chosen_one_multiplier();                   // 10000, 1..1000000
     static double collector_natural_bid_threshold_for_open_ratio(double opened_ratio);
+
+    // Collector rules on a stone (no stone: 0 or false).
+    static double collector_high_value_bid_chance_bonus(const StoneData* stone);
+    static double collector_bid_chance_for_stone(const StoneData* stone, double item_bonus = 0.0);
+    static bool is_low_value_stone(const StoneData* stone);
+    static bool is_chosen_one_stone(const StoneData* stone);
+    // The fourth argument marks the collector card's maximum bid; it gets the same yield bonus.
+    static int64_t collector_bid_price(const StoneData* stone, double bid_multiplier, int64_t collector_card_level = 0,
+                                       bool _fixed_coefficient_only = false);
+    static bool collector_should_show_natural_bid(const StoneData* stone, int64_t bid_price);
 
     // Diamonds and score.
     static int64_t initial_diamonds();           // 0, 0..100000000

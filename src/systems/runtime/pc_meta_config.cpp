@@ -22,7 +22,7 @@ int64_t PcMetaConfig::affinity_tier(int64_t points) {
 }
 
 std::string PcMetaConfig::affinity_tier_name(int64_t tier) {
-    return TIER_NAMES[static_cast<size_t>(eng::clampi(tier, 0, LAST_TIER))];
+    return std::string(TIER_NAMES[static_cast<size_t>(eng::clampi(tier, 0, LAST_TIER))]);
 }
 
 double PcMetaConfig::trade_bonus_for_points(int64_t points) {
@@ -55,7 +55,10 @@ std::string PcMetaConfig::milestone_cg_id_for_run(bool win, int64_t score) {
 
 std::vector<PcMetaConfig::CharacterEnding> PcMetaConfig::character_endings() {
     std::vector<CharacterEnding> out;
-    for (const auto& id : CORE_CHARACTER_IDS) out.push_back({character_ending_id(id), id, "character"});
+    for (std::string_view view : CORE_CHARACTER_IDS) {
+        const std::string id(view);
+        out.push_back({character_ending_id(id), id, "character"});
+    }
     return out;
 }
 
@@ -70,8 +73,8 @@ std::vector<PcMetaConfig::RunEnding> PcMetaConfig::run_endings() {
 
 std::vector<PcMetaConfig::CgGroup> PcMetaConfig::cg_groups() {
     CgGroup characters{"characters", "角色单品", {}};
-    for (const auto& id : CORE_CHARACTER_IDS) {
-        for (int64_t tier : {0, 2, 4}) characters.items.push_back(character_cg_id(id, tier));
+    for (std::string_view id : CORE_CHARACTER_IDS) {
+        for (int64_t tier : {0, 2, 4}) characters.items.push_back(character_cg_id(std::string(id), tier));
     }
     return {
         characters,

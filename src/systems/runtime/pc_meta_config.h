@@ -1,11 +1,12 @@
 // Fixed rules of the affinity meta progression across runs: the eight core characters, affinity
 // tiers with their names and trade bonus, ending and CG art ids, run endings and gallery groups.
-// Reads no file and holds no state; the save service, run controller and affinity screens ask it.
+// Reads no file and holds no state; the roster, save service, run controller and affinity screens ask it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lm {
@@ -16,10 +17,11 @@ public:
     static constexpr int64_t MAX_AFFINITY_POINTS = 12;
     static constexpr int64_t PC_PASSERBY_COUNT = 16;
 
-    static inline const std::array<std::string, 8> CORE_CHARACTER_IDS = {
-        "collector_su_ling", "collector_mo_lan",  "collector_tang_fei", "collector_shen_qinghe",
+    // Display order; only these characters gain affinity.
+    static constexpr std::array<std::string_view, 8> CORE_CHARACTER_IDS = {
+        "collector_su_ling", "collector_mo_lan",  "collector_tang_fei",  "collector_shen_qinghe",
         "customer_ji_sha",   "customer_ye_cheng", "customer_liang_yue", "customer_bai_zhi"};
-    static inline const std::array<std::string, 5> TIER_NAMES = {"初见", "眼熟", "熟客", "偏爱", "私藏"};
+    static constexpr std::array<std::string_view, 5> TIER_NAMES = {"初见", "眼熟", "熟客", "偏爱", "私藏"};
     static constexpr std::array<int64_t, 5> TIER_THRESHOLDS = {0, 3, 6, 9, 12};
     static constexpr std::array<double, 5> TIER_TRADE_BONUS = {0.0, 0.05, 0.12, 0.2, 0.3};
 
