@@ -1,0 +1,271 @@
+#include "engine/ui/cairo_canvas.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include "engine/ui/font_library.h"
+#include "engine/ui/material_evaluator.h"
+#include "engine/ui/style_box_painter.h"
+#include "engine/ui/text_layout_cache.h"
+#include "engine/ui/texture_surface_cache.h"
+
+namespace eng {
+
+namespace {
+
+void set_color(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+bool axis_aligned(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return m.xy == 0.0 && m.yx == 0.0;
+}
+
+// Moves a point to the nearest device pixel centre (or edge), so hairlines and clips land on whole pixels.
+void snap_point(cairo_t* cr, double& x, double& y, bool to_centre) {
+    cairo_user_to_device(cr, &x, &y);
+    if (to_centre) {
+        x = std::floor(x) + 0.5;
+        y = std::floor(y) + 0.5;
+    } else {
+        x = std::round(x);
+        y = std::round(y);
+    }
+    cairo_device_to_user(cr, &x, &y);
+}
+
+bool finite_point(const Vec2f& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+}  // namespace
+
+CairoCanvas::CairoCanvas(cairo_surface_t* surface) : _cr(cairo_create(surface)) {}
+
+CairoCanvas::~CairoCanvas() { cairo_destroy(_cr); }
+
+void CairoCanvas::clear(const Color& color) {
+    cairo_save(_cr);
+    cairo_reset_clip(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_set_operator(_cr, CAIRO_OPERATOR_SOURCE);
+    set_color(_cr, color);
+    cairo_paint(_cr);
+    cairo_restore(_cr);
+}
+
+void CairoCanvas::draw_rect(const Rect2f& rect, const Color& color, bool filled, float width) {
+    if (color.a <= 0.0) return;
+    cairo_save(_cr);
+    set_color(_cr, color);
+    if (filled) {
+        cairo_rectangle(_cr, rect.position.x, rect.position.y, rect.size.x, rect.size.y);
+        cairo_fill(_cr);
+    } else if (width > 0.0f) {
+        // The outline straddles the edges, half the width on each side.
+        cairo_set_line_join(_cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_width(_cr, width);
+        cairo_rectangle(_cr, rect.position.x, rect.position.y, rect.size.x, rect.size.y);
+        cairo_stroke(_cr);
+    } else {
+        // A hairline covers the rectangle's own edge pixels.
+        cairo_set_line_join(_cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_width(_cr, 1.0);
+        cairo_rectangle(_cr, rect.position.x + 0.5, rect.position.y + 0.5, rect.size.x - 1.0, rect.size.y - 1.0);
+        cairo_stroke(_cr);
+    }
+    cairo_restore(_cr);
+}
+
+void CairoCanvas::draw_circle(const Vec2f& center, float radius, const Color& color) {
+    if (color.a <= 0.0 || !(radius > 0.0f) || !finite_point(center)) return;
+    cairo_save(_cr);
+    set_color(_cr, color);
+    cairo_new_path(_cr);
+    cairo_arc(_cr, center.x, center.y, radius, 0.0, 2.0 * M_PI);
+    cairo_fill(_cr);
+    cairo_restore(_cr);
+}
+
+void CairoCanvas::_stroke_polyline(const std::vector<Vec2f>& points, const Color& color, float width,
+                                   bool antialiased, bool closed) {
+    if (points.size() < 2 || color.a <= 0.0) return;
+    cairo_save(_cr);
+    set_color(_cr, color);
+    const bool hairline = !(width > 0.0f);
+    cairo_set_line_width(_cr, hairline ? 1.0 : width);
+    cairo_set_line_cap(_cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(_cr, CAIRO_LINE_JOIN_ROUND);
+    if (!antialiased) cairo_set_antialias(_cr, CAIRO_ANTIALIAS_NONE);
+    const bool snap = hairline && axis_aligned(_cr);
+    cairo_new_path(_cr);
+    bool started = false;
+    for (const Vec2f& p : points) {
+        if (!finite_point(p)) continue;
+        double x = p.x, y = p.y;
+        if (snap) snap_point(_cr, x, y, true);
+        if (!started) {
+            cairo_move_to(_cr, x, y);
+            started = true;
+        } else {
+            cairo_line_to(_cr, x, y);
+        }
+    }
+    if (closed) cairo_close_path(_cr);
+    cairo_stroke(_cr);
+    cairo_restore(_cr);
+}
+
+void CairoCanvas::draw_arc(const Vec2f& center, float radius, float start_angle, float end_angle, int point_count,
+                           const Color& color, float width, bool antialiased) {
+    if (point_count < 2 || !(radius > 0.0f)) return;
+    std::vector<Vec2f> points;
+    points.reserve(static_cast<size_t>(point_count));
+    const double span = static_cast<double>(end_angle) - static_cast<double>(start_angle);
+    for (int i = 0; i < point_count; ++i) {
+        const double a = start_angle + span * static_cast<double>(i) / static_cast<double>(point_count - 1);
+        points.emplace_back(center.x + radius * static_cast<float>(std::cos(a)),
+                            center.y + radius * static_cast<float>(std::sin(a)));
+    }
+    _stroke_polyline(points, color, width, antialiased, false);
+}
+
+void CairoCanvas::draw_line(const Vec2f& from, const Vec2f& to, const Color& color, float width,
+                            bool antialiased) {
+    _stroke_polyline({from, to}, color, width, antialiased, false);
+}
+
+void CairoCanvas::draw_polyline(const std::vector<Vec2f>& points, const Color& color, float width,
+                                bool antialiased) {
+    // A polyline whose last point repeats the first closes with a proper join.
+    const bool closed = points.size() > 2 && points.front() == points.back();
+    if (closed) {
+        std::vector<Vec2f> open(points.begin(), points.end() - 1);
+        _stroke_polyline(open, color, width, antialiased, true);
+    } else {
+        _stroke_polyline(points, color, width, antialiased, false);
+    }
+}
+
+void CairoCanvas::draw_colored_polygon(const std::vector<Vec2f>& points, const Color& color) {
+    if (points.size() < 3 || color.a <= 0.0) return;
+    cairo_save(_cr);
+    set_color(_cr, color);
+    cairo_new_path(_cr);
+    bool started = false;
+    for (const Vec2f& p : points) {
+        if (!finite_point(p)) continue;
+        if (!started) {
+            cairo_move_to(_cr, p.x, p.y);
+            started = true;
+        } else {
+            cairo_line_to(_cr, p.x, p.y);
+        }
+    }
+    cairo_close_path(_cr);
+    cairo_fill(_cr);
+    cairo_restore(_cr);
+}
+
+void CairoCanvas::draw_style_box(const StyleBox& style, const Rect2f& rect) { StyleBoxPainter::paint(_cr, style, rect); }
+
+void CairoCanvas::draw_texture_rect(const Texture& texture, const Rect2f& rect, const Color& modulate,
+                                    const MaterialRef& material, TextureFilter filter) {
+    draw_texture_rect_region(texture, rect, Rect2f(Vec2f(), texture.size()), modulate, material, filter);
+}
+
+void CairoCanvas::draw_texture_rect_region(const Texture& texture, const Rect2f& rect, const Rect2f& src_rect,
+                                           const Color& modulate, const MaterialRef& material,
+                                           TextureFilter filter) {
+    if (texture.is_null() || modulate.a <= 0.0) return;
+    if (rect.size.x == 0.0f || rect.size.y == 0.0f || src_rect.size.x == 0.0f || src_rect.size.y == 0.0f) return;
+    if (!finite_point(rect.position) || !finite_point(rect.size)) return;
+    const Texture shown = MaterialEvaluator::shared().shade(material, texture);
+    SurfaceRef surface = TextureSurfaceCache::shared().surface(shown, modulate);
+    if (!surface) return;
+
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
+    // Pattern space is texture pixels: map the destination rectangle onto the source region.
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, src_rect.position.x, src_rect.position.y);
+    cairo_matrix_scale(&m, src_rect.size.x / rect.size.x, src_rect.size.y / rect.size.y);
+    cairo_matrix_translate(&m, -rect.position.x, -rect.position.y);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, filter == TextureFilter::NEAREST ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+
+    cairo_save(_cr);
+    cairo_set_source(_cr, pattern);
+    cairo_new_path(_cr);
+    cairo_rectangle(_cr, rect.position.x, rect.position.y, rect.size.x, rect.size.y);
+    if (modulate.a >= 1.0) {
+        cairo_fill(_cr);
+    } else {
+        cairo_clip(_cr);
+        cairo_paint_with_alpha(_cr, modulate.a);
+    }
+    cairo_restore(_cr);
+    cairo_pattern_destroy(pattern);
+}
+
+void CairoCanvas::draw_string(const Font& font, const Vec2f& baseline_origin, const std::string& text,
+                              HorizontalAlignment alignment, float width, int font_size, const Color& color) {
+    if (text.empty() || color.a <= 0.0 || font_size <= 0 || !finite_point(baseline_origin)) return;
+    TextStyle style;
+    style.families = FontLibrary::family_list(font);
+    style.weight = font.weight();
+    style.size_px = font_size;
+    if (width > 0.0f) {
+        style.width = width;
+        style.align = alignment == HorizontalAlignment::CENTER  ? TextAlign::CENTER
+                      : alignment == HorizontalAlignment::RIGHT ? TextAlign::RIGHT
+                                                                : TextAlign::LEFT;
+    }
+    auto layout = TextLayoutCache::shared().get(text, style);
+    layout->draw(_cr, Vec2f(baseline_origin.x, baseline_origin.y - layout->baseline()), color);
+}
+
+void CairoCanvas::push_transform(const Transform2D& xform) {
+    cairo_save(_cr);
+    ++_depth;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, xform.x.x, xform.x.y, xform.y.x, xform.y.y, xform.origin.x, xform.origin.y);
+    // A collapsed transform (zero scale) would put Cairo in an error state; it draws nothing instead.
+    if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle(_cr, 0, 0, 0, 0);
+        cairo_clip(_cr);
+        return;
+    }
+    cairo_matrix_init(&m, xform.x.x, xform.x.y, xform.y.x, xform.y.y, xform.origin.x, xform.origin.y);
+    cairo_transform(_cr, &m);
+}
+
+void CairoCanvas::pop_transform() { _pop(); }
+
+void CairoCanvas::push_clip(const Rect2f& rect) {
+    cairo_save(_cr);
+    ++_depth;
+    double x0 = rect.position.x, y0 = rect.position.y;
+    double x1 = x0 + rect.size.x, y1 = y0 + rect.size.y;
+    if (axis_aligned(_cr)) {
+        // Whole-pixel clips keep edges hard (and take Cairo's fast path).
+        snap_point(_cr, x0, y0, false);
+        snap_point(_cr, x1, y1, false);
+    }
+    cairo_new_path(_cr);
+    cairo_rectangle(_cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(_cr);
+}
+
+void CairoCanvas::pop_clip() { _pop(); }
+
+void CairoCanvas::_pop() {
+    if (_depth == 0) return;
+    --_depth;
+    cairo_restore(_cr);
+}
+
+void CairoCanvas::pop_all() {
+    while (_depth > 0) _pop();
+}
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+// The real canvas: draws the Canvas calls onto a Cairo ARGB32 surface (premultiplied), with shapes,
+// textures (tinted, shaded by materials), Pango text, style boxes, a transform stack and clipping.
+#pragma once
+
+#include <vector>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/surface_conversion.h"
+
+typedef struct _cairo cairo_t;
+
+namespace eng {
+
+class CairoCanvas : public Canvas {
+public:
+    // Draws onto the surface, which must stay alive while the canvas does.
+    explicit CairoCanvas(cairo_surface_t* surface);
+    ~CairoCanvas() override;
+    CairoCanvas(const CairoCanvas&) = delete;
+    CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+    // Shapes.
+    void draw_rect(const Rect2f& rect, const Color& color, bool filled = true, float width = -1.0f) override;
+    void draw_circle(const Vec2f& center, float radius, const Color& color) override;
+    void draw_arc(const Vec2f& center, float radius, float start_angle, float end_angle, int point_count,
+                  const Color& color, float width = -1.0f, bool antialiased = false) override;
+    void draw_line(const Vec2f& from, const Vec2f& to, const Color& color, float width = -1.0f,
+                   bool antialiased = false) override;
+    void draw_polyline(const std::vector<Vec2f>& points, const Color& color, float width = -1.0f,
+                       bool antialiased = false) override;
+    void draw_colored_polygon(const std::vector<Vec2f>& points, const Color& color) override;
+    void draw_style_box(const StyleBox& style, const Rect2f& rect) override;
+
+    // Textures and text.
+    void draw_texture_rect(const Texture& texture, const Rect2f& rect, const Color& modulate,
+                           const MaterialRef& material = nullptr,
+                           TextureFilter filter = TextureFilter::LINEAR) override;
+    void draw_texture_rect_region(const Texture& texture, const Rect2f& rect, const Rect2f& src_rect,
+                                  const Color& modulate, const MaterialRef& material = nullptr,
+                                  TextureFilter filter = TextureFilter::LINEAR) override;
+    void draw_string(const Font& font, const Vec2f& baseline_origin, const std::string& text,
+                     HorizontalAlignment alignment, float width, int font_size, const Color& color) override;
+
+    // State.
+    void push_transform(const Transform2D& xform) override;
+    void pop_transform() override;
+    void push_clip(const Rect2f& rect) override;
+    void pop_clip() override;
+    // Closes every open push (the end of one item's drawing).
+    void pop_all();
+    int depth() const { return _depth; }
+
+    // Fills the whole surface (ignoring transform and clip) with a colour, or clears it with none.
+    void clear(const Color& color = Color(0, 0, 0, 0));
+
+    cairo_t* context() const { return _cr; }
+
+private:
+    // Transforms and clips share one stack: a pop always closes the latest push.
+    void _pop();
+    void _stroke_polyline(const std::vector<Vec2f>& points, const Color& color, float width, bool antialiased,
+                          bool closed);
+
+    cairo_t* _cr = nullptr;
+    int _depth = 0;
+};
+
+}  // namespace eng

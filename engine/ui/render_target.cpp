@@ -1,0 +1,119 @@
+#include "engine/ui/render_target.h"
+
+#include <cairo.h>
+
+#include "engine/ui/cairo_canvas.h"
+#include "engine/ui/scene_tree.h"
+#include "engine/ui/texture_surface_cache.h"
+
+namespace eng {
+
+namespace {
+
+int side(int v) { return v < 1 ? 1 : (v > RenderTarget::MAX_SIDE ? RenderTarget::MAX_SIDE : v); }
+
+}  // namespace
+
+RenderTarget::RenderTarget(std::string name, int width, int height)
+    : Node(std::move(name)), _width(side(width)), _height(side(height)), _texture(Texture::create(nullptr)) {
+    _allocate();
+}
+
+RenderTarget::~RenderTarget() {
+    if (_pass_signal) _pass_signal->disconnect(_pass_connection);
+}
+
+void RenderTarget::set_size(int width, int height) {
+    width = side(width);
+    height = side(height);
+    if (width == _width && height == _height) return;
+    _width = width;
+    _height = height;
+    _allocate();
+}
+
+void RenderTarget::set_transparent_background(bool transparent) {
+    if (transparent == _transparent) return;
+    _transparent = transparent;
+    _clear_surface();
+    _publish();
+}
+
+void RenderTarget::_allocate() {
+    _surface = SurfaceConversion::make_surface(_width, _height);
+    _clear_surface();
+    _publish();
+}
+
+void RenderTarget::_clear_surface() {
+    if (!_surface) return;
+    cairo_t* cr = cairo_create(_surface.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, _transparent ? 0.0 : 1.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+}
+
+void RenderTarget::_publish() {
+    if (!_surface) return;
+    auto image = std::make_shared<Image>(_width, _height, PixelFormat::RGBA8);
+    SurfaceConversion::copy_to_image(_surface.get(), *image);
+    _texture.set_image(std::move(image));
+    // Hand a copy of the drawing to the surface cache, so drawing the output needs no conversion back;
+    // the live surface keeps changing in later renders.
+    SurfaceRef copy = SurfaceConversion::make_surface(_width, _height);
+    if (copy) {
+        cairo_t* cr = cairo_create(copy.get());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, _surface.get(), 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        TextureSurfaceCache::shared().put(_texture, std::move(copy));
+    }
+    if (SceneTree* t = tree()) t->_mark_redraw();
+}
+
+void RenderTarget::render_now() {
+    if (_rendering || !_surface) return;  // a target inside its own content draws nothing of itself
+    _rendering = true;
+    _update_mode = UpdateMode::DISABLED;
+    _render_pending_inside(*this);
+    if (_clear_mode == ClearMode::ALWAYS) _clear_surface();
+    {
+        CairoCanvas canvas(_surface.get());
+        SceneTree::draw_subtree(*this, canvas);
+        canvas.pop_all();
+    }
+    cairo_surface_flush(_surface.get());
+    ++_render_count;
+    _publish();
+    _rendering = false;
+}
+
+void RenderTarget::_render_pending_inside(Node& node) {
+    for (Node* child : node.children()) {
+        auto* inner = dynamic_cast<RenderTarget*>(child);
+        if (inner && inner->_update_mode == UpdateMode::ONCE) {
+            inner->render_now();
+        } else {
+            _render_pending_inside(*child);
+        }
+    }
+}
+
+void RenderTarget::_on_render_pass() {
+    if (_update_mode == UpdateMode::ONCE) render_now();
+}
+
+void RenderTarget::_enter_tree() {
+    _pass_signal = &tree()->render_pass;
+    _pass_connection = _pass_signal->connect(*this, [this] { _on_render_pass(); });
+}
+
+void RenderTarget::_exit_tree() {
+    if (_pass_signal) _pass_signal->disconnect(_pass_connection);
+    _pass_signal = nullptr;
+    _pass_connection = 0;
+}
+
+}  // namespace eng

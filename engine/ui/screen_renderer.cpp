@@ -1,0 +1,88 @@
+#include "engine/ui/screen_renderer.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include "engine/core/png_codec.h"
+#include "engine/ui/cairo_canvas.h"
+#include "engine/ui/scene_tree.h"
+
+namespace eng {
+
+ScreenRenderer::ScreenRenderer(SceneTree& tree) : _tree(tree) {}
+
+void ScreenRenderer::set_output(int width, int height, double scale) {
+    _follow_viewport = width <= 0 || height <= 0 || !(scale > 0.0);
+    if (_follow_viewport) {
+        _scale = 1.0;
+        return;
+    }
+    if (width == _width && height == _height && scale == _scale) return;
+    _width = width;
+    _height = height;
+    _scale = scale;
+    _stale = true;
+}
+
+void ScreenRenderer::set_background(const Color& color) {
+    if (color == _background) return;
+    _background = color;
+    _stale = true;
+}
+
+void ScreenRenderer::_ensure_surface() {
+    if (_follow_viewport) {
+        const Vec2f v = _tree.viewport_size();
+        const int w = static_cast<int>(std::ceil(v.x));
+        const int h = static_cast<int>(std::ceil(v.y));
+        if (w != _width || h != _height) {
+            _width = w;
+            _height = h;
+        }
+    }
+    if (_width < 1 || _height < 1) {
+        _surface.reset();
+        return;
+    }
+    if (_surface && cairo_image_surface_get_width(_surface.get()) == _width &&
+        cairo_image_surface_get_height(_surface.get()) == _height) {
+        return;
+    }
+    _surface = SurfaceConversion::make_surface(_width, _height);
+    _stale = true;
+}
+
+bool ScreenRenderer::render(bool force) {
+    _ensure_surface();
+    if (!_surface) return false;
+    if (!force && !_stale && !_tree.needs_redraw()) return false;
+    CairoCanvas canvas(_surface.get());
+    canvas.clear(_background);
+    if (_scale != 1.0) canvas.push_transform(Transform2D::scaling(Vec2f(static_cast<float>(_scale),
+                                                                          static_cast<float>(_scale))));
+    _tree.draw(canvas);
+    canvas.pop_all();
+    cairo_surface_flush(_surface.get());
+    _stale = false;
+    ++_draw_count;
+    return true;
+}
+
+Image ScreenRenderer::image() const { return _surface ? SurfaceConversion::to_image(_surface.get()) : Image(); }
+
+bool ScreenRenderer::write_png(const std::string& path) const {
+    const Image picture = image();
+    return !picture.empty() && PngCodec::write_file(path, picture);
+}
+
+Image ScreenRenderer::render_to_image(SceneTree& tree, const Color& background) {
+    tree.layout_now();
+    tree.render_pass.emit();
+    ScreenRenderer renderer(tree);
+    renderer.set_background(background);
+    renderer.render(true);
+    return renderer.image();
+}
+
+}  // namespace eng

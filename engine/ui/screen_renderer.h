@@ -1,0 +1,56 @@
+// Draws a whole scene tree into an image in memory: the picture the window presents, headless runs,
+// screenshots and pixel tests. It redraws only when something on screen changed since the last render.
+#pragma once
+
+#include <string>
+
+#include "engine/core/color.h"
+#include "engine/core/image.h"
+#include "engine/ui/surface_conversion.h"
+
+namespace eng {
+
+class SceneTree;
+
+class ScreenRenderer {
+public:
+    explicit ScreenRenderer(SceneTree& tree);
+
+    // Output size in pixels and the scale from logical pixels to output pixels (the content scale).
+    // Zero or negative sizes follow the tree's viewport at scale 1.
+    void set_output(int width, int height, double scale);
+    int width() const { return _width; }
+    int height() const { return _height; }
+    double scale() const { return _scale; }
+
+    // Filled under everything each redraw.
+    void set_background(const Color& color);
+
+    // Draws the tree when it asked for a redraw, when the output changed or when forced; answers whether
+    // it drew.
+    bool render(bool force = false);
+    int64_t draw_count() const { return _draw_count; }
+
+    // The last picture (premultiplied, as Cairo keeps it) and as a straight-alpha image.
+    cairo_surface_t* surface() const { return _surface.get(); }
+    Image image() const;
+    bool write_png(const std::string& path) const;
+
+    // One-shot: lays the tree out, runs the render-target pass and draws the viewport into an image.
+    static Image render_to_image(SceneTree& tree, const Color& background = Color(0, 0, 0, 1));
+
+private:
+    void _ensure_surface();
+
+    SceneTree& _tree;
+    int _width = 0;
+    int _height = 0;
+    double _scale = 1.0;
+    bool _follow_viewport = true;
+    Color _background{0, 0, 0, 1};
+    SurfaceRef _surface;
+    bool _stale = true;
+    int64_t _draw_count = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,296 @@
+#include "engine/ui/style_box_painter.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "engine/ui/surface_conversion.h"
+
+namespace eng {
+
+namespace {
+
+constexpr double HALF_PI = 1.57079632679489661923;
+
+float non_negative(float v) { return v > 0.0f ? v : 0.0f; }
+
+void corner_arc(cairo_t* cr, double cx, double cy, double rx, double ry, double a0, double a1) {
+    if (rx <= 0.0 || ry <= 0.0) {
+        cairo_line_to(cr, cx, cy);
+        return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0.0, 0.0, 1.0, a0, a1);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void StyleBoxPainter::fitted_radii(const StyleBox& style, const Vec2f& size, float out[4]) {
+    float r[4];
+    for (int i = 0; i < 4; ++i) r[i] = non_negative(style.corner_radius[i]);
+    const float w = non_negative(size.x);
+    const float h = non_negative(size.y);
+    // Each side limits the pair of corners on it; a corner takes the tightest of its two sides.
+    auto limit = [](float a, float b, float side) {
+        const float sum = a + b;
+        return sum > side && sum > 0.0f ? side / sum : 1.0f;
+    };
+    const float top = limit(r[CORNER_TOP_LEFT], r[CORNER_TOP_RIGHT], w);
+    const float bottom = limit(r[CORNER_BOTTOM_LEFT], r[CORNER_BOTTOM_RIGHT], w);
+    const float left = limit(r[CORNER_TOP_LEFT], r[CORNER_BOTTOM_LEFT], h);
+    const float right = limit(r[CORNER_TOP_RIGHT], r[CORNER_BOTTOM_RIGHT], h);
+    out[CORNER_TOP_LEFT] = r[CORNER_TOP_LEFT] * std::fmin(top, left);
+    out[CORNER_TOP_RIGHT] = r[CORNER_TOP_RIGHT] * std::fmin(top, right);
+    out[CORNER_BOTTOM_RIGHT] = r[CORNER_BOTTOM_RIGHT] * std::fmin(bottom, right);
+    out[CORNER_BOTTOM_LEFT] = r[CORNER_BOTTOM_LEFT] * std::fmin(bottom, left);
+}
+
+void StyleBoxPainter::rounded_rect_path(cairo_t* cr, const Rect2f& rect, const float rx[4], const float ry[4]) {
+    const double x0 = rect.position.x, y0 = rect.position.y;
+    const double x1 = x0 + rect.size.x, y1 = y0 + rect.size.y;
+    cairo_new_sub_path(cr);
+    corner_arc(cr, x0 + rx[CORNER_TOP_LEFT], y0 + ry[CORNER_TOP_LEFT], rx[CORNER_TOP_LEFT], ry[CORNER_TOP_LEFT],
+               2.0 * HALF_PI, 3.0 * HALF_PI);
+    corner_arc(cr, x1 - rx[CORNER_TOP_RIGHT], y0 + ry[CORNER_TOP_RIGHT], rx[CORNER_TOP_RIGHT],
+               ry[CORNER_TOP_RIGHT], 3.0 * HALF_PI, 4.0 * HALF_PI);
+    corner_arc(cr, x1 - rx[CORNER_BOTTOM_RIGHT], y1 - ry[CORNER_BOTTOM_RIGHT], rx[CORNER_BOTTOM_RIGHT],
+               ry[CORNER_BOTTOM_RIGHT], 0.0, HALF_PI);
+    corner_arc(cr, x0 + rx[CORNER_BOTTOM_LEFT], y1 - ry[CORNER_BOTTOM_LEFT], rx[CORNER_BOTTOM_LEFT],
+               ry[CORNER_BOTTOM_LEFT], HALF_PI, 2.0 * HALF_PI);
+    cairo_close_path(cr);
+}
+
+namespace {
+
+// Draws the box straight onto the context in its current user space.
+void paint_direct(cairo_t* cr, const StyleBox& style, const Rect2f& rect) {
+    if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+
+    float radius[4];
+    StyleBoxPainter::fitted_radii(style, rect.size, radius);
+
+    cairo_save(cr);
+    cairo_set_antialias(cr, style.anti_aliased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+
+    // Shadow: the box shape moved by the offset in full shadow colour, fading linearly to nothing over
+    // shadow_size pixels outward. Drawn as nested shapes one pixel apart whose alphas compound to the ramp.
+    const int steps = static_cast<int>(std::ceil(style.shadow_size));
+    if (steps > 0 && style.shadow_color.a > 0.0) {
+        const Color& c = style.shadow_color;
+        const Rect2f base(rect.position + style.shadow_offset, rect.size);
+        double below = 0.0;  // alpha already laid down by the outer shapes
+        for (int k = steps; k >= 0; --k) {
+            // Target alpha of ring k (k pixels outside the base): the ramp's value at the ring's middle.
+            const double t = k == 0 ? 1.0 : 1.0 - (k - 0.5) / style.shadow_size;
+            const double target = c.a * (t > 0.0 ? t : 0.0);
+            if (target <= below) continue;
+            const double a = (target - below) / (1.0 - below);
+            const Rect2f grown = base.grow(static_cast<float>(k));
+            float rr[4];
+            for (int i = 0; i < 4; ++i) rr[i] = radius[i] > 0.0f ? radius[i] + static_cast<float>(k) : 0.0f;
+            StyleBoxPainter::rounded_rect_path(cr, grown, rr, rr);
+            cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+            cairo_fill(cr);
+            below = target;
+        }
+    }
+
+    const float bl = non_negative(style.border_width[SIDE_LEFT]);
+    const float bt = non_negative(style.border_width[SIDE_TOP]);
+    const float br = non_negative(style.border_width[SIDE_RIGHT]);
+    const float bb = non_negative(style.border_width[SIDE_BOTTOM]);
+    const bool has_border = style.border_color.a > 0.0 && (bl > 0.0f || bt > 0.0f || br > 0.0f || bb > 0.0f);
+
+    Rect2f inner(rect.position.x + bl, rect.position.y + bt, non_negative(rect.size.x - bl - br),
+                non_negative(rect.size.y - bt - bb));
+    float irx[4], iry[4];
+    irx[CORNER_TOP_LEFT] = non_negative(radius[CORNER_TOP_LEFT] - bl);
+    iry[CORNER_TOP_LEFT] = non_negative(radius[CORNER_TOP_LEFT] - bt);
+    irx[CORNER_TOP_RIGHT] = non_negative(radius[CORNER_TOP_RIGHT] - br);
+    iry[CORNER_TOP_RIGHT] = non_negative(radius[CORNER_TOP_RIGHT] - bt);
+    irx[CORNER_BOTTOM_RIGHT] = non_negative(radius[CORNER_BOTTOM_RIGHT] - br);
+    iry[CORNER_BOTTOM_RIGHT] = non_negative(radius[CORNER_BOTTOM_RIGHT] - bb);
+    irx[CORNER_BOTTOM_LEFT] = non_negative(radius[CORNER_BOTTOM_LEFT] - bl);
+    iry[CORNER_BOTTOM_LEFT] = non_negative(radius[CORNER_BOTTOM_LEFT] - bb);
+    const bool inner_empty = inner.size.x <= 0.0f || inner.size.y <= 0.0f;
+
+    if (style.draw_center && style.bg_color.a > 0.0) {
+        const Color& c = style.bg_color;
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+        if (!has_border || style.border_color.a >= 1.0) {
+            // An opaque border covers the fill's edge, so fill the whole shape: no seam at the inner edge.
+            StyleBoxPainter::rounded_rect_path(cr, rect, radius, radius);
+            cairo_fill(cr);
+        } else if (!inner_empty) {
+            StyleBoxPainter::rounded_rect_path(cr, inner, irx, iry);
+            cairo_fill(cr);
+        }
+    }
+
+    if (has_border) {
+        const Color& c = style.border_color;
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        StyleBoxPainter::rounded_rect_path(cr, rect, radius, radius);
+        if (!inner_empty) StyleBoxPainter::rounded_rect_path(cr, inner, irx, iry);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+// Cached pictures of boxes, by look and whole-pixel size in device space.
+constexpr size_t CACHE_BUDGET_BYTES = 48u << 20;
+constexpr int64_t MAX_CACHED_PIXELS = 1024 * 1024;
+
+struct CacheEntry {
+    std::string key;
+    SurfaceRef picture;
+    int left = 0;  // where the box's own rectangle sits inside the picture
+    int top = 0;
+    size_t bytes = 0;
+};
+
+struct Cache {
+    std::list<CacheEntry> order;  // most recently used first
+    std::unordered_map<std::string, std::list<CacheEntry>::iterator> index;
+    size_t bytes = 0;
+    size_t misses = 0;
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+std::string cache_key(const StyleBox& s, int w, int h) {
+    std::string key;
+    auto put = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    const double colours[] = {s.bg_color.r,     s.bg_color.g,     s.bg_color.b,     s.bg_color.a,
+                              s.border_color.r, s.border_color.g, s.border_color.b, s.border_color.a,
+                              s.shadow_color.r, s.shadow_color.g, s.shadow_color.b, s.shadow_color.a};
+    put(colours, sizeof(colours));
+    put(s.border_width, sizeof(s.border_width));
+    put(s.corner_radius, sizeof(s.corner_radius));
+    const float shadow[] = {s.shadow_size, s.shadow_offset.x, s.shadow_offset.y};
+    put(shadow, sizeof(shadow));
+    const int flags[] = {s.draw_center ? 1 : 0, s.anti_aliased ? 1 : 0, w, h};
+    put(flags, sizeof(flags));
+    return key;
+}
+
+// The box scaled into device pixels (the context's uniform scale).
+StyleBox scaled(const StyleBox& style, float k) {
+    if (k == 1.0f) return style;
+    StyleBox out = style;
+    for (int i = 0; i < 4; ++i) {
+        out.border_width[i] *= k;
+        out.corner_radius[i] *= k;
+    }
+    out.shadow_size *= k;
+    out.shadow_offset = style.shadow_offset * k;
+    return out;
+}
+
+const CacheEntry* cached_picture(const StyleBox& style, int w, int h) {
+    Cache& c = cache();
+    std::string key = cache_key(style, w, h);
+    auto found = c.index.find(key);
+    if (found != c.index.end()) {
+        c.order.splice(c.order.begin(), c.order, found->second);
+        return &*found->second;
+    }
+    // The picture spans the box and its shadow.
+    float x0 = 0.0f, y0 = 0.0f, x1 = static_cast<float>(w), y1 = static_cast<float>(h);
+    if (style.shadow_size > 0.0f && style.shadow_color.a > 0.0) {
+        const float grow = std::ceil(style.shadow_size) + 1.0f;
+        x0 = std::fmin(x0, style.shadow_offset.x - grow);
+        y0 = std::fmin(y0, style.shadow_offset.y - grow);
+        x1 = std::fmax(x1, static_cast<float>(w) + style.shadow_offset.x + grow);
+        y1 = std::fmax(y1, static_cast<float>(h) + style.shadow_offset.y + grow);
+    }
+    const int left = static_cast<int>(std::ceil(-x0));
+    const int top = static_cast<int>(std::ceil(-y0));
+    const int pw = left + static_cast<int>(std::ceil(x1));
+    const int ph = top + static_cast<int>(std::ceil(y1));
+    if (static_cast<int64_t>(pw) * ph > MAX_CACHED_PIXELS) return nullptr;
+    SurfaceRef picture = SurfaceConversion::make_surface(pw, ph);
+    if (!picture) return nullptr;
+    cairo_t* pcr = cairo_create(picture.get());
+    paint_direct(pcr, style, Rect2f(static_cast<float>(left), static_cast<float>(top), static_cast<float>(w),
+                                   static_cast<float>(h)));
+    cairo_destroy(pcr);
+    cairo_surface_flush(picture.get());
+    ++c.misses;
+
+    CacheEntry e;
+    e.key = key;
+    e.picture = std::move(picture);
+    e.left = left;
+    e.top = top;
+    e.bytes = static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4;
+    c.bytes += e.bytes;
+    c.order.push_front(std::move(e));
+    c.index.emplace(std::move(key), c.order.begin());
+    while (c.bytes > CACHE_BUDGET_BYTES && c.order.size() > 1) {
+        c.bytes -= c.order.back().bytes;
+        c.index.erase(c.order.back().key);
+        c.order.pop_back();
+    }
+    return &c.order.front();
+}
+
+}  // namespace
+
+void StyleBoxPainter::paint(cairo_t* cr, const StyleBox& style, const Rect2f& rect) {
+    if (!style.draws_anything()) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool upright = m.xy == 0.0 && m.yx == 0.0 && m.xx > 0.0 && m.yy > 0.0 && std::fabs(m.xx - m.yy) < 1e-9;
+    if (!upright) {
+        paint_direct(cr, style, rect);  // turned or mirrored: drawn as it lies, edges antialiased
+        return;
+    }
+    // Upright: work in device pixels, with every edge on a whole pixel.
+    const double x0 = std::round(m.xx * rect.position.x + m.x0);
+    const double y0 = std::round(m.yy * rect.position.y + m.y0);
+    const double x1 = std::round(m.xx * (rect.position.x + rect.size.x) + m.x0);
+    const double y1 = std::round(m.yy * (rect.position.y + rect.size.y) + m.y0);
+    if (!(x1 > x0) || !(y1 > y0) || !std::isfinite(x0 + y0 + x1 + y1)) return;
+    const StyleBox device = scaled(style, static_cast<float>(m.xx));
+    const int w = static_cast<int>(x1 - x0);
+    const int h = static_cast<int>(y1 - y0);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    if (const CacheEntry* e = cached_picture(device, w, h)) {
+        const double px = x0 - e->left;
+        const double py = y0 - e->top;
+        cairo_set_source_surface(cr, e->picture.get(), px, py);
+        cairo_rectangle(cr, px, py, cairo_image_surface_get_width(e->picture.get()),
+                        cairo_image_surface_get_height(e->picture.get()));
+        cairo_fill(cr);
+    } else {
+        paint_direct(cr, device, Rect2f(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w),
+                                       static_cast<float>(h)));
+    }
+    cairo_restore(cr);
+}
+
+size_t StyleBoxPainter::cached_pictures() { return cache().order.size(); }
+size_t StyleBoxPainter::cache_misses() { return cache().misses; }
+
+void StyleBoxPainter::clear_cache() {
+    Cache& c = cache();
+    c.order.clear();
+    c.index.clear();
+    c.bytes = 0;
+    c.misses = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,126 @@
+#include "engine/ui/surface_conversion.h"
+
+#include <cairo.h>
+
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+inline uint32_t mul_div255(uint32_t c, uint32_t a) {
+    // Exact round(c * a / 255) for c, a in 0..255.
+    const uint32_t t = c * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Tints above 1 brighten, up to full intensity.
+inline uint8_t tint_byte(uint8_t v, double factor) {
+    if (!(factor > 0.0)) return 0;
+    const double t = static_cast<double>(v) * factor + 0.5;
+    return t >= 255.0 ? 255 : static_cast<uint8_t>(t);
+}
+
+}  // namespace
+
+SurfaceRef SurfaceConversion::adopt(cairo_surface_t* surface) {
+    if (!surface) return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return SurfaceRef(surface, cairo_surface_destroy);
+}
+
+SurfaceRef SurfaceConversion::make_surface(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    return adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+}
+
+uint32_t SurfaceConversion::premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return (static_cast<uint32_t>(a) << 24) | (mul_div255(r, a) << 16) | (mul_div255(g, a) << 8) | mul_div255(b, a);
+}
+
+void SurfaceConversion::unpremultiply(uint32_t argb, uint8_t out[4]) {
+    const uint32_t a = argb >> 24;
+    out[3] = static_cast<uint8_t>(a);
+    if (a == 0) {
+        out[0] = out[1] = out[2] = 0;
+        return;
+    }
+    const uint32_t half = a / 2;
+    auto channel = [a, half](uint32_t c) {
+        const uint32_t v = (c * 255 + half) / a;
+        return static_cast<uint8_t>(v > 255 ? 255 : v);
+    };
+    out[0] = channel((argb >> 16) & 0xff);
+    out[1] = channel((argb >> 8) & 0xff);
+    out[2] = channel(argb & 0xff);
+}
+
+SurfaceRef SurfaceConversion::to_surface(const Image& image, const Color& tint) {
+    if (image.empty()) return nullptr;
+    SurfaceRef surface = make_surface(static_cast<int>(image.width()), static_cast<int>(image.height()));
+    if (!surface) return nullptr;
+    cairo_surface_flush(surface.get());
+    unsigned char* dst = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    const int w = static_cast<int>(image.width());
+    const int h = static_cast<int>(image.height());
+    const uint8_t* src = image.data();
+    const bool plain = tint.r == 1.0 && tint.g == 1.0 && tint.b == 1.0 && tint.a == 1.0;
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * stride);
+        if (image.format() == PixelFormat::L8) {
+            const uint8_t* s = src + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                const uint8_t v = s[x];
+                row[x] = plain ? (0xff000000u | (uint32_t(v) << 16) | (uint32_t(v) << 8) | v)
+                               : premultiply(tint_byte(v, tint.r), tint_byte(v, tint.g), tint_byte(v, tint.b),
+                                             tint_byte(255, tint.a));
+            }
+        } else {
+            const uint8_t* s = src + static_cast<size_t>(y) * w * 4;
+            for (int x = 0; x < w; ++x, s += 4) {
+                row[x] = plain ? premultiply(s[0], s[1], s[2], s[3])
+                               : premultiply(tint_byte(s[0], tint.r), tint_byte(s[1], tint.g),
+                                             tint_byte(s[2], tint.b), tint_byte(s[3], tint.a));
+            }
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+bool SurfaceConversion::copy_to_image(cairo_surface_t* surface, Image& image) {
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        return false;
+    }
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    if (image.width() != w || image.height() != h || image.format() != PixelFormat::RGBA8) return false;
+    cairo_surface_flush(surface);
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    uint8_t* dst = image.data();
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
+        uint8_t* d = dst + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x, d += 4) unpremultiply(row[x], d);
+    }
+    return true;
+}
+
+Image SurfaceConversion::to_image(cairo_surface_t* surface) {
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        return Image();
+    }
+    Image image(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                PixelFormat::RGBA8);
+    if (!copy_to_image(surface, image)) return Image();
+    return image;
+}
+
+}  // namespace eng

@@ -1,0 +1,57 @@
+// Keeps the premultiplied Cairo surfaces of textures (and of tinted copies) between frames, so a
+// texture's picture is converted once per change rather than once per draw. Bounded by bytes, least
+// recently used first out; entries follow the texture's id and version.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <tuple>
+
+#include "engine/core/color.h"
+#include "engine/ui/surface_conversion.h"
+#include "engine/ui/texture.h"
+
+namespace eng {
+
+class TextureSurfaceCache {
+public:
+    static constexpr size_t DEFAULT_BUDGET_BYTES = 192u << 20;
+
+    static TextureSurfaceCache& shared();
+
+    explicit TextureSurfaceCache(size_t budget_bytes = DEFAULT_BUDGET_BYTES);
+
+    // The texture's surface, its colour channels multiplied by the tint's red, green and blue (alpha is
+    // left to the painter: it scales a premultiplied picture evenly). Null for a texture without a picture.
+    SurfaceRef surface(const Texture& texture, const Color& tint = Color(1, 1, 1, 1));
+    // Hands over a surface already holding the texture's current picture (a render target's own
+    // drawing), so the next draw needs no conversion.
+    void put(const Texture& texture, SurfaceRef surface);
+
+    size_t size() const { return _order.size(); }
+    size_t bytes() const { return _bytes; }
+    void clear();
+    // Conversions done since the last clear.
+    size_t conversions() const { return _conversions; }
+
+private:
+    using Key = std::tuple<int64_t, float, float, float>;
+    struct Entry {
+        Key key;
+        int64_t version = 0;
+        SurfaceRef surface;
+        size_t bytes = 0;
+    };
+    void _store(const Key& key, const Texture& texture, SurfaceRef surface);
+    void _trim();
+
+    size_t _budget;
+    size_t _bytes = 0;
+    size_t _conversions = 0;
+    std::list<Entry> _order;  // most recently used first
+    std::map<Key, std::list<Entry>::iterator> _index;
+};
+
+}  // namespace eng

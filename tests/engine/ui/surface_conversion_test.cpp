@@ -1,0 +1,77 @@
+#include "engine/ui/surface_conversion.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using eng::Image;
+using eng::PixelFormat;
+using eng::SurfaceConversion;
+
+uint32_t pixel_at(const eng::SurfaceRef& s, int x, int y) {
+    cairo_surface_flush(s.get());
+    const unsigned char* data = cairo_image_surface_get_data(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    return reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+}
+
+TEST(SurfaceConversion, PremultipliesAndRoundsToNearest) {
+    struct Case {
+        uint8_t r, g, b, a;
+        uint32_t argb;
+    };
+    const Case cases[] = {
+        {255, 255, 255, 255, 0xffffffffu},
+        {255, 0, 128, 128, 0x80800040u},  // 128 * 128 / 255 = 64.25
+        {200, 100, 50, 0, 0x00000000u},   // colour under zero alpha is lost
+        {255, 255, 255, 1, 0x01010101u},
+        {10, 20, 30, 255, 0xff0a141eu},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SurfaceConversion::premultiply(c.r, c.g, c.b, c.a), c.argb) << int(c.a);
+    }
+}
+
+TEST(SurfaceConversion, OpaqueAndHalfAlphaPixelsSurviveTheRoundTrip) {
+    Image image(3, 1, PixelFormat::RGBA8);
+    image.set_pixel(0, 0, {12, 200, 99, 255});
+    image.set_pixel(1, 0, {255, 0, 128, 128});
+    image.set_pixel(2, 0, {40, 50, 60, 0});
+    const eng::SurfaceRef surface = SurfaceConversion::to_surface(image);
+    ASSERT_TRUE(surface);
+    const Image back = SurfaceConversion::to_image(surface.get());
+    ASSERT_EQ(back.width(), 3);
+    EXPECT_EQ(back.get_pixel(0, 0), (eng::Rgba8{12, 200, 99, 255}));
+    EXPECT_EQ(back.get_pixel(1, 0), (eng::Rgba8{255, 0, 128, 128}));
+    EXPECT_EQ(back.get_pixel(2, 0), (eng::Rgba8{0, 0, 0, 0}));
+}
+
+TEST(SurfaceConversion, GreyImagesBecomeOpaqueGrey) {
+    Image image(2, 1, PixelFormat::L8);
+    image.data()[0] = 0;
+    image.data()[1] = 77;
+    const eng::SurfaceRef surface = SurfaceConversion::to_surface(image);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(pixel_at(surface, 0, 0), 0xff000000u);
+    EXPECT_EQ(pixel_at(surface, 1, 0), 0xff4d4d4du);
+}
+
+TEST(SurfaceConversion, TintMultipliesStraightChannelsAndBrightensAboveOne) {
+    Image image(1, 1, PixelFormat::RGBA8);
+    image.set_pixel(0, 0, {100, 200, 40, 255});
+    const eng::SurfaceRef half = SurfaceConversion::to_surface(image, eng::Color(0.5, 1.0, 2.0, 1.0));
+    EXPECT_EQ(pixel_at(half, 0, 0), 0xff32c850u);  // 50, 200, 80
+    const eng::SurfaceRef bright = SurfaceConversion::to_surface(image, eng::Color(3.0, 3.0, 3.0, 1.0));
+    EXPECT_EQ(pixel_at(bright, 0, 0), 0xffffff78u);  // capped at full intensity
+}
+
+TEST(SurfaceConversion, EmptyOrForeignInputGivesNothing) {
+    EXPECT_FALSE(SurfaceConversion::to_surface(Image()));
+    EXPECT_FALSE(SurfaceConversion::make_surface(0, 10));
+    EXPECT_TRUE(SurfaceConversion::to_image(nullptr).empty());
+    eng::SurfaceRef a8 = SurfaceConversion::adopt(cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4));
+    EXPECT_TRUE(SurfaceConversion::to_image(a8.get()).empty());
+}
+
+}  // namespace
