@@ -96,7 +96,7 @@ bool has_material(const KeyPieces& k) { return (k.seed != "c0" && k.seed != "non
 // ---- Piece rewrites ----
 
 std::string v4_base(const KeyPieces& k) {
-    const int64_t tier = base_tier_from_piece(starts_with(k.base, "bt") ? k.base : "bt2");
+    const int64_t tier = base_tier_from_piece(k.base);  // read with "bt" pieces only
     if (tier <= 1) return "base:low";
     if (tier == 2) return "base:mid";
     if (tier == 3) return "base:good";

@@ -1,6 +1,6 @@
 // The bucket keys under which the offline pack builders file market stones: the stone mode, the
 // eight-piece key of a stone, the merge wildcards, and the key profiles that rewrite a staging key
-// into the key of a direct pack's target bucket. Static; only StonePackBuilder and its tests call it.
+// into the key of a direct pack's target bucket. Static; only the offline pack builders call it.
 #pragma once
 
 #include <cstdint>
