@@ -258,10 +258,10 @@ public:
 
     // --- Record to stone ---
     static StoneData _stone_from_record(const StoneRecord& record, const StoneValueTuning* tuning);
-    // Blank block stats over the stone's variant silhouette (its outline without baked data).
+    // Blank block stats over the stone's variant silhouette (its outline without baked data). The
+    // derived arrays and block values come from the generator's own helpers, so a decoded stone and
+    // a generated one agree.
     static void _prepare_block_stats(StoneData& stone, const StoneValueTuning& tuning);
-    // The jade centres and radii and the crack ends and sizes, derived from the layers.
-    static void _build_compatibility_arrays(StoneData& stone);
 
 private:
     // The count to write for a list of `count` entries under a field that holds at most `max`; logs

@@ -1,4 +1,5 @@
 // The decoders: chunk and record reading, the decode family, and record to stone.
+#include "systems/runtime/stone_generator.h"
 #include "systems/runtime/stone_pack_codec.h"
 #include "systems/runtime/stone_variant_mask_library.h"
 
@@ -192,34 +193,13 @@ std::map<int64_t, StoneLiteRecord> StonePackCodec::decode_selected_lite_records_
 
 // ---- Record to stone -------------------------------------------------------------------------------
 
-void StonePackCodec::_build_compatibility_arrays(StoneData& stone) {
-    stone.jade_centers.clear();
-    stone.jade_radii.clear();
-    stone.crack_starts.clear();
-    stone.crack_ends.clear();
-    stone.crack_sizes.clear();
-    for (const StoneLayerData& layer : stone.layers) {
-        if (layer.is_crack()) {
-            if (layer.value_points.size() < 2) continue;
-            const eng::Vec3f& first = layer.value_points.front();
-            const eng::Vec3f& last = layer.value_points.back();
-            stone.crack_starts.push_back({first.x, first.y});
-            stone.crack_ends.push_back({last.x, last.y});
-            stone.crack_sizes.push_back(static_cast<int64_t>(layer.crack_size));
-        } else {
-            stone.jade_centers.push_back(layer.position_uv);
-            stone.jade_radii.push_back(0.12 * layer.scale);
-        }
-    }
-}
-
 void StonePackCodec::_prepare_block_stats(StoneData& stone, const StoneValueTuning& tuning) {
     stone.block_stats.clear();
     const int64_t count = StoneVariantMaskLibrary::block_count();
     const StoneVariantMaskLibrary::Record silhouette = StoneVariantMaskLibrary::data_for_variant(stone.variant_index);
     const bool from_silhouette =
         silhouette && static_cast<int64_t>(silhouette->inside_blocks.size()) == count;
-    const double empty_value = tuning.block_value_for_counts(0, 0, 0, 0, stone.base_tier);
+    const double empty_value = StoneGenerator::_block_value(StoneBlockStats{}, tuning, stone.base_tier);
     // Blocks are held by value, so an outside block's record is its own and nothing written to one
     // can reach another.
     stone.block_stats.resize(static_cast<size_t>(count));
@@ -258,7 +238,7 @@ StoneData StonePackCodec::_stone_from_record(const StoneRecord& record, const St
     stone.layers = record.layers;
     stone.value_tuning = tuning ? tuning->duplicate_runtime() : StoneValueTuning::default_tuning();
 
-    _build_compatibility_arrays(stone);
+    StoneGenerator::_build_compatibility_arrays(stone);
     stone.initialize_scratch_runtime();
     const StoneValueTuning& own = *stone.value_tuning;
     _prepare_block_stats(stone, own);
@@ -273,8 +253,7 @@ StoneData StonePackCodec::_stone_from_record(const StoneRecord& record, const St
         stats.color_band_count = block.color_band_count;
         stats.small_crack_refs = block.small_crack_refs;
         stats.big_crack_refs = block.big_crack_refs;
-        stats.revealed_value = own.block_value_for_counts(stats.bo_count, stats.nuo_count, stats.dou_count,
-                                                          stats.color_band_count, stone.base_tier);
+        stats.revealed_value = StoneGenerator::_block_value(stats, own, stone.base_tier);
     }
     return stone;
 }

@@ -7,6 +7,7 @@
 #include "baked_stone_fixture.h"
 #include "stone_pack_fixture.h"
 #include "support/test_support.h"
+#include "systems/runtime/stone_generator.h"
 #include "systems/runtime/stone_pack_codec.h"
 #include "systems/runtime/stone_variant_mask_library.h"
 
@@ -157,6 +158,29 @@ TEST(StonePackDecode, GeneratedStonesRoundTripThroughBothLayouts) {
         EXPECT_EQ(lite->outline_radii, stone->outline_radii);
     }
     EXPECT_TRUE(direct->chunk_cache.empty());
+}
+
+TEST(StonePackDecode, GeneratorStonesComeBackWithTheirBlocksAndValues) {
+    const StoneValueTuning tuning = StoneValueTuning::default_tuning();
+    std::vector<StoneData> stones;
+    for (int64_t seed : {230521LL, 17LL, 4000000000LL})
+        stones.push_back(lm::StoneGenerator::generate_stone(seed, 0, &tuning));
+    auto pack = StonePackCodec::parse_pack(fx::chunked_pack(stones));
+    ASSERT_TRUE(pack.has_value());
+    for (int64_t id = 0; id < 3; ++id) {
+        SCOPED_TRACE(id);
+        const auto stone = StonePackCodec::decode_stone_from_chunk(*pack, id, &tuning);
+        ASSERT_NE(stone, nullptr);
+        expect_decoded_like(*stone, stones[id], tuning);
+        // The generator's block values are the decoder's: a block with contents is worth what it was.
+        int64_t with_contents = 0;
+        for (size_t i = 0; i < stone->block_stats.size(); ++i) {
+            if (!stones[id].block_stats[i].has_jade_or_crack()) continue;
+            ++with_contents;
+            EXPECT_NEAR(stone->block_stats[i].revealed_value, stones[id].block_stats[i].revealed_value, 1e-9) << i;
+        }
+        EXPECT_GT(with_contents, 0);
+    }
 }
 
 TEST(StonePackDecode, ChunkWithABadChecksumLosesOnlyItsOwnStones) {
