@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/json_reader.h"
 #include "data/craft_fit_result.h"
 #include "data/craft_shape_evaluation.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/vec2f.h"
 
 namespace lm {

@@ -8,10 +8,10 @@
 //   stone_data_valuation.cpp  material value, raw and full appraisal, point queries
 //   stone_data_potential.cpp  processing potential estimates
 //   stone_data_checkpoints.cpp collector-bid checkpoints
-//   stone_data_dict.cpp       run and jewelry dictionary forms
 //   stone_data_craft.cpp      placed moulds: add, move, remove, refresh, crack repair, automatic placement
 //   stone_data_craft_evaluation.cpp  full mould evaluation, region value, layer snapshots
 //   stone_data_craft_fit.cpp  mould geometry cache, crack and overlap tests
+//   stone_data_dict.cpp       run and jewelry dictionary forms
 #pragma once
 
 #include <cstdint>

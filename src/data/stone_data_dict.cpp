@@ -40,6 +40,17 @@ std::vector<StoneLayerData> read_layers(const Json& data) {
     return out;
 }
 
+// The keys both stone forms share: identity, look and layers.
+void read_look_and_layers(const Json& d, StoneData& s) {
+    s.seed = JsonReader::read_int(d, "seed", 0);
+    s.color_profile_id = JsonReader::read_string(d, "color_profile_id", "");
+    s.base_tier = JsonReader::read_int(d, "base_tier", 2);
+    s.base_variant = JsonReader::read_int(d, "base_variant", 0);
+    s.base_offset_uv = DictValues::read_point(d, "base_offset_uv", {0.0f, 0.0f});
+    s.variant_index = JsonReader::read_int(d, "variant_index", 0);
+    s.layers = read_layers(d);
+}
+
 // A Base64 field: anything but text that decodes to at most `limit` bytes reads as empty.
 std::vector<uint8_t> read_bytes(const Json& data, const char* key, size_t limit) {
     std::vector<uint8_t> out;
@@ -164,8 +175,7 @@ Json StoneData::to_run_dict() const {
 StoneData StoneData::from_run_dict(const Json& data) {
     const Json& d = data.is_object() ? data : JsonReader::empty_object();
     StoneData s;
-    s.seed = JsonReader::read_int(d, "seed", 0);
-    s.color_profile_id = JsonReader::read_string(d, "color_profile_id", "");
+    read_look_and_layers(d, s);
     s.display_name = JsonReader::read_string(d, "display_name", "原石");
     s.purchase_price = JsonReader::read_int(d, "purchase_price", 0);
     s.true_value = JsonReader::read_real(d, "true_value", 0.0);
@@ -182,7 +192,6 @@ StoneData StoneData::from_run_dict(const Json& data) {
     s.crack_starts = DictValues::read_point_list(d, "crack_starts");
     s.crack_ends = DictValues::read_point_list(d, "crack_ends");
     s.crack_sizes = DictValues::read_int_list(d, "crack_sizes");
-    s.layers = read_layers(d);
 
     // Records past the block grid would never be read; a long list is cut there.
     if (const Json* list = DictValues::find_array(d, "block_stats")) {
@@ -226,7 +235,6 @@ StoneData StoneData::from_run_dict(const Json& data) {
     s.loupe_checked = JsonReader::read_bool(d, "loupe_checked", false);
     s.loupe_level_used = JsonReader::read_int(d, "loupe_level_used", -1);
     s.repair_bonus = JsonReader::read_bool(d, "repair_bonus", false);
-    s.variant_index = JsonReader::read_int(d, "variant_index", 0);
 
     // Moulds come back with their stored evaluation; the mould code evaluates them when next asked.
     if (const Json* list = DictValues::find_array(d, "craft_shapes")) {
@@ -235,9 +243,6 @@ StoneData StoneData::from_run_dict(const Json& data) {
     }
     repair_craft_shape_ids(s, JsonReader::read_int(d, "next_craft_shape_id", 1));
 
-    s.base_tier = JsonReader::read_int(d, "base_tier", 2);
-    s.base_variant = JsonReader::read_int(d, "base_variant", 0);
-    s.base_offset_uv = DictValues::read_point(d, "base_offset_uv", {0.0f, 0.0f});
     s.prebaked_pack_path = JsonReader::read_string(d, "prebaked_pack_path", "");
     s.prebaked_stone_id = JsonReader::read_int(d, "prebaked_stone_id", -1);
     s.prebaked_lite_preview = JsonReader::read_bool(d, "prebaked_lite_preview", false);
@@ -290,13 +295,7 @@ Json StoneData::to_jewelry_dict(const CraftShapeData* for_shape) const {
 StoneData StoneData::from_jewelry_dict(const Json& data) {
     const Json& d = data.is_object() ? data : JsonReader::empty_object();
     StoneData s;
-    s.seed = JsonReader::read_int(d, "seed", 0);
-    s.color_profile_id = JsonReader::read_string(d, "color_profile_id", "");
-    s.base_tier = JsonReader::read_int(d, "base_tier", 2);
-    s.base_variant = JsonReader::read_int(d, "base_variant", 0);
-    s.base_offset_uv = DictValues::read_point(d, "base_offset_uv", {0.0f, 0.0f});
-    s.variant_index = JsonReader::read_int(d, "variant_index", 0);
-    s.layers = read_layers(d);
+    read_look_and_layers(d, s);
     s.value_tuning = StoneValueConfig::current_tuning()->duplicate_runtime();
     return s;
 }

@@ -70,6 +70,7 @@ public:
     static constexpr int64_t TUTORIAL_JEWELRY_SELL_PRICE = 16666;
     static constexpr int64_t TUTORIAL_CUSTOMER_OFFER = 16666;
     static constexpr double TUTORIAL_CUSTOMER_OFFER_MULTIPLIER = 1.25;
+    static constexpr const char* TUTORIAL_JEWELRY_NAME = "顶级满绿无事牌";  // every tutorial piece
     static constexpr double COLLECTOR_LUCKY_BUYER_SENTINEL_MULTIPLIER = 5.0;
     static constexpr double COLLECTOR_CHOSEN_ONE_SENTINEL_MULTIPLIER = 100.0;
     static constexpr const char* READY_STATUS = "摊位就绪";

@@ -15,7 +15,6 @@ namespace lm {
 
 namespace {
 
-constexpr const char* TUTORIAL_PIECE_NAME = "顶级满绿无事牌";
 constexpr const char* RESIN_ITEM_ID = "resin";
 
 bool usable(const StoneData* stone) { return stone && !stone->sold && !stone->processed; }
@@ -137,7 +136,7 @@ RunState::JewelryList GameService::produce_selected_stone_shapes() {
         auto piece = std::make_shared<JewelryData>(JewelryData::create_from_shape(*stone, *shape, state.day, extra));
         if (tutorial) {
             if (piece->sell_price < TUTORIAL_JEWELRY_SELL_PRICE) piece->sell_price = TUTORIAL_JEWELRY_SELL_PRICE;
-            piece->jewelry_name = TUTORIAL_PIECE_NAME;
+            piece->jewelry_name = TUTORIAL_JEWELRY_NAME;
         }
         state.display_jewelry.push_back(piece);
         pieces.push_back(piece);

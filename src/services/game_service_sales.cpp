@@ -17,8 +17,6 @@ namespace lm {
 
 namespace {
 
-constexpr const char* TUTORIAL_PIECE_NAME = "顶级满绿无事牌";
-
 long long as_ll(int64_t v) { return static_cast<long long>(v); }
 
 }  // namespace
@@ -69,7 +67,7 @@ int64_t GameService::_request_customer_offer(bool show_empty_toast, bool show_of
     if (tutorial_run_active || state.tutorial_run) {
         if (piece) {
             piece->sell_price = std::max(piece->sell_price, TUTORIAL_JEWELRY_SELL_PRICE);
-            piece->jewelry_name = TUTORIAL_PIECE_NAME;
+            piece->jewelry_name = TUTORIAL_JEWELRY_NAME;
         }
         state.current_customer_offer = TUTORIAL_CUSTOMER_OFFER;
         state.current_customer_offer_multiplier = TUTORIAL_CUSTOMER_OFFER_MULTIPLIER;

@@ -9,6 +9,7 @@
 #include "data/stone_test_support.h"
 #include "engine/core/base64.h"
 #include "engine/core/json_reader.h"
+#include "systems/runtime/stone_generator.h"
 #include "systems/runtime/stone_value_config.h"
 
 namespace {
@@ -149,9 +150,36 @@ TEST_F(StoneRunDict, WrittenTextReadsBackToTheSameText) {
     }
 }
 
+// Generated stones through their life: fresh, half opened, fully opened, cut with automatic moulds.
+TEST_F(StoneRunDict, GeneratedStonesReadBackToTheSameTextAtEveryStage) {
+    craft_testing::CatalogueScope catalogue(craft_testing::test_catalogue());
+    for (int64_t seed : {int64_t{3}, int64_t{-77}, int64_t{4000000001}}) {
+        SCOPED_TRACE(seed);
+        StoneData stone = lm::StoneGenerator::generate_stone(seed, 1, lm::StoneValueConfig::current_tuning().get());
+        const auto expect_same_text = [](const StoneData& s) {
+            const std::string text = text_of(s.to_run_dict());
+            EXPECT_EQ(text_of(round_trip(s).to_run_dict()), text);
+        };
+        expect_same_text(stone);
+        for (float u = 0.3f; u < 0.7f; u += 0.02f) stone.stamp_scratch_detailed({u, 0.5f}, 0.05);
+        ASSERT_GT(stone.opened_ratio, 0.0);
+        expect_same_text(stone);
+        stone.force_open();
+        expect_same_text(stone);
+        ASSERT_NE(stone.add_craft_shape(0), nullptr);
+        ASSERT_NE(stone.add_craft_shape(1), nullptr);
+        stone.processed = true;
+        expect_same_text(stone);
+        const StoneData restored = round_trip(stone);
+        EXPECT_EQ(restored.next_craft_shape_id, 3);
+        EXPECT_EQ(restored.raw_full_appraisal_value(), stone.raw_full_appraisal_value());
+    }
+}
+
 TEST_F(StoneRunDict, RestoredStoneKeepsMasksStateAndMouldsAndTakesTheConfiguredTuning) {
     for (const auto& entry : STONES) {
         StoneData source = entry.make();
+        source.value_tuning = lm::StoneValueConfig::current_tuning()->duplicate_runtime();
         source._value_tuning().auto_open_ratio = 0.5;  // the stone's own copy is not saved
         StoneData restored = round_trip(source);
         EXPECT_EQ(restored.opened_mask, source.opened_mask) << entry.name;
