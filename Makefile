@@ -1,10 +1,12 @@
 # Entry points: `make run` starts the game, `make test` runs every test.
 BUILD_DIR ?= build
 ASAN_DIR  ?= build-asan
+FUZZ_DIR  ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test check bench clean
+.PHONY: all deps configure build run test check bench fuzz clean
 
 all: build
 
@@ -34,5 +36,14 @@ check: deps
 bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done
 
+# libFuzzer run of the stone pack readers (clang, ASan+UBSan), seeded from the committed corpus.
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DLUMATRA_SANITIZE=ON -DLUMATRA_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target stone_pack_fuzz
+	mkdir -p $(FUZZ_DIR)/corpus/stone_pack
+	$(FUZZ_DIR)/tools/fuzz/stone_pack_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
+		$(FUZZ_DIR)/corpus/stone_pack tests/fixtures/stone_packs/corpus
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

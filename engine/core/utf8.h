@@ -1,0 +1,22 @@
+// UTF-8 hygiene for text that comes from outside files: readers clean it before anything displays or
+// re-encodes it, writers cut it to a byte budget without splitting a character.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Utf8 {
+public:
+    // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
+    static bool is_valid(std::string_view bytes);
+    // The text with every ill-formed sequence replaced by U+FFFD (one replacement per maximal
+    // ill-formed subpart, as the Unicode standard recommends). Valid input comes back unchanged.
+    static std::string sanitize(std::string_view bytes);
+    // The longest prefix of at most max_bytes bytes that does not end inside a character.
+    static std::string_view truncate(std::string_view text, size_t max_bytes);
+};
+
+}  // namespace eng

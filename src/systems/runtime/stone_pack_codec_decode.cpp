@@ -1,0 +1,283 @@
+// The decoders: chunk and record reading, the decode family, and record to stone.
+#include "systems/runtime/stone_pack_codec.h"
+#include "systems/runtime/stone_variant_mask_library.h"
+
+namespace lm {
+
+// ---- Chunk reading ---------------------------------------------------------------------------------
+
+namespace {
+
+// Reads the records of a verified raw chunk one after the other, handing each to `take`. Answers
+// false at the first record that runs past the end (the whole chunk then counts as failed).
+template <typename Read, typename Take>
+bool for_each_chunk_record(const std::vector<uint8_t>& raw, Read read, Take take) {
+    ByteReader reader(raw);
+    const int64_t count = reader.read_u16();
+    if (reader.failed) return false;
+    for (int64_t i = 0; i < count; ++i) {
+        auto record = read(reader);
+        if (reader.failed) return false;
+        take(std::move(record));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::map<int64_t, StoneRecord>> StonePackCodec::_decode_chunk_records(const StonePack& pack,
+                                                                                    int64_t chunk_index) {
+    const BodyFetch body = _fetch_chunk_body(pack, chunk_index);
+    if (!body.ok()) return std::nullopt;
+    std::map<int64_t, StoneRecord> out;
+    const bool ok = for_each_chunk_record(
+        body.raw, [](ByteReader& r) { return _read_stone_record(r); },
+        [&](StoneRecord&& record) { out[record.stone_id] = std::move(record); });
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+std::map<int64_t, StoneData> StonePackCodec::_decode_chunk_selected(const StonePack& pack, int64_t chunk_index,
+                                                                    const std::set<int64_t>& wanted_ids,
+                                                                    const StoneValueTuning* tuning) {
+    std::map<int64_t, StoneRecord> records = _decode_chunk_records_selected(pack, chunk_index, wanted_ids);
+    std::map<int64_t, StoneData> out;
+    for (const auto& [id, record] : records) out.emplace(id, _stone_from_record(record, tuning));
+    return out;
+}
+
+std::map<int64_t, StoneRecord> StonePackCodec::_decode_chunk_records_selected(const StonePack& pack,
+                                                                              int64_t chunk_index,
+                                                                              const std::set<int64_t>& wanted_ids) {
+    const BodyFetch body = _fetch_chunk_body(pack, chunk_index);
+    if (!body.ok()) return {};
+    std::map<int64_t, StoneRecord> out;
+    const bool ok = for_each_chunk_record(
+        body.raw, [](ByteReader& r) { return _read_stone_record(r); },
+        [&](StoneRecord&& record) {
+            if (wanted_ids.count(record.stone_id)) out[record.stone_id] = std::move(record);
+        });
+    if (!ok) return {};
+    return out;
+}
+
+std::map<int64_t, StoneMetricRecord> StonePackCodec::_decode_chunk_metric_records_selected(
+    const StonePack& pack, int64_t chunk_index, const std::set<int64_t>& wanted_ids) {
+    const BodyFetch body = _fetch_chunk_body(pack, chunk_index);
+    if (!body.ok()) return {};
+    std::map<int64_t, StoneMetricRecord> out;
+    const bool ok = for_each_chunk_record(
+        body.raw, [](ByteReader& r) { return _read_stone_metric_record(r); },
+        [&](StoneMetricRecord&& metric) {
+            if (wanted_ids.count(metric.stone_id)) out[metric.stone_id] = metric;
+        });
+    if (!ok) return {};
+    return out;
+}
+
+std::map<int64_t, std::set<int64_t>> StonePackCodec::_group_by_chunk(const StonePack& pack,
+                                                                     const std::vector<int64_t>& stone_ids) {
+    std::map<int64_t, std::set<int64_t>> out;
+    for (int64_t id : stone_ids) {
+        const int64_t chunk = pack.chunk_for_stone(id);
+        if (chunk >= 0) out[chunk].insert(id);
+    }
+    return out;
+}
+
+// ---- Decoders --------------------------------------------------------------------------------------
+
+std::unique_ptr<StoneData> StonePackCodec::decode_stone_from_chunk(StonePack& pack, int64_t stone_id,
+                                                                   const StoneValueTuning* tuning) {
+    if (pack.is_direct()) return decode_stone_from_direct_pack(pack, stone_id, tuning);
+    const int64_t chunk = pack.chunk_for_stone(stone_id);
+    if (chunk < 0) return nullptr;
+    auto cached = pack.chunk_cache.find(chunk);
+    if (cached == pack.chunk_cache.end()) {
+        // A failed chunk is not remembered, so the next call tries it again.
+        std::optional<std::map<int64_t, StoneRecord>> records = _decode_chunk_records(pack, chunk);
+        if (!records) return nullptr;
+        cached = pack.chunk_cache.emplace(chunk, std::move(*records)).first;
+    }
+    auto record = cached->second.find(stone_id);
+    if (record == cached->second.end()) return nullptr;
+    return std::make_unique<StoneData>(_stone_from_record(record->second, tuning));
+}
+
+std::unique_ptr<StoneData> StonePackCodec::decode_stone_from_direct_pack(const StonePack& pack, int64_t stone_id,
+                                                                         const StoneValueTuning* tuning) {
+    const BodyFetch body = _fetch_direct_record_body(pack, stone_id);
+    if (!body.ok()) return nullptr;
+    ByteReader reader(body.raw);
+    const StoneRecord record = _read_stone_record(reader);
+    if (reader.failed) return nullptr;
+    return std::make_unique<StoneData>(_stone_from_record(record, tuning));
+}
+
+std::map<int64_t, StoneData> StonePackCodec::decode_selected_stones_from_pack(const StonePack& pack,
+                                                                              const std::vector<int64_t>& stone_ids,
+                                                                              const StoneValueTuning* tuning) {
+    if (pack.is_direct()) return decode_selected_stones_from_direct_pack(pack, stone_ids, tuning);
+    std::map<int64_t, StoneData> out;
+    for (const auto& [chunk, wanted] : _group_by_chunk(pack, stone_ids)) out.merge(_decode_chunk_selected(pack, chunk, wanted, tuning));
+    return out;
+}
+
+std::map<int64_t, StoneData> StonePackCodec::decode_selected_stones_from_direct_pack(
+    const StonePack& pack, const std::vector<int64_t>& stone_ids, const StoneValueTuning* tuning) {
+    std::map<int64_t, StoneData> out;
+    for (int64_t id : stone_ids) {
+        if (out.count(id)) continue;
+        std::unique_ptr<StoneData> stone = decode_stone_from_direct_pack(pack, id, tuning);
+        if (stone) out.emplace(id, std::move(*stone));
+    }
+    return out;
+}
+
+std::map<int64_t, StoneRecord> StonePackCodec::decode_selected_stone_records_from_pack(
+    const StonePack& pack, const std::vector<int64_t>& stone_ids) {
+    if (pack.is_direct()) return decode_selected_stone_records_from_direct_pack(pack, stone_ids);
+    std::map<int64_t, StoneRecord> out;
+    for (const auto& [chunk, wanted] : _group_by_chunk(pack, stone_ids))
+        out.merge(_decode_chunk_records_selected(pack, chunk, wanted));
+    return out;
+}
+
+std::map<int64_t, StoneRecord> StonePackCodec::decode_selected_stone_records_from_direct_pack(
+    const StonePack& pack, const std::vector<int64_t>& stone_ids) {
+    std::map<int64_t, StoneRecord> out;
+    for (int64_t id : stone_ids) {
+        const BodyFetch body = _fetch_direct_record_body(pack, id);
+        if (!body.ok()) continue;
+        ByteReader reader(body.raw);
+        StoneRecord record = _read_stone_record(reader);
+        // A record that passed its checksum and still does not parse means a broken writer: the
+        // whole answer is withheld rather than handing out a partial set.
+        if (reader.failed) return {};
+        out[id] = std::move(record);
+    }
+    return out;
+}
+
+std::map<int64_t, StoneMetricRecord> StonePackCodec::decode_selected_stone_metric_records_from_pack(
+    const StonePack& pack, const std::vector<int64_t>& stone_ids) {
+    if (pack.is_direct()) return decode_selected_stone_metric_records_from_direct_pack(pack, stone_ids);
+    std::map<int64_t, StoneMetricRecord> out;
+    for (const auto& [chunk, wanted] : _group_by_chunk(pack, stone_ids))
+        out.merge(_decode_chunk_metric_records_selected(pack, chunk, wanted));
+    return out;
+}
+
+std::map<int64_t, StoneMetricRecord> StonePackCodec::decode_selected_stone_metric_records_from_direct_pack(
+    const StonePack& pack, const std::vector<int64_t>& stone_ids) {
+    std::map<int64_t, StoneMetricRecord> out;
+    for (int64_t id : stone_ids) {
+        const BodyFetch body = _fetch_direct_record_body(pack, id);
+        if (!body.ok()) continue;
+        ByteReader reader(body.raw);
+        const StoneMetricRecord metric = _read_stone_metric_record(reader);
+        if (reader.failed) return {};
+        out[id] = metric;
+    }
+    return out;
+}
+
+std::map<int64_t, StoneLiteRecord> StonePackCodec::decode_selected_lite_records_from_direct_pack(
+    const StonePack& pack, const std::vector<int64_t>& stone_ids) {
+    std::map<int64_t, StoneLiteRecord> out;
+    if (!pack.is_direct()) return out;
+    for (int64_t id : stone_ids)
+        if (const StoneLiteRecord* lite = pack.lite_for_stone(id)) out[id] = *lite;
+    return out;
+}
+
+// ---- Record to stone -------------------------------------------------------------------------------
+
+void StonePackCodec::_build_compatibility_arrays(StoneData& stone) {
+    stone.jade_centers.clear();
+    stone.jade_radii.clear();
+    stone.crack_starts.clear();
+    stone.crack_ends.clear();
+    stone.crack_sizes.clear();
+    for (const StoneLayerData& layer : stone.layers) {
+        if (layer.is_crack()) {
+            if (layer.value_points.size() < 2) continue;
+            const eng::Vec3f& first = layer.value_points.front();
+            const eng::Vec3f& last = layer.value_points.back();
+            stone.crack_starts.push_back({first.x, first.y});
+            stone.crack_ends.push_back({last.x, last.y});
+            stone.crack_sizes.push_back(static_cast<int64_t>(layer.crack_size));
+        } else {
+            stone.jade_centers.push_back(layer.position_uv);
+            stone.jade_radii.push_back(0.12 * layer.scale);
+        }
+    }
+}
+
+void StonePackCodec::_prepare_block_stats(StoneData& stone, const StoneValueTuning& tuning) {
+    stone.block_stats.clear();
+    const int64_t count = StoneVariantMaskLibrary::block_count();
+    const StoneVariantMaskLibrary::Record silhouette = StoneVariantMaskLibrary::data_for_variant(stone.variant_index);
+    const bool from_silhouette =
+        silhouette && static_cast<int64_t>(silhouette->inside_blocks.size()) == count;
+    const double empty_value = tuning.block_value_for_counts(0, 0, 0, 0, stone.base_tier);
+    // Blocks are held by value, so an outside block's record is its own and nothing written to one
+    // can reach another.
+    stone.block_stats.resize(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) {
+        bool inside = false;
+        if (from_silhouette) {
+            inside = silhouette->inside_blocks[i] == 1;
+        } else if (i < static_cast<int64_t>(stone.block_total_counts.size())) {
+            inside = stone.block_total_counts[i] > 0;
+        }
+        if (inside) stone.block_stats[i].revealed_value = empty_value;
+    }
+}
+
+StoneData StonePackCodec::_stone_from_record(const StoneRecord& record, const StoneValueTuning* tuning) {
+    StoneData stone;
+    stone.seed = record.seed;
+    stone.color_profile_id = record.color_profile_id;
+    stone.display_name = record.display_name;
+    stone.purchase_price = record.purchase_price;
+    stone.true_value = record.true_value;
+    stone.quality_bonus = record.quality_bonus;
+    stone.bo_count = record.bo_count;
+    stone.nuo_count = record.nuo_count;
+    stone.dou_count = record.dou_count;
+    stone.color_band_count = record.color_band_count;
+    stone.small_crack_count = record.small_crack_count;
+    stone.big_crack_count = record.big_crack_count;
+    stone.variant_index = record.variant_index;
+    stone.base_tier = record.base_tier;
+    stone.base_variant = record.base_variant;
+    stone.base_offset_uv = record.base_offset_uv;
+    stone.market_badge_text = record.market_badge_text;
+    stone.market_badge_note = record.market_badge_note;
+    stone.outline_radii = record.outline_radii;
+    stone.layers = record.layers;
+    stone.value_tuning = tuning ? tuning->duplicate_runtime() : StoneValueTuning::default_tuning();
+
+    _build_compatibility_arrays(stone);
+    stone.initialize_scratch_runtime();
+    const StoneValueTuning& own = *stone.value_tuning;
+    _prepare_block_stats(stone, own);
+
+    const auto count = static_cast<int64_t>(stone.block_stats.size());
+    for (const StoneRecord::SparseBlock& block : record.sparse_block_stats) {
+        if (block.block_index < 0 || block.block_index >= count) continue;
+        StoneBlockStats& stats = stone.block_stats[block.block_index];
+        stats.bo_count = block.bo_count;
+        stats.nuo_count = block.nuo_count;
+        stats.dou_count = block.dou_count;
+        stats.color_band_count = block.color_band_count;
+        stats.small_crack_refs = block.small_crack_refs;
+        stats.big_crack_refs = block.big_crack_refs;
+        stats.revealed_value = own.block_value_for_counts(stats.bo_count, stats.nuo_count, stats.dou_count,
+                                                          stats.color_band_count, stone.base_tier);
+    }
+    return stone;
+}
+
+}  // namespace lm

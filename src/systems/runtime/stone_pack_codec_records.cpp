@@ -1,0 +1,311 @@
+// Quantizers, the stone record writers and readers, and the metric reader.
+#include <cmath>
+
+#include "engine/core/numbers.h"
+#include "systems/runtime/stone_pack_codec.h"
+
+namespace lm {
+
+namespace {
+
+constexpr int64_t U8_MAX = 255;
+constexpr int64_t U16_MAX = 65535;
+
+int64_t scaled_u16(double value, double scale) { return eng::clampi(eng::round_half_away(value * scale), 0, U16_MAX); }
+
+}  // namespace
+
+// ---- Quantizers ------------------------------------------------------------------------------------
+
+int64_t StonePackCodec::_unit_quantize(double value) {
+    return eng::clampi(eng::round_half_away(eng::clampf(value, 0.0, 1.0) * 65535.0), 0, U16_MAX);
+}
+
+double StonePackCodec::_unit_unquantize(int64_t value) {
+    return static_cast<double>(eng::clampi(value, 0, U16_MAX)) / 65535.0;
+}
+
+int64_t StonePackCodec::_angle_quantize(double value) {
+    const double turn = eng::posfmod(value, TAU_VALUE);
+    return eng::clampi(eng::round_half_away(turn / TAU_VALUE * 65535.0), 0, U16_MAX);
+}
+
+double StonePackCodec::_angle_unquantize(int64_t value) {
+    return static_cast<double>(eng::clampi(value, 0, U16_MAX)) / 65535.0 * TAU_VALUE;
+}
+
+int64_t StonePackCodec::_signed_quantize(double value, double scale) {
+    return eng::clampi(eng::round_half_away(value * scale), -32768, 32767);
+}
+
+// ---- Writers ---------------------------------------------------------------------------------------
+
+void StonePackCodec::_write_outline(ByteWriter& writer, const std::vector<double>& outline) {
+    const int64_t m = _fit_count(outline.size(), U8_MAX, "An outline");
+    writer.write_u8(m);
+    for (int64_t i = 0; i < m; ++i) writer.write_u16(scaled_u16(outline[i], 10000.0));
+}
+
+void StonePackCodec::_write_layers(ByteWriter& writer, const std::vector<StoneLayerData>& layers) {
+    const int64_t n = _fit_count(layers.size(), U8_MAX, "A stone's layer list");
+    writer.write_u8(n);
+    for (int64_t i = 0; i < n; ++i) {
+        const StoneLayerData& layer = layers[i];
+        writer.write_u8(_clamp_u8(static_cast<int64_t>(layer.layout_type)));
+        writer.write_u8(_clamp_u8(static_cast<int64_t>(layer.subtype)));
+        writer.write_u8(_clamp_u8(layer.stamp_id));
+        writer.write_u8(_clamp_u8(layer.sprite_index));
+        writer.write_u8(_clamp_u8(static_cast<int64_t>(layer.crack_size)));
+        writer.write_u16(_unit_quantize(layer.position_uv.x));
+        writer.write_u16(_unit_quantize(layer.position_uv.y));
+        writer.write_u16(_angle_quantize(layer.rotation));
+        writer.write_u16(scaled_u16(layer.scale, 10000.0));
+        const int64_t p = _fit_count(layer.value_points.size(), U8_MAX, "A layer's value point list");
+        writer.write_u8(p);
+        for (int64_t k = 0; k < p; ++k) {
+            writer.write_u16(_unit_quantize(layer.value_points[k].x));
+            writer.write_u16(_unit_quantize(layer.value_points[k].y));
+            writer.write_u16(_unit_quantize(layer.value_points[k].z));
+        }
+    }
+}
+
+namespace {
+
+void write_crack_refs(ByteWriter& writer, const std::vector<int64_t>& refs, int64_t count) {
+    writer.write_u8(count);
+    for (int64_t k = 0; k < count; ++k) writer.write_u16(eng::clampi(refs[k], 0, U16_MAX));
+}
+
+// The fixed head of a record: identity, prices, counts, base and badges. Both record writers share it
+// so a record written from a stone and one written from its read-back form are the same bytes.
+void write_record_head(ByteWriter& w, const StoneRecord& r) {
+    w.write_u32(r.stone_id);
+    w.write_u32(r.seed);  // its low 32 bits
+    w.write_string(r.color_profile_id);
+    w.write_string(r.display_name);
+    w.write_u32(eng::clampi(r.purchase_price, 0, 4294967295LL));
+    w.write_u32(eng::clampi(eng::round_half_away(r.true_value * 100.0), 0, 4294967295LL));
+    // The i16 field holds -32.768 .. 32.767; a bonus beyond that is stored at the nearest end.
+    w.write_i16(eng::clampi(eng::round_half_away(r.quality_bonus * 1000.0), -32768, 32767));
+    for (int64_t v : {r.bo_count, r.nuo_count, r.dou_count, r.color_band_count, r.small_crack_count,
+                      r.big_crack_count, r.variant_index, r.base_tier, r.base_variant})
+        w.write_u8(eng::clampi(v, 0, U8_MAX));
+    w.write_i16(StonePackCodec::_signed_quantize(r.base_offset_uv.x, 10000.0));
+    w.write_i16(StonePackCodec::_signed_quantize(r.base_offset_uv.y, 10000.0));
+    w.write_string(r.market_badge_text);
+    w.write_string(r.market_badge_note);
+}
+
+// The record head of a stone: every field of the record but the outline, layers and blocks.
+StoneRecord head_of_stone(const StoneData& stone, int64_t stone_id) {
+    StoneRecord r;
+    r.stone_id = stone_id;
+    r.seed = stone.seed;
+    r.color_profile_id = stone.color_profile_id;
+    r.display_name = stone.display_name;
+    r.purchase_price = stone.purchase_price;
+    r.true_value = stone.true_value;
+    r.quality_bonus = stone.quality_bonus;
+    r.bo_count = stone.bo_count;
+    r.nuo_count = stone.nuo_count;
+    r.dou_count = stone.dou_count;
+    r.color_band_count = stone.color_band_count;
+    r.small_crack_count = stone.small_crack_count;
+    r.big_crack_count = stone.big_crack_count;
+    r.variant_index = stone.variant_index;
+    r.base_tier = stone.base_tier;
+    r.base_variant = stone.base_variant;
+    r.base_offset_uv = stone.base_offset_uv;
+    r.market_badge_text = stone.market_badge_text;
+    r.market_badge_note = stone.market_badge_note;
+    return r;
+}
+
+}  // namespace
+
+void StonePackCodec::_write_sparse_block_stats(ByteWriter& writer, const StoneData& stone) {
+    std::vector<int64_t> kept;
+    for (size_t i = 0; i < stone.block_stats.size(); ++i)
+        if (stone.block_stats[i].has_jade_or_crack()) kept.push_back(static_cast<int64_t>(i));
+    const int64_t n = _fit_count(kept.size(), U16_MAX, "A stone's block list");
+    writer.write_u16(n);
+    for (int64_t k = 0; k < n; ++k) {
+        const StoneBlockStats& stats = stone.block_stats[kept[k]];
+        writer.write_u16(_clamp_u16(kept[k]));
+        writer.write_u8(_clamp_u8(stats.bo_count));
+        writer.write_u8(_clamp_u8(stats.nuo_count));
+        writer.write_u8(_clamp_u8(stats.dou_count));
+        writer.write_u8(_clamp_u8(stats.color_band_count));
+        write_crack_refs(writer, stats.small_crack_refs,
+                         _fit_count(stats.small_crack_refs.size(), U8_MAX, "A block's small crack list"));
+        write_crack_refs(writer, stats.big_crack_refs,
+                         _fit_count(stats.big_crack_refs.size(), U8_MAX, "A block's big crack list"));
+    }
+}
+
+void StonePackCodec::_write_sparse_block_stats_from_records(ByteWriter& writer,
+                                                            const std::vector<StoneRecord::SparseBlock>& sparse) {
+    const int64_t n = _fit_count(sparse.size(), U16_MAX, "A stone's block list");
+    writer.write_u16(n);
+    for (int64_t k = 0; k < n; ++k) {
+        const StoneRecord::SparseBlock& block = sparse[k];
+        writer.write_u16(_clamp_u16(block.block_index));
+        writer.write_u8(_clamp_u8(block.bo_count));
+        writer.write_u8(_clamp_u8(block.nuo_count));
+        writer.write_u8(_clamp_u8(block.dou_count));
+        writer.write_u8(_clamp_u8(block.color_band_count));
+        write_crack_refs(writer, block.small_crack_refs,
+                         _fit_count(block.small_crack_refs.size(), U8_MAX, "A block's small crack list"));
+        write_crack_refs(writer, block.big_crack_refs,
+                         _fit_count(block.big_crack_refs.size(), U8_MAX, "A block's big crack list"));
+    }
+}
+
+void StonePackCodec::_write_stone_record(ByteWriter& writer, const StoneData& stone, int64_t stone_id) {
+    write_record_head(writer, head_of_stone(stone, stone_id));
+    _write_outline(writer, stone.outline_radii);
+    _write_layers(writer, stone.layers);
+    _write_sparse_block_stats(writer, stone);
+}
+
+void StonePackCodec::_write_stone_record_from_record(ByteWriter& writer, const StoneRecord& record) {
+    write_record_head(writer, record);
+    _write_outline(writer, record.outline_radii);
+    _write_layers(writer, record.layers);
+    _write_sparse_block_stats_from_records(writer, record.sparse_block_stats);
+}
+
+// ---- Readers ---------------------------------------------------------------------------------------
+// Lists are filled entry by entry and stop at the first failed read, so a count from the file never
+// sizes an allocation.
+
+std::vector<double> StonePackCodec::_read_outline(ByteReader& reader) {
+    const int64_t m = reader.read_u8();
+    std::vector<double> out;
+    for (int64_t i = 0; i < m && !reader.failed; ++i) out.push_back(static_cast<double>(reader.read_u16()) / 10000.0);
+    return out;
+}
+
+std::vector<StoneLayerData> StonePackCodec::_read_layers(ByteReader& reader) {
+    const int64_t n = reader.read_u8();
+    std::vector<StoneLayerData> out;
+    for (int64_t i = 0; i < n && !reader.failed; ++i) {
+        StoneLayerData layer;
+        // Enumerations are kept as stored; the stone's code reads unknown values safely.
+        layer.layout_type = static_cast<StoneLayerData::LayoutType>(reader.read_u8());
+        layer.subtype = static_cast<StoneLayerData::SeedSubtype>(reader.read_u8());
+        layer.stamp_id = reader.read_u8();
+        layer.sprite_index = reader.read_u8();
+        layer.crack_size = static_cast<StoneLayerData::CrackSize>(reader.read_u8());
+        const double x = _unit_unquantize(reader.read_u16());
+        const double y = _unit_unquantize(reader.read_u16());
+        layer.position_uv = {static_cast<float>(x), static_cast<float>(y)};
+        layer.rotation = _angle_unquantize(reader.read_u16());
+        layer.scale = static_cast<double>(reader.read_u16()) / 10000.0;
+        const int64_t p = reader.read_u8();
+        for (int64_t k = 0; k < p && !reader.failed; ++k) {
+            const double px = _unit_unquantize(reader.read_u16());
+            const double py = _unit_unquantize(reader.read_u16());
+            const double pz = _unit_unquantize(reader.read_u16());
+            layer.value_points.push_back({static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz)});
+        }
+        out.push_back(std::move(layer));
+    }
+    return out;
+}
+
+namespace {
+
+std::vector<int64_t> read_crack_refs(ByteReader& reader) {
+    const int64_t count = reader.read_u8();
+    std::vector<int64_t> refs;
+    for (int64_t k = 0; k < count && !reader.failed; ++k) refs.push_back(reader.read_u16());
+    return refs;
+}
+
+}  // namespace
+
+std::vector<StoneRecord::SparseBlock> StonePackCodec::_read_sparse_block_stats(ByteReader& reader) {
+    const int64_t n = reader.read_u16();
+    std::vector<StoneRecord::SparseBlock> out;
+    for (int64_t i = 0; i < n && !reader.failed; ++i) {
+        StoneRecord::SparseBlock block;
+        block.block_index = reader.read_u16();
+        block.bo_count = reader.read_u8();
+        block.nuo_count = reader.read_u8();
+        block.dou_count = reader.read_u8();
+        block.color_band_count = reader.read_u8();
+        block.small_crack_refs = read_crack_refs(reader);
+        block.big_crack_refs = read_crack_refs(reader);
+        out.push_back(std::move(block));
+    }
+    return out;
+}
+
+StoneRecord StonePackCodec::_read_stone_record(ByteReader& reader) {
+    StoneRecord r;
+    r.stone_id = reader.read_u32();
+    r.seed = reader.read_u32();
+    r.color_profile_id = reader.read_string();
+    r.display_name = reader.read_string();
+    r.purchase_price = reader.read_u32();
+    r.true_value = static_cast<double>(reader.read_u32()) / 100.0;
+    r.quality_bonus = static_cast<double>(reader.read_i16()) / 1000.0;
+    r.bo_count = reader.read_u8();
+    r.nuo_count = reader.read_u8();
+    r.dou_count = reader.read_u8();
+    r.color_band_count = reader.read_u8();
+    r.small_crack_count = reader.read_u8();
+    r.big_crack_count = reader.read_u8();
+    r.variant_index = reader.read_u8();
+    r.base_tier = reader.read_u8();
+    r.base_variant = reader.read_u8();
+    const double ox = static_cast<double>(reader.read_i16()) / 10000.0;
+    const double oy = static_cast<double>(reader.read_i16()) / 10000.0;
+    r.base_offset_uv = {static_cast<float>(ox), static_cast<float>(oy)};
+    r.market_badge_text = reader.read_string();
+    r.market_badge_note = reader.read_string();
+    r.outline_radii = _read_outline(reader);
+    r.layers = _read_layers(reader);
+    r.sparse_block_stats = _read_sparse_block_stats(reader);
+    return r;
+}
+
+void StonePackCodec::_skip_outline(ByteReader& reader) { reader.skip(2 * static_cast<int64_t>(reader.read_u8())); }
+
+void StonePackCodec::_skip_layers(ByteReader& reader) {
+    const int64_t n = reader.read_u8();
+    for (int64_t i = 0; i < n && !reader.failed; ++i) {
+        reader.skip(13);
+        reader.skip(6 * static_cast<int64_t>(reader.read_u8()));
+    }
+}
+
+void StonePackCodec::_skip_sparse_block_stats(ByteReader& reader) {
+    const int64_t n = reader.read_u16();
+    for (int64_t i = 0; i < n && !reader.failed; ++i) {
+        reader.skip(6);
+        reader.skip(2 * static_cast<int64_t>(reader.read_u8()));
+        reader.skip(2 * static_cast<int64_t>(reader.read_u8()));
+    }
+}
+
+StoneMetricRecord StonePackCodec::_read_stone_metric_record(ByteReader& reader) {
+    StoneMetricRecord m;
+    m.stone_id = reader.read_u32();
+    reader.skip(4);
+    _skip_string(reader);
+    _skip_string(reader);
+    m.purchase_price = reader.read_u32();
+    m.true_value = static_cast<double>(reader.read_u32()) / 100.0;
+    reader.skip(15);
+    _skip_string(reader);
+    _skip_string(reader);
+    _skip_outline(reader);
+    _skip_layers(reader);
+    _skip_sparse_block_stats(reader);
+    return m;
+}
+
+}  // namespace lm

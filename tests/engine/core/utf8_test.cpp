@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/utf8.h"
+
+namespace {
+
+using eng::Utf8;
+
+TEST(Utf8, IllFormedSequencesBecomeReplacementCharacters) {
+    const std::string R = "\xEF\xBF\xBD";
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"old_street", "old_street"},
+        {"渠道优选", "渠道优选"},
+        {"\xF0\x9F\x92\x8E gem", "\xF0\x9F\x92\x8E gem"},
+        {"a\x80z", "a" + R + "z"},                 // stray continuation byte
+        {"\xC0\xAF", R + R},                      // overlong form of '/'
+        {"\xED\xA0\x80", R + R + R},              // UTF-16 surrogate
+        {"\xF4\x90\x80\x80", R + R + R + R},      // above U+10FFFF
+        {"\xE7\x8E", R},                          // character cut at the end
+        {"\xE7\x8E" "A", R + "A"},                // one replacement for the cut-off part
+        {"\xFF\xFE", R + R},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8::sanitize(c.in), c.out) << c.in;
+        EXPECT_TRUE(Utf8::is_valid(Utf8::sanitize(c.in)));
+        EXPECT_EQ(Utf8::is_valid(c.in), c.in == c.out);
+    }
+}
+
+TEST(Utf8, TruncateNeverSplitsACharacter) {
+    const std::string jade = "玉玉";  // two three-byte characters
+    EXPECT_EQ(Utf8::truncate(jade, 6), jade);
+    EXPECT_EQ(Utf8::truncate(jade, 5), "玉");
+    EXPECT_EQ(Utf8::truncate(jade, 4), "玉");
+    EXPECT_EQ(Utf8::truncate(jade, 3), "玉");
+    EXPECT_EQ(Utf8::truncate(jade, 2), "");
+    EXPECT_EQ(Utf8::truncate("abc", 2), "ab");
+    // A run of continuation bytes is no character: the cut stays where it was asked for.
+    EXPECT_EQ(Utf8::truncate(std::string(8, '\x80'), 5).size(), 5u);
+}
+
+}  // namespace
