@@ -16,23 +16,23 @@ int decode_char(char c) {
 }  // namespace
 
 std::string Base64::encode(const uint8_t* data, size_t size) {
-    std::string out;
-    out.reserve((size + 2) / 3 * 4);
+    // Sized once and filled by index: the scratch masks make texts of 64 KiB.
+    std::string out((size + 2) / 3 * 4, '=');
+    char* o = out.data();
     size_t i = 0;
     for (; i + 2 < size; i += 3) {
         uint32_t v = (uint32_t(data[i]) << 16) | (uint32_t(data[i + 1]) << 8) | data[i + 2];
-        out.push_back(ALPHABET[(v >> 18) & 63]);
-        out.push_back(ALPHABET[(v >> 12) & 63]);
-        out.push_back(ALPHABET[(v >> 6) & 63]);
-        out.push_back(ALPHABET[v & 63]);
+        *o++ = ALPHABET[(v >> 18) & 63];
+        *o++ = ALPHABET[(v >> 12) & 63];
+        *o++ = ALPHABET[(v >> 6) & 63];
+        *o++ = ALPHABET[v & 63];
     }
     if (i < size) {
         uint32_t v = uint32_t(data[i]) << 16;
         if (i + 1 < size) v |= uint32_t(data[i + 1]) << 8;
-        out.push_back(ALPHABET[(v >> 18) & 63]);
-        out.push_back(ALPHABET[(v >> 12) & 63]);
-        out.push_back(i + 1 < size ? ALPHABET[(v >> 6) & 63] : '=');
-        out.push_back('=');
+        *o++ = ALPHABET[(v >> 18) & 63];
+        *o++ = ALPHABET[(v >> 12) & 63];
+        if (i + 1 < size) *o = ALPHABET[(v >> 6) & 63];
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/vec2f.h"
 
 namespace lm {
@@ -37,6 +38,11 @@ public:
     double perfect_multiplier = 1.0;
     // Validity comes from a fit-only evaluation while the value fields above are older.
     bool value_pending = false;
+
+    // Craft shape dictionary, nested in the stone run dictionary. A restored mould keeps its stored
+    // evaluation; a missing or malformed key reads as its default.
+    eng::Json to_dict() const;
+    static CraftShapeData from_dict(const eng::Json& dict);
 
     CraftShapeData duplicate_runtime() const { return *this; }
 };

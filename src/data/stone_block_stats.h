@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/json_reader.h"
+
 namespace lm {
 
 class StoneBlockStats {
@@ -25,6 +27,11 @@ public:
         return bo_count > 0 || nuo_count > 0 || dou_count > 0 || color_band_count > 0 || !small_crack_refs.empty() ||
                !big_crack_refs.empty();
     }
+
+    // Block stats dictionary, nested in the stone run dictionary; a missing or malformed key reads as
+    // its default and non-numeric reference entries are skipped.
+    eng::Json to_dict() const;
+    static StoneBlockStats from_dict(const eng::Json& dict);
 };
 
 }  // namespace lm

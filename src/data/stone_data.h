@@ -8,6 +8,7 @@
 //   stone_data_valuation.cpp  material value, raw and full appraisal, point queries
 //   stone_data_potential.cpp  processing potential estimates
 //   stone_data_checkpoints.cpp collector-bid checkpoints
+//   stone_data_dict.cpp       run and jewelry dictionary forms
 #pragma once
 
 #include <cstdint>
@@ -136,6 +137,18 @@ public:
     const StoneValueTuning& _value_tuning() const;
     static std::vector<double> _local_array(eng::Vec2f uv) { return {uv.x, uv.y}; }
     static int64_t _sample_bucket_key(int64_t gx, int64_t gy) { return (gx + 32768) * 65536 + (gy + 32768); }
+
+    // Dictionary forms. The run dictionary holds the whole stone for the run save; reading it never
+    // fails and gives a stone ready to scratch, value and cut (with a copy of the configured tuning). The
+    // jewelry dictionary holds the reduced stone under one mould (every layer without one); the stone
+    // read back from it serves drawing only.
+    eng::Json to_run_dict() const;
+    static StoneData from_run_dict(const eng::Json& data);
+    eng::Json to_jewelry_dict() const;
+    static StoneData from_jewelry_dict(const eng::Json& data);
+    // Whether a crack reference id names a point of a crack layer of this stone (a crack layer without
+    // value points answers to point 0).
+    bool _crack_ref_names_crack_point(int64_t ref_id) const;
 
     // Scratch state and brush stamps.
     void initialize_scratch_runtime();

@@ -1,0 +1,202 @@
+// The one run controller: owns the live RunState, the current phase, the selected stone and the pending
+// collector bid; starts, leaves and advances runs through the day phases, prepares each day's assets
+// (at once or over frames), and performs the trade actions of the player. Screens change a run only
+// through its operations and rebuild on EventBus's phase_changed and run_changed. Registered as
+// "GameService"; finds EventBus, EconomyService, SfxService and SaveService by name.
+//
+// Sections of the implementation (one file per concern; later concerns add their own files):
+//   game_service.cpp          members, start-up, service lookups, the registration seams
+//   game_service_phases.cpp   run starts, the lobby, the day phase machine
+//   game_service_day_assets.cpp  day market, shop and loupe preparation, progress and telemetry
+//   game_service_market.cpp   purchase price, buying, selection, loupe appraisal
+//   game_service_saves.cpp    writing the run snapshot
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/phase.h"
+#include "data/run_state.h"
+#include "data/stone_data.h"
+#include "engine/core/json_reader.h"
+#include "engine/core/object.h"
+#include "engine/core/service_registry.h"
+#include "engine/core/signal.h"
+#include "engine/core/task.h"
+
+namespace lm {
+
+class DayAssetPresentation;
+class EconomyService;
+class EventBus;
+class PackMarketSource;
+class SaveStore;
+class SfxService;
+
+class GameService : public eng::Service, public eng::Object {
+public:
+    using Phase = ::lm::Phase;
+    static constexpr const char* SERVICE_NAME = "GameService";
+
+    // ---- Constants ---------------------------------------------------------------------------------
+    static constexpr const char* LOADING_TELEMETRY_PREFIX = "[LumatraPC:LoadingTelemetry]";
+    static constexpr const char* SHOP_CASH_REFRESH_USE_KEY = "shop_cash_refresh";
+    static constexpr int64_t SHOP_CASH_REFRESH_COST_STEP = 100;
+    static constexpr const char* AD_ENTRY_FEE_WAIVER = "entry_fee_waiver";
+    static constexpr const char* AD_SHOP_ITEM_BUY = "shop_item_buy";
+    static constexpr const char* AD_SHOP_REFRESH = "shop_refresh";
+    static constexpr const char* AD_CALL_COLLECTOR = "call_collector";
+    static constexpr const char* AD_STONE_REPAIR = "stone_repair";
+    static constexpr const char* AD_CLEARANCE_SALE = "clearance_sale";
+    static constexpr const char* AD_RENT_RESCUE = "rent_rescue";
+    static constexpr const char* AD_STONE_BUY = "stone_buy";
+    static constexpr const char* AD_STONE_APPRAISAL_LEGACY = "stone_appraisal";
+    static constexpr const char* INTERSTITIAL_HIGH_ACTIVITY = "high_activity";
+    static constexpr const char* INTERSTITIAL_DAILY_SETTLEMENT = "daily_settlement";
+    static constexpr int64_t TUTORIAL_REWARD_DIAMONDS = 0;
+    static constexpr const char* TUTORIAL_REWARD_ID = "tutorial_completion_reward";
+    static constexpr int64_t TUTORIAL_COLLECTOR_BID = 18888;
+    static constexpr int64_t TUTORIAL_JEWELRY_SELL_PRICE = 16666;
+    static constexpr int64_t TUTORIAL_CUSTOMER_OFFER = 16666;
+    static constexpr double TUTORIAL_CUSTOMER_OFFER_MULTIPLIER = 1.25;
+    static constexpr double COLLECTOR_LUCKY_BUYER_SENTINEL_MULTIPLIER = 5.0;
+    static constexpr double COLLECTOR_CHOSEN_ONE_SENTINEL_MULTIPLIER = 100.0;
+    static constexpr const char* READY_STATUS = "摊位就绪";
+
+    GameService();
+    ~GameService() override;
+
+    // ---- Public members (read by the screens, written here) ----------------------------------------
+    RunState state;
+    Phase phase = Phase::BUY;
+    std::shared_ptr<StoneData> selected_stone;  // an owned stone, or a market stone restored from a save
+    int64_t last_bid_price = 0;                 // 0: no bid pending
+    double last_bid_multiplier = 1.0;
+    bool in_lobby = true;
+    eng::Json selected_field = eng::Json::object();  // canonical copy of the current or last run's field
+    bool tutorial_run_active = false;
+    bool tutorial_result_active = false;
+    bool day_assets_loading = false;
+    bool day_assets_are_ready = false;
+    double day_assets_progress = 0.0;  // always stored within 0..1
+    std::string day_assets_status;
+    int64_t day_asset_generation_frames = 0;
+    std::vector<eng::Json> day_asset_loading_telemetry;
+
+    // (progress 0..1, status text) at every change of the day-asset progress; then the end of a preparation.
+    eng::Signal<double, const std::string&> day_assets_progress_changed;
+    eng::Signal<> day_assets_prepared;
+
+    // ---- Start-up and seams ------------------------------------------------------------------------
+    // A fresh day-1 run on no field and the player in the lobby. Called once, after EventBus exists.
+    void start();
+    // The stone pack market; none installed means every pack market is empty. Not owned.
+    void set_pack_market_source(PackMarketSource* source) { _pack_source = source; }
+    PackMarketSource* pack_market_source() const { return _pack_source; }
+    // Renderers' day hooks, called in registration order. Not owned; remove before destroying.
+    void add_day_asset_presentation(DayAssetPresentation* presentation);
+    void remove_day_asset_presentation(DayAssetPresentation* presentation);
+
+    // ---- Run lifecycle -----------------------------------------------------------------------------
+    // A new run with its first day prepared at once and saved. A seed below 0 means the default seed;
+    // an empty field means the last run's field.
+    void start_new_run(int64_t seed = -1, const eng::Json& field = eng::Json::object());
+    // A new run whose first day is left to prepare_day_assets_incremental (the run intro starts it).
+    void begin_new_run_loading(int64_t seed = -1, const eng::Json& field = eng::Json::object());
+    // The endless-mode start; returns at once while the mode is switched off (as in this build).
+    void begin_permanent_mode_loading(int64_t seed = -1);
+    void start_tutorial_run(int64_t seed = -1, const eng::Json& field = eng::Json::object(), bool persist_run = false);
+    void enter_lobby();
+
+    // ---- Day phase machine -------------------------------------------------------------------------
+    void continue_phase();  // one step of the day
+    void return_to_scratch_processing();
+    void finish_processing();  // to SELL from any phase
+    std::string phase_title() const { return ::lm::phase_title(phase); }
+
+    // ---- Day assets --------------------------------------------------------------------------------
+    // Prepares the current day over frames (market, warm-ups, shop, loupe pre-checks), reporting progress
+    // and telemetry; a newer run start cancels it at its next step. A second caller waits for the first.
+    eng::Task<> prepare_day_assets_incremental(int64_t frame_budget_msec = 8);
+    std::vector<eng::Json> day_asset_loading_telemetry_snapshot() const { return day_asset_loading_telemetry; }
+
+    // ---- Market ------------------------------------------------------------------------------------
+    int64_t effective_stone_price(const StoneData* stone) const;
+    // Buys the market stone at `index`. A card that names the stone it shows (`shown`) is refused once
+    // that stone is no longer there, so a repeated press cannot buy the stone that moved into its place.
+    // Refused outside BUY, in the lobby and in a finished run.
+    bool buy_stone(int64_t index, const StoneData* shown = nullptr);
+    void select_owned_stone(int64_t index);
+    void select_stone(const std::shared_ptr<StoneData>& stone);
+    bool use_loupe_on_market_stone(int64_t index);
+
+    // ---- Run save ----------------------------------------------------------------------------------
+    // Writes the run snapshot unless in the lobby, in RESULT, for a finished run or a tutorial run; the
+    // day state goes in only when asked for and the day's assets are ready.
+    void autosave_run(bool include_day_state = true);
+
+    // ---- Internal steps (shared by the operation files) --------------------------------------------
+    void _start_new_run_internal(int64_t seed, const eng::Json& field, bool persist_run = true,
+                                 bool prepare_assets_now = true, bool tutorial_run = false);
+    void _finish_item_shop_phase();
+    void _enter_sell_phase();
+    void _select_first_open_stone();
+    void _set_phase(Phase new_phase);
+    double _permanent_infinite_item_multiplier(const std::string& item_id) const;
+    bool _is_permanent_mode_run() const;
+    static std::string _field_id(const eng::Json& field);
+    // True when an operation that spends or settles in `required` may run now.
+    bool _run_accepts(Phase required) const;
+    // Saves at once as a day begins: BUY, no selection, no bid, with the day state.
+    void _save_run_at_day_start();
+
+    void _prepare_day_assets();
+    eng::Task<RunState::StoneList> _generate_day_stones_incremental(int64_t load_id, int64_t frame_budget_msec);
+    void _evict_stone_texture_caches_for_day_working_set();
+    void _reset_day_asset_progress();
+    void _set_day_asset_progress(double progress, const std::string& message);
+    void _set_day_asset_progress_for_load(int64_t load_id, double progress, const std::string& message);
+    bool _is_day_asset_load_current(int64_t load_id) const { return load_id == _day_asset_load_id; }
+    void _begin_day_asset_loading_telemetry(int64_t load_id, int64_t frame_budget_msec);
+    void _emit_day_asset_loading_telemetry(int64_t load_id, const std::string& stage,
+                                           const eng::Json& extra = eng::Json::object());
+    void _persist_run_shell_after_loading_frame(int64_t load_id);
+    void _mark_day_assets_ready(const std::string& status);
+    int64_t _day_asset_load_id_for_tests() const { return _day_asset_load_id; }
+
+    std::shared_ptr<StoneData> _materialize_market_stone_at(int64_t index);
+    void _apply_loupe_appraisal(StoneData& stone, int64_t loupe_level) const;
+
+    // Service lookups by name; nullptr when the service is not there.
+    static EventBus* _bus();
+    static EconomyService* _economy();
+    static SfxService* _sfx();
+    static SaveStore* _saves();
+    static void _toast(const std::string& text);
+
+private:
+    // Pending work of a run whose first day is still loading.
+    bool _save_run_after_day_assets_ready = false;
+    std::string _last_played_field_id_after_day_assets_ready;
+    bool _play_start_sfx_after_day_assets_ready = false;
+    int64_t _day_asset_load_id = 0;
+
+    // What the current load reports in its telemetry.
+    int64_t _day_asset_telemetry_start_msec = 0;
+    int64_t _day_asset_telemetry_last_msec = 0;
+    std::string _last_day_asset_stone_source = "none";
+    std::string _last_day_asset_pack_path;
+    std::string _last_day_asset_pack_error;
+    int64_t _last_day_asset_pack_format_version = 0;
+    int64_t _last_day_asset_pack_resident_bytes = 0;
+    int64_t _last_day_asset_stone_msec = 0;
+
+    PackMarketSource* _pack_source = nullptr;
+    std::vector<DayAssetPresentation*> _presentations;
+    // Expires with the service, so a load still waiting for a frame never resumes into a freed one.
+    std::shared_ptr<char> _life = std::make_shared<char>(0);
+};
+
+}  // namespace lm

@@ -1,0 +1,25 @@
+#include "services/logic_services.h"
+
+#include <memory>
+
+#include "services/economy_service.h"
+#include "services/event_bus.h"
+#include "services/game_service.h"
+
+namespace lm {
+
+bool LogicServices::install() {
+    eng::ServiceRegistry& registry = eng::ServiceRegistry::main();
+    if (registry.has(EconomyService::SERVICE_NAME) || registry.has(EventBus::SERVICE_NAME) ||
+        registry.has(GameService::SERVICE_NAME)) {
+        return false;
+    }
+    EconomyService* economy = registry.add(EconomyService::SERVICE_NAME, std::make_unique<EconomyService>());
+    registry.add(EventBus::SERVICE_NAME, std::make_unique<EventBus>());
+    GameService* game = registry.add(GameService::SERVICE_NAME, std::make_unique<GameService>());
+    economy->start();
+    game->start();
+    return true;
+}
+
+}  // namespace lm
