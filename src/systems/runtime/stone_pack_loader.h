@@ -77,6 +77,9 @@ public:
     static std::shared_ptr<StoneData> materialize_stone_if_needed(const std::shared_ptr<StoneData>& stone,
                                                                   const StoneValueTuning* tuning = nullptr,
                                                                   const std::string& path = DEFAULT_PACK_PATH);
+    // The full stone behind `preview` by the same rules, whatever its preview flag says; null on failure.
+    static std::unique_ptr<StoneData> _materialize_preview(const StoneData& preview, const StoneValueTuning* tuning,
+                                                           const std::string& path);
 
     // ---- Pack reading ----------------------------------------------------------------------------
     // One pack through the cache; null on failure with last_error() set. A file that failed to load is

@@ -374,8 +374,14 @@ std::shared_ptr<StoneData> StonePackLoader::materialize_stone_if_needed(const st
                                                                         const std::string& path) {
     if (!stone) return nullptr;
     if (!stone->prebaked_lite_preview) return stone;
+    std::unique_ptr<StoneData> full = _materialize_preview(*stone, tuning, path);
+    return full ? std::shared_ptr<StoneData>(std::move(full)) : nullptr;
+}
 
-    const std::string pack_path = stone->prebaked_pack_path.empty() ? path : stone->prebaked_pack_path;
+std::unique_ptr<StoneData> StonePackLoader::_materialize_preview(const StoneData& preview,
+                                                                 const StoneValueTuning* tuning,
+                                                                 const std::string& path) {
+    const std::string pack_path = preview.prebaked_pack_path.empty() ? path : preview.prebaked_pack_path;
     _reset_last_loaded_pack();
     // The path travels with the preview through the run save, so it is trusted only as a shipped pack.
     if (!is_allowed_pack_path(pack_path)) {
@@ -388,22 +394,22 @@ std::shared_ptr<StoneData> StonePackLoader::materialize_stone_if_needed(const st
 
     const std::shared_ptr<const StoneValueTuning> own_tuning = resolve_tuning(tuning);
     std::unique_ptr<StoneData> full =
-        StonePackCodec::decode_stone_from_chunk(*pack, stone->prebaked_stone_id, own_tuning.get());
+        StonePackCodec::decode_stone_from_chunk(*pack, preview.prebaked_stone_id, own_tuning.get());
     if (!pack->is_direct()) _clear_decoded_chunk_cache(*pack);
     if (!full) return nullptr;
     // A pack rebuilt since the preview was saved may hold another stone under the same id; pairing the
     // preview's price and appraisal with that stone's contents would sell the player a different stone.
-    if (full->seed != static_cast<int64_t>(static_cast<uint32_t>(stone->seed))) {
+    if (full->seed != static_cast<int64_t>(static_cast<uint32_t>(preview.seed))) {
         _set_last_error(eng::Log::format("pack stone %lld does not match its preview",
-                                         static_cast<long long>(stone->prebaked_stone_id)));
+                                         static_cast<long long>(preview.prebaked_stone_id)));
         return nullptr;
     }
 
-    _copy_preview_runtime_state(*stone, *full);
+    _copy_preview_runtime_state(preview, *full);
     full->prebaked_pack_path = pack_path;
-    full->prebaked_stone_id = stone->prebaked_stone_id;
+    full->prebaked_stone_id = preview.prebaked_stone_id;
     full->prebaked_lite_preview = false;
-    return std::make_shared<StoneData>(std::move(*full));
+    return full;
 }
 
 }  // namespace lm
