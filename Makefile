@@ -22,7 +22,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/lumatra ]; then $(BUILD_DIR)/lumatra; else $(BUILD_DIR)/lumatra-tool --help; fi
+	@if [ -x $(BUILD_DIR)/lumatra ]; then $(BUILD_DIR)/lumatra; else $(BUILD_DIR)/tools/lumatra-tool --help; fi
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600

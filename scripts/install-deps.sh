@@ -7,7 +7,7 @@ PACKAGES=(
   clang
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libzstd-dev zlib1g-dev libpng-dev libboost-dev
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev libvorbis-dev
   libcairo2-dev libpango1.0-dev
   fonts-noto-cjk fonts-dejavu-core
 )

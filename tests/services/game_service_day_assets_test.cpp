@@ -233,6 +233,17 @@ TEST_F(DayAssets, ADroppedLoadDoesNotLeaveTheNextCallerWaiting) {
     EXPECT_TRUE(game->day_assets_are_ready);
 }
 
+TEST_F(DayAssets, ALoadOutlivingItsServiceEndsWithoutTouchingIt) {
+    pack.prices = {100};
+    game->begin_new_run_loading(1, eng::Json{{"id", "old_street"}});
+    eng::Task<> orphan = game->prepare_day_assets_incremental(8);
+    eng::Scheduler::main().run_frame(1.0 / 60.0);  // waiting inside the pack market now
+    eng::ServiceRegistry::main().remove(lm::GameService::SERVICE_NAME);
+    game = nullptr;
+    drive_to_end(orphan);
+    EXPECT_TRUE(orphan.done());
+}
+
 TEST_F(DayAssets, ARunFromTheLobbyIsSavedAsAShellThenWholeAndSoundsWhenReady) {
     pack.prices = {100};
     load_first_day();

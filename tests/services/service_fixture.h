@@ -12,7 +12,6 @@
 
 #include "data/run_state.h"
 #include "data/stone_data.h"
-#include "engine/core/file_system.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
@@ -22,11 +21,8 @@
 #include "services/pack_market_source.h"
 #include "services/save_store.h"
 #include "services/sfx_service.h"
-#include "support/test_support.h"
-#include "systems/runtime/economy_config.h"
-#include "systems/runtime/field_config.h"
 #include "systems/runtime/item_config.h"
-#include "systems/runtime/monetization_config.h"
+#include "systems/runtime/rule_files_fixture.h"
 #include "systems/runtime/stone_value_config.h"
 
 namespace lm::testing_services {
@@ -162,12 +158,11 @@ private:
     }
 };
 
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public RuleFilesTest {
 protected:
     void SetUp() override {
-        _previous_root = eng::FileSystem::resource_root();
-        eng::FileSystem::set_resource_root(dir.path());
-        reset_rules();
+        RuleFilesTest::SetUp();
+        StoneValueConfig::reset_cache();
         eng::Scheduler::main().reset_for_tests();
         eng::ServiceRegistry& registry = eng::ServiceRegistry::main();
         registry.clear();
@@ -184,22 +179,8 @@ protected:
     void TearDown() override {
         eng::ServiceRegistry::main().clear();
         eng::Scheduler::main().reset_for_tests();
-        eng::FileSystem::set_resource_root(_previous_root);
-        reset_rules();
-    }
-
-    static void reset_rules() {
-        EconomyConfig::reset_cache();
-        FieldConfig::reset_cache();
-        ItemConfig::reset_cache();
-        MonetizationConfig::reset_cache();
         StoneValueConfig::reset_cache();
-    }
-
-    // Writes config/<name> under the test root and drops the rule caches.
-    void write_config(const std::string& name, const std::string& text) {
-        dir.write("config/" + name, text);
-        reset_rules();
+        RuleFilesTest::TearDown();
     }
 
     // Every event-bus signal goes into the journal as "<signal>[:<argument>]".
@@ -242,17 +223,12 @@ protected:
         return out;
     }
 
-    testing_support::TempDir dir;
-    testing_support::LogCapture log;
     Journal journal;
     RecordingSfx sfx{journal};
     RecordingSaveStore saves{journal};
     EconomyService* economy = nullptr;
     EventBus* bus = nullptr;
     GameService* game = nullptr;
-
-private:
-    std::string _previous_root;
 };
 
 }  // namespace lm::testing_services

@@ -54,18 +54,6 @@ void classify_legacy(const StoneData& stone, const eng::Vec2f& center, StoneBloc
     }
 }
 
-// The inside flags of a stone's blocks: its variant's silhouette when present, else the stone's own
-// inside test (the polar outline during generation, the scratch mask once it has one).
-std::vector<uint8_t> inside_blocks_of(const StoneData& stone) {
-    const size_t count = static_cast<size_t>(StoneVariantMaskLibrary::block_count());
-    const StoneVariantMaskLibrary::Record rec = StoneVariantMaskLibrary::data_for_variant(stone.variant_index);
-    if (rec && rec->inside_blocks.size() == count) return rec->inside_blocks;
-    const auto& centers = StoneVariantMaskLibrary::block_centers();
-    std::vector<uint8_t> inside(count, 0);
-    for (size_t i = 0; i < count; ++i) inside[i] = stone.is_inside_mask(centers[i]) ? 1 : 0;
-    return inside;
-}
-
 // Blocks whose centres lie in a jade layer's rotated sprite box, edges included, clamped to the grid.
 struct BlockRange {
     int64_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
@@ -96,48 +84,12 @@ bool classify_mask_block(const Layer& layer, const StoneMaskLibrary::MaskSampleC
     return true;
 }
 
-void set_block_values(StoneData& stone, const std::vector<uint8_t>& inside, const StoneValueTuning& tuning, size_t i) {
-    if (inside[i] != 0) {
-        stone.block_stats[i].revealed_value = StoneGenerator::_block_value(stone.block_stats[i], tuning, stone.base_tier);
-    }
-}
-
 }  // namespace
 
 void StoneGenerator::_build_block_stats(StoneData& stone, const StoneValueTuning& tuning) {
-    stone._invalidate_appraisal_memo();
-    stone.block_stats.clear();
-    const std::vector<uint8_t> inside = inside_blocks_of(stone);
-    const size_t count = inside.size();
-    // Outside blocks keep an empty record of their own, worth 0.
-    stone.block_stats.resize(count);
-    const auto& centers = StoneVariantMaskLibrary::block_centers();
-    if (StoneMaskLibrary::has_baked_assets()) {
-        const int64_t bx = StoneVariantMaskLibrary::block_count_x();
-        const int64_t by = StoneVariantMaskLibrary::block_count_y();
-        for (size_t li = 0; li < stone.layers.size(); ++li) {
-            const Layer& layer = stone.layers[li];
-            if (layer.is_crack()) {
-                StoneMaskLibrary::append_crack_refs_for_blocks(layer, static_cast<int64_t>(li), inside, bx, by,
-                                                               stone.block_stats, tuning);
-                continue;
-            }
-            const auto ctx = StoneMaskLibrary::mask_sample_context_for_layer(layer, tuning);
-            if (!ctx) continue;
-            const BlockRange r = examined_blocks(layer, tuning);
-            for (int64_t y = r.y0; y <= r.y1; ++y) {
-                for (int64_t x = r.x0; x <= r.x1; ++x) {
-                    classify_mask_block(layer, *ctx, static_cast<size_t>(y * bx + x), inside, stone.block_stats,
-                                        tuning.mask_coverage_threshold);
-                }
-            }
-        }
-    } else {
-        for (size_t i = 0; i < count; ++i) {
-            if (inside[i] != 0) classify_legacy(stone, centers[i], stone.block_stats[i]);
-        }
-    }
-    for (size_t i = 0; i < count; ++i) set_block_values(stone, inside, tuning, i);
+    // With no budget the pass never suspends, so it has finished when the call returns; one body
+    // serves both twins and their records cannot drift apart.
+    eng::Task<> pass = _build_block_stats_async(stone, tuning.duplicate_runtime(), 0);
 }
 
 eng::Task<> StoneGenerator::_build_block_stats_async(StoneData& stone, StoneValueTuning tuning,
@@ -148,6 +100,8 @@ eng::Task<> StoneGenerator::_build_block_stats_async(StoneData& stone, StoneValu
     const auto& centers = StoneVariantMaskLibrary::block_centers();
 
     // Setup: one record per block, with the inside test in the same loop when no silhouette serves.
+    // Inside blocks come from the variant's silhouette when present, else from the stone's own inside
+    // test (the polar outline during generation, the scratch mask once it has one).
     eng::FrameBudget budget(frame_budget_msec);
     const StoneVariantMaskLibrary::Record rec = StoneVariantMaskLibrary::data_for_variant(stone.variant_index);
     const bool from_silhouette = rec && rec->inside_blocks.size() == count;
@@ -194,7 +148,7 @@ eng::Task<> StoneGenerator::_build_block_stats_async(StoneData& stone, StoneValu
     budget.restart();
     for (size_t i = 0; i < count; ++i) {
         if (inside[i] == 0) continue;
-        set_block_values(stone, inside, tuning, i);
+        stone.block_stats[i].revealed_value = _block_value(stone.block_stats[i], tuning, stone.base_tier);
         co_await budget.yield_if_spent();
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/file_system.h"
 #include "support/test_support.h"
 #include "systems/runtime/baked_stone_fixture.h"
 #include "systems/runtime/stone_generator_test_support.h"
@@ -118,7 +119,15 @@ TEST_P(StoneTwins, SameInputsGiveTheSameStoneFromEitherTwinWithAnyBudget) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachBakedSet, StoneTwins, ::testing::Values(Baked::SILHOUETTES, Baked::NOTHING, Baked::MASKS));
+INSTANTIATE_TEST_SUITE_P(EachBakedSet, StoneTwins, ::testing::Values(Baked::SILHOUETTES, Baked::NOTHING, Baked::MASKS),
+                         [](const ::testing::TestParamInfo<Baked>& info) {
+                             switch (info.param) {
+                                 case Baked::SILHOUETTES: return std::string("Silhouettes");
+                                 case Baked::NOTHING: return std::string("Nothing");
+                                 case Baked::MASKS: return std::string("Masks");
+                             }
+                             return std::string("Unknown");
+                         });
 
 TEST(StoneGeneration, SpentBudgetYieldsInsideOneStone) {
     RunningLoop loop;
@@ -282,6 +291,33 @@ TEST(StoneGeneration, LayersSitInsideTheVariantSilhouette) {
             EXPECT_TRUE(StoneVariantMaskLibrary::is_inside_variant_mask(stone.variant_index, layer.position_uv));
         }
     }
+}
+
+TEST(StoneGeneration, VariantWhoseSilhouetteWillNotLoadPlacesLayersByItsOutline) {
+    TempDir root;
+    const std::string shipped = testing_support::source_dir() + "/";
+    for (int64_t v = 0; v < 32; ++v) {
+        const std::string path = StoneVariantMaskLibrary::mask_path(v);
+        if (v == 5) {
+            lm::testing_fixture::write_text(root.path(), path, "not a picture");
+        } else {
+            const auto bytes = eng::FileSystem::read_bytes(shipped + path);
+            ASSERT_TRUE(bytes.has_value());
+            lm::testing_fixture::write_text(root.path(), path, std::string(bytes->begin(), bytes->end()));
+        }
+    }
+    lm::testing_fixture::ResourceRootScope scope(root.path());
+    ASSERT_TRUE(StoneVariantMaskLibrary::has_baked_assets());
+    const StoneValueTuning tuning = rich_tuning();
+    const StoneData stone = StoneGenerator::generate_stone(5, 0, &tuning);
+    const StoneData outline = bare_stone(5);
+    int64_t centred = 0;
+    for (const Layer& layer : stone.layers) {
+        EXPECT_TRUE(outline.is_inside_mask(layer.position_uv));
+        centred += layer.position_uv.x == 0.5f && layer.position_uv.y == 0.5f;
+    }
+    EXPECT_LT(centred, static_cast<int64_t>(stone.layers.size()));
+    EXPECT_GT(stone.total_scratchable_pixels, 0);  // the scratch state comes from the outline too
 }
 
 TEST(StoneGeneration, CallerTuningAndMissingTuning) {

@@ -25,8 +25,9 @@ inline void expect_same_blocks(const StoneBlockStats& a, const StoneBlockStats& 
     EXPECT_EQ(a.revealed_value, b.revealed_value) << "block " << index;
 }
 
-// Every field generation sets, compared exactly.
-inline void expect_same_stone(const StoneData& a, const StoneData& b) {
+// Every field generation sets, compared exactly; the tuning copies too unless the stones were made
+// from deliberately different tunings.
+inline void expect_same_stone(const StoneData& a, const StoneData& b, bool compare_tuning = true) {
     SCOPED_TRACE("stone seed " + std::to_string(a.seed));
     EXPECT_EQ(a.seed, b.seed);
     EXPECT_EQ(a.display_name, b.display_name);
@@ -60,12 +61,15 @@ inline void expect_same_stone(const StoneData& a, const StoneData& b) {
     EXPECT_EQ(a.block_total_counts, b.block_total_counts);
     EXPECT_EQ(a.total_scratchable_pixels, b.total_scratchable_pixels);
     ASSERT_TRUE(a.value_tuning.has_value() && b.value_tuning.has_value());
-    EXPECT_EQ(a.value_tuning->to_json(), b.value_tuning->to_json());
+    if (compare_tuning) {
+        EXPECT_TRUE(a.value_tuning->to_json() == b.value_tuning->to_json()) << "tunings differ";
+    }
 }
 
-inline void expect_same_market(const std::vector<StoneData>& a, const std::vector<StoneData>& b) {
+inline void expect_same_market(const std::vector<StoneData>& a, const std::vector<StoneData>& b,
+                               bool compare_tuning = true) {
     ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) expect_same_stone(a[i], b[i]);
+    for (size_t i = 0; i < a.size(); ++i) expect_same_stone(a[i], b[i], compare_tuning);
 }
 
 // Runs the main loop until the task ends; answers the frames it took (0 when it finished at once).

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/file_system.h"
+#include "engine/core/json_reader.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::run_tool;
+using testing_support::TempDir;
+
+std::string name_of(int i) { return "stone_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "_mask_256.png"; }
+
+TEST(BakeVerb, SilhouettesMatchTheCommittedPicturesAndRebakingChangesNothing) {
+    TempDir dir;
+    std::string out, err;
+    ASSERT_EQ(run_tool({"bake", "silhouettes", "--out", dir.path()}, &out, &err), 0) << err;
+    const eng::Json first = eng::JsonReader::parse(out);
+    ASSERT_TRUE(first.is_object()) << out;
+    EXPECT_EQ(first["written"].size(), 32u);
+    const std::string shipped = testing_support::source_dir() + "/assets/stone/variant_masks";
+    for (int i = 0; i < 32; ++i) {
+        const auto baked = eng::FileSystem::read_bytes(eng::FileSystem::join(dir.path(), name_of(i)));
+        const auto committed = eng::FileSystem::read_bytes(eng::FileSystem::join(shipped, name_of(i)));
+        ASSERT_TRUE(baked && committed) << name_of(i);
+        EXPECT_TRUE(*baked == *committed) << name_of(i) << " differs from the committed picture";
+    }
+
+    // Over an older picture: rewritten, and no backup is left behind.
+    dir.write(name_of(3), "old");
+    ASSERT_EQ(run_tool({"bake", "silhouettes", "--out=" + dir.path()}, &out, &err), 0) << err;
+    const eng::Json second = eng::JsonReader::parse(out);
+    EXPECT_EQ(second["written"], eng::Json::array({name_of(3)}));
+    EXPECT_EQ(second["unchanged"].size(), 31u);
+    EXPECT_EQ(eng::FileSystem::list_dir(dir.path()).size(), 32u);
+}
+
+TEST(BakeVerb, BadArgumentsExitWithTwo) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"bake"}, {"bake", "masks"}, {"bake", "silhouettes", "--out"}, {"bake", "silhouettes", "--size", "2"}}) {
+        std::string out, err;
+        EXPECT_EQ(run_tool(args, &out, &err), 2) << args.back();
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+}  // namespace
