@@ -37,9 +37,10 @@ bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done
 
 # libFuzzer run of the stone pack readers (clang, ASan+UBSan), seeded from the committed corpus.
+# Warnings are the g++ build's job here, so clang-only ones do not stop the run.
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-		-DCMAKE_CXX_COMPILER=clang++ -DLUMATRA_SANITIZE=ON -DLUMATRA_FUZZ=ON $(CMAKE_FLAGS)
+		-DCMAKE_CXX_COMPILER=clang++ -DLUMATRA_SANITIZE=ON -DLUMATRA_FUZZ=ON -DLUMATRA_WERROR=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target stone_pack_fuzz
 	mkdir -p $(FUZZ_DIR)/corpus/stone_pack
 	$(FUZZ_DIR)/tools/fuzz/stone_pack_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \

@@ -17,6 +17,9 @@ public:
     static std::string sanitize(std::string_view bytes);
     // The longest prefix of at most max_bytes bytes that does not end inside a character.
     static std::string_view truncate(std::string_view text, size_t max_bytes);
+    // The code point at pos, moving pos past it; an ill-formed subpart reads as U+FFFD and is
+    // stepped over whole, as sanitize replaces it. 0 at or past the end.
+    static char32_t next_code_point(std::string_view text, size_t& pos);
 };
 
 }  // namespace eng

@@ -55,8 +55,13 @@ inline void read_as_records(const std::vector<uint8_t>& bytes, StonePackReadOutc
             m.purchase_price != record.purchase_price || m.true_value != record.true_value)
             note(out, "metric and full record readers disagree");
         if (i < max_full_stones) {
-            const lm::StoneData stone = lm::StonePackCodec::_stone_from_record(record, nullptr);
+            // A decoded stone is then played with: whatever the record held, scratching, opening and
+            // appraising it must stay inside its arrays.
+            lm::StoneData stone = lm::StonePackCodec::_stone_from_record(record, nullptr);
             if (stone.block_stats.size() != 3072u) note(out, "decoded stone without a full block grid");
+            stone.stamp_scratch_detailed({0.5f, 0.5f}, 0.08);
+            stone.force_open();
+            stone.raw_appraisal_range();
         }
         if (full.pos == start) return;
     }

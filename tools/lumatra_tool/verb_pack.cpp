@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "systems/runtime/stone_pack_codec.h"
 #include "tool_verbs.h"
+#include "verb_pack_build.h"
 
 namespace {
 
@@ -27,48 +28,33 @@ using Reason = std::optional<std::string>;
 
 std::string fmt_ll(const char* fmt, long long a) { return eng::Log::format(fmt, a); }
 
-// The header fields, read without judging them.
-struct Header {
-    std::string magic;
-    int64_t version = 0, schema = 0, mode = 0;
-    std::vector<int64_t> offsets;
-    bool direct = false;
-    int64_t size = 0;
-};
-
-Reason read_header(const std::vector<uint8_t>& bytes, Header& h) {
-    if (static_cast<int64_t>(bytes.size()) < StonePackCodec::HEADER_SIZE) {
-        return fmt_ll("file of %lld bytes is shorter than a pack header", static_cast<long long>(bytes.size()));
+// The refusal of a header in words, with the numbers that made it.
+std::string header_reason(const StonePackCodec::Header& h, int64_t file_size) {
+    using F = StonePackCodec::HeaderFailure;
+    switch (h.failure) {
+        case F::SHORT:
+            if (file_size < StonePackCodec::HEADER_SIZE) {
+                return fmt_ll("file of %lld bytes is shorter than a pack header", file_size);
+            }
+            break;
+        case F::VERSION:
+            return eng::Log::format("%s pack with format version %lld (expected %lld)", h.magic.c_str(),
+                                    static_cast<long long>(h.version),
+                                    static_cast<long long>(h.direct ? StonePackCodec::VERSION_DIRECT
+                                                                    : StonePackCodec::VERSION));
+        case F::SCHEMA: return fmt_ll("schema tag %lld is not 637932041", h.schema);
+        case F::MODE: return fmt_ll("compression mode %lld is not 2", h.mode);
+        case F::SECTION_IN_HEADER: return fmt_ll("first section starts inside the header (offset %lld)", h.offsets[0]);
+        case F::PAST_END:
+            return eng::Log::format("payload offset %lld lies past the end of the file (%lld bytes)",
+                                    static_cast<long long>(h.offsets.back()), static_cast<long long>(file_size));
+        default: break;
     }
-    ByteReader reader(bytes);
-    h.magic = reader.read_string();
-    h.direct = h.magic == StonePackCodec::MAGIC_DIRECT;
-    if (!h.direct && h.magic != StonePackCodec::MAGIC) return std::string("not a stone pack (unknown magic)");
-    h.version = reader.read_u16();
-    h.schema = reader.read_u32();
-    h.mode = reader.read_u16();
-    const int64_t want_version = h.direct ? StonePackCodec::VERSION_DIRECT : StonePackCodec::VERSION;
-    if (h.version != want_version) {
-        return eng::Log::format("%s pack with format version %lld (expected %lld)", h.magic.c_str(),
-                                static_cast<long long>(h.version), static_cast<long long>(want_version));
-    }
-    if (h.schema != StonePackCodec::SCHEMA_HASH) return fmt_ll("schema tag %lld is not 637932041", h.schema);
-    if (h.mode != StonePackCodec::COMPRESSION_MODE) return fmt_ll("compression mode %lld is not 2", h.mode);
-    h.size = h.direct ? StonePackCodec::DIRECT_HEADER_SIZE : StonePackCodec::HEADER_SIZE;
-    for (int i = 0; i < (h.direct ? 6 : 5); ++i) h.offsets.push_back(reader.read_u32());
-    if (reader.failed) return std::string("header is cut short");
-    if (h.offsets.front() < h.size) return fmt_ll("first section starts inside the header (offset %lld)", h.offsets[0]);
-    for (size_t i = 1; i < h.offsets.size(); ++i)
-        if (h.offsets[i] <= h.offsets[i - 1]) return std::string("section offsets do not increase");
-    if (h.offsets.back() > static_cast<int64_t>(bytes.size())) {
-        return eng::Log::format("payload offset %lld lies past the end of the file (%lld bytes)",
-                                static_cast<long long>(h.offsets.back()), static_cast<long long>(bytes.size()));
-    }
-    return std::nullopt;
+    return StonePackCodec::header_failure_text(h.failure);
 }
 
 // Which table made the parse refuse the pack.
-std::string refused_section(const std::vector<uint8_t>& bytes, const Header& h) {
+std::string refused_section(const std::vector<uint8_t>& bytes, const StonePackCodec::Header& h) {
     const std::vector<std::string> names =
         h.direct ? std::vector<std::string>{"bucket section", "context section", "template section", "lite section",
                                             "record index"}
@@ -177,8 +163,8 @@ Reason inspect(const std::string& path, Json& out) {
     const std::vector<uint8_t>& bytes = *file;
     const auto size = static_cast<int64_t>(bytes.size());
 
-    Header h;
-    if (Reason r = read_header(bytes, h)) return r;
+    const StonePackCodec::Header h = StonePackCodec::read_header(bytes, size);
+    if (!h.ok()) return header_reason(h, size);
     const std::optional<StonePack> parsed = StonePackCodec::parse_pack(bytes);
     if (!parsed) return refused_section(bytes, h);
     const StonePack& pack = *parsed;
@@ -260,13 +246,14 @@ int run_info(const std::vector<std::string>& args) {
 const std::map<std::string, std::function<int(const std::vector<std::string>&)>>& subcommands() {
     static const std::map<std::string, std::function<int(const std::vector<std::string>&)>> table = {
         {"info", run_info},
+        {"build", tool::run_pack_build},
     };
     return table;
 }
 
 int run_pack(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "lumatra-tool pack: missing subcommand (info)\n");
+        std::fprintf(stderr, "lumatra-tool pack: missing subcommand (info, build)\n");
         return tool::EXIT_BAD_ARGS;
     }
     auto it = subcommands().find(args[0]);
@@ -279,8 +266,8 @@ int run_pack(const std::vector<std::string>& args) {
 
 const tool::ToolVerbRegistration registration({
     "pack",
-    "pack info FILE",
-    "check a stone pack and print its header, sections and counts as JSON",
+    "pack info FILE | pack build --out FILE",
+    "check a stone pack (info) or build one from generated markets (build); JSON on stdout",
     run_pack,
 });
 

@@ -42,6 +42,14 @@ public:
     void skip(int64_t count);
     // Steps over one string without decoding it.
     void skip_string();
+    // Up to `count` entries, each read by read_one(*this), stopping at the first failed read: a count
+    // taken from the bytes never sizes an allocation, and a loop over it ends with the bytes.
+    template <typename ReadOne>
+    auto read_list(int64_t count, ReadOne read_one) -> std::vector<decltype(read_one(*this))> {
+        std::vector<decltype(read_one(*this))> out;
+        for (int64_t i = 0; i < count && !failed; ++i) out.push_back(read_one(*this));
+        return out;
+    }
 
 private:
     const uint8_t* _data;

@@ -112,25 +112,50 @@ void StonePackCodec::_trace_pack_build_phase(const std::string& path, int64_t st
 
 // ---- Header and index ------------------------------------------------------------------------------
 
+const char* StonePackCodec::header_failure_text(HeaderFailure failure) {
+    switch (failure) {
+        case HeaderFailure::NONE: return "ok";
+        case HeaderFailure::SHORT: return "header is cut short";
+        case HeaderFailure::MAGIC: return "not a stone pack (unknown magic)";
+        case HeaderFailure::VERSION: return "format version does not match the magic";
+        case HeaderFailure::SCHEMA: return "schema tag is not 637932041";
+        case HeaderFailure::MODE: return "compression mode is not 2";
+        case HeaderFailure::SECTION_IN_HEADER: return "first section starts inside the header";
+        case HeaderFailure::OFFSET_ORDER: return "section offsets do not increase";
+        case HeaderFailure::PAST_END: return "payload offset lies past the end of the file";
+    }
+    return "unknown";
+}
+
+StonePackCodec::Header StonePackCodec::read_header(const std::vector<uint8_t>& bytes, int64_t file_size) {
+    Header h;
+    const auto refuse = [&h](HeaderFailure failure) {
+        h.failure = failure;
+        return h;
+    };
+    if (static_cast<int64_t>(bytes.size()) < HEADER_SIZE) return refuse(HeaderFailure::SHORT);
+    ByteReader reader(bytes);
+    h.magic = reader.read_string();
+    h.direct = h.magic == MAGIC_DIRECT;
+    if (!h.direct && h.magic != MAGIC) return refuse(HeaderFailure::MAGIC);
+    h.version = reader.read_u16();
+    h.schema = reader.read_u32();
+    h.mode = reader.read_u16();
+    if (h.version != (h.direct ? VERSION_DIRECT : VERSION)) return refuse(HeaderFailure::VERSION);
+    if (h.schema != SCHEMA_HASH) return refuse(HeaderFailure::SCHEMA);
+    if (h.mode != COMPRESSION_MODE) return refuse(HeaderFailure::MODE);
+    h.size = h.direct ? DIRECT_HEADER_SIZE : HEADER_SIZE;
+    for (int i = 0; i < (h.direct ? 6 : 5); ++i) h.offsets.push_back(reader.read_u32());
+    if (reader.failed) return refuse(HeaderFailure::SHORT);
+    if (h.offsets.front() < h.size) return refuse(HeaderFailure::SECTION_IN_HEADER);
+    if (!strictly_increasing(h.offsets)) return refuse(HeaderFailure::OFFSET_ORDER);
+    if (h.offsets.back() > file_size) return refuse(HeaderFailure::PAST_END);
+    return h;
+}
+
 int64_t StonePackCodec::index_size_from_header(const std::vector<uint8_t>& header_bytes, int64_t file_size) {
-    if (static_cast<int64_t>(header_bytes.size()) < HEADER_SIZE) return 0;
-    ByteReader reader(header_bytes);
-    const std::string magic = reader.read_string();
-    const bool direct = magic == MAGIC_DIRECT;
-    if (!direct && magic != MAGIC) return 0;
-    const int64_t version = reader.read_u16();
-    const int64_t schema = reader.read_u32();
-    const int64_t mode = reader.read_u16();
-    if (schema != SCHEMA_HASH || mode != COMPRESSION_MODE) return 0;
-    if (direct && (version != VERSION_DIRECT || static_cast<int64_t>(header_bytes.size()) < DIRECT_HEADER_SIZE))
-        return 0;
-    if (!direct && version != VERSION) return 0;
-    std::vector<int64_t> offsets;
-    for (int i = 0; i < (direct ? 6 : 5); ++i) offsets.push_back(reader.read_u32());
-    if (reader.failed || offsets.front() < (direct ? DIRECT_HEADER_SIZE : HEADER_SIZE) ||
-        !strictly_increasing(offsets) || offsets.back() > file_size)
-        return 0;
-    return offsets.back();
+    const Header h = read_header(header_bytes, file_size);
+    return h.ok() ? h.offsets.back() : 0;
 }
 
 std::optional<StonePack> StonePackCodec::parse_pack(std::vector<uint8_t> bytes) {
@@ -139,217 +164,176 @@ std::optional<StonePack> StonePackCodec::parse_pack(std::vector<uint8_t> bytes) 
 }
 
 std::optional<StonePack> StonePackCodec::parse_pack_index(std::vector<uint8_t> bytes, int64_t file_size) {
-    ByteReader reader(bytes);
-    const std::string magic = reader.read_string();
-    if (magic == MAGIC_DIRECT) return _parse_direct_pack_index(std::move(bytes), file_size);
-    if (magic != MAGIC) return std::nullopt;
-    return _parse_pack_index(std::move(bytes), file_size);
-}
+    const Header h = read_header(bytes, file_size);
+    const auto size = static_cast<int64_t>(bytes.size());
+    if (!h.ok() || h.offsets.back() > size) return std::nullopt;
+    const int64_t payload = h.offsets.back();
 
-std::optional<StonePack> StonePackCodec::_parse_pack_index(std::vector<uint8_t> bytes, int64_t file_size) {
-    ByteReader reader(bytes);
-    if (reader.read_string() != MAGIC) return std::nullopt;
-    if (reader.read_u16() != VERSION || reader.read_u32() != SCHEMA_HASH || reader.read_u16() != COMPRESSION_MODE)
-        return std::nullopt;
-    std::vector<int64_t> offsets;
-    for (int i = 0; i < 5; ++i) offsets.push_back(reader.read_u32());
-    const int64_t payload = offsets[4];
-    if (reader.failed || offsets[0] < HEADER_SIZE || !strictly_increasing(offsets) || payload > file_size ||
-        payload > static_cast<int64_t>(bytes.size()))
-        return std::nullopt;
-
+    // The market tables are common to both layouts; every one of them must hold entries.
     StonePack pack;
-    pack.format_version = VERSION;
-    pack.buckets = _read_buckets(bytes, offsets[0]);
+    pack.format_version = h.direct ? VERSION_DIRECT : VERSION;
+    pack.buckets = _read_buckets(bytes, h.offsets[0]);
     if (pack.buckets.empty()) return std::nullopt;
-    pack.contexts = _read_contexts(bytes, offsets[1]);
+    pack.contexts = _read_contexts(bytes, h.offsets[1]);
     if (pack.contexts.empty()) return std::nullopt;
-    pack.templates = _read_templates(bytes, offsets[2]);
+    pack.templates = _read_templates(bytes, h.offsets[2]);
     if (pack.templates.empty()) return std::nullopt;
-    pack.chunks = _read_chunks(bytes, offsets[3], payload);
-    if (pack.chunks.empty()) return std::nullopt;
-    pack.build_stone_to_chunk();
-    pack.bytes = std::move(bytes);
-    return pack;
-}
-
-std::optional<StonePack> StonePackCodec::_parse_direct_pack_index(std::vector<uint8_t> bytes, int64_t file_size) {
-    ByteReader reader(bytes);
-    if (reader.read_string() != MAGIC_DIRECT) return std::nullopt;
-    if (reader.read_u16() != VERSION_DIRECT || reader.read_u32() != SCHEMA_HASH ||
-        reader.read_u16() != COMPRESSION_MODE)
-        return std::nullopt;
-    std::vector<int64_t> offsets;
-    for (int i = 0; i < 6; ++i) offsets.push_back(reader.read_u32());
-    const int64_t payload = offsets[5];
-    if (reader.failed || offsets[0] < DIRECT_HEADER_SIZE || !strictly_increasing(offsets) || payload > file_size ||
-        payload > static_cast<int64_t>(bytes.size()))
-        return std::nullopt;
-
-    StonePack pack;
-    pack.format_version = VERSION_DIRECT;
-    pack.buckets = _read_buckets(bytes, offsets[0]);
-    if (pack.buckets.empty()) return std::nullopt;
-    pack.contexts = _read_contexts(bytes, offsets[1]);
-    if (pack.contexts.empty()) return std::nullopt;
-    pack.templates = _read_templates(bytes, offsets[2]);
-    if (pack.templates.empty()) return std::nullopt;
-    pack.market_lite = _read_direct_lite_records(bytes, offsets[3]);
-    if (pack.market_lite.empty()) return std::nullopt;
-    pack.record_index = _read_direct_record_index(bytes, offsets[4], payload);
-    if (pack.record_index.empty()) return std::nullopt;
-    pack.build_lite_by_stone_id();
-    pack.build_record_index_by_stone_id();
+    if (h.direct) {
+        pack.market_lite = _read_direct_lite_records(bytes, h.offsets[3]);
+        if (pack.market_lite.empty()) return std::nullopt;
+        pack.record_index = _read_direct_record_index(bytes, h.offsets[4], payload);
+        if (pack.record_index.empty()) return std::nullopt;
+        pack.build_lite_by_stone_id();
+        pack.build_record_index_by_stone_id();
+    } else {
+        pack.chunks = _read_chunks(bytes, h.offsets[3], payload);
+        if (pack.chunks.empty()) return std::nullopt;
+        pack.build_stone_to_chunk();
+    }
     pack.bytes = std::move(bytes);
     return pack;
 }
 
 // ---- Section readers -------------------------------------------------------------------------------
 // Each reader walks its section from its offset and gives up at the first read that runs past the
-// end; a loop over a count from the file therefore ends after at most one entry per remaining byte.
+// end, answering an empty table then.
 
-std::vector<StonePack::Bucket> StonePackCodec::_read_buckets(const std::vector<uint8_t>& bytes, int64_t offset) {
+namespace {
+
+// The u32 count at `offset` and that many entries read by `read_entry`; empty when any read fails.
+template <typename ReadEntry>
+auto read_section(const std::vector<uint8_t>& bytes, int64_t offset, ReadEntry read_entry) {
     ByteReader reader(bytes);
     reader.seek(offset);
-    const int64_t count = reader.read_u32();
-    std::vector<StonePack::Bucket> out;
-    for (int64_t i = 0; i < count && !reader.failed; ++i) {
-        StonePack::Bucket bucket;
-        bucket.key = reader.read_string();
-        const int64_t n = reader.read_u16();
-        for (int64_t k = 0; k < n && !reader.failed; ++k) bucket.stone_ids.push_back(reader.read_u32());
-        out.push_back(std::move(bucket));
-    }
-    if (reader.failed) return {};
+    auto out = reader.read_list(reader.read_u32(), read_entry);
+    if (reader.failed) out.clear();
     return out;
+}
+
+int64_t read_id(ByteReader& r) { return r.read_u32(); }
+
+StonePack::TemplateRef read_template_ref(ByteReader& r) {
+    StonePack::TemplateRef ref;
+    ref.template_id = r.read_u32();
+    ref.weight = r.read_u32();
+    return ref;
+}
+
+StonePack::BucketWeight read_bucket_weight(ByteReader& r) {
+    StonePack::BucketWeight bw;
+    bw.bucket_id = r.read_u16();
+    bw.weight = r.read_u32();
+    return bw;
+}
+
+StonePack::Slot read_slot(ByteReader& r) { return {r.read_list(r.read_u16(), read_bucket_weight)}; }
+
+}  // namespace
+
+std::vector<StonePack::Bucket> StonePackCodec::_read_buckets(const std::vector<uint8_t>& bytes, int64_t offset) {
+    return read_section(bytes, offset, [](ByteReader& r) {
+        StonePack::Bucket bucket;
+        bucket.key = r.read_string();
+        bucket.stone_ids = r.read_list(r.read_u16(), read_id);
+        return bucket;
+    });
 }
 
 std::map<std::string, std::vector<StonePack::TemplateRef>> StonePackCodec::_read_contexts(
     const std::vector<uint8_t>& bytes, int64_t offset) {
-    ByteReader reader(bytes);
-    reader.seek(offset);
-    const int64_t count = reader.read_u32();
+    const std::vector<StonePack::Context> entries = read_section(bytes, offset, [](ByteReader& r) {
+        StonePack::Context c;
+        c.field_id = r.read_string();
+        c.day_bucket = r.read_u8();
+        c.supplier_level = r.read_u8();
+        c.templates = r.read_list(r.read_u16(), read_template_ref);
+        return c;
+    });
+    // Keyed as the loader looks them up; a later context with the same key replaces an earlier one.
     std::map<std::string, std::vector<StonePack::TemplateRef>> out;
-    for (int64_t i = 0; i < count && !reader.failed; ++i) {
-        const std::string field_id = reader.read_string();
-        const int64_t day = reader.read_u8();
-        const int64_t supplier = reader.read_u8();
-        const int64_t t = reader.read_u16();
-        std::vector<StonePack::TemplateRef> refs;
-        for (int64_t k = 0; k < t && !reader.failed; ++k) {
-            StonePack::TemplateRef ref;
-            ref.template_id = reader.read_u32();
-            ref.weight = reader.read_u32();
-            refs.push_back(ref);
-        }
-        out[context_key(field_id, day, supplier)] = std::move(refs);
-    }
-    if (reader.failed) return {};
+    for (const StonePack::Context& c : entries)
+        out[context_key(c.field_id, c.day_bucket, c.supplier_level)] = c.templates;
     return out;
 }
 
 std::vector<StonePack::Template> StonePackCodec::_read_templates(const std::vector<uint8_t>& bytes, int64_t offset) {
-    ByteReader reader(bytes);
-    reader.seek(offset);
-    const int64_t count = reader.read_u32();
-    std::vector<StonePack::Template> out;
-    for (int64_t i = 0; i < count && !reader.failed; ++i) {
-        StonePack::Template tmpl;
-        const int64_t slots = reader.read_u8();
-        for (int64_t s = 0; s < slots && !reader.failed; ++s) {
-            StonePack::Slot slot;
-            const int64_t w = reader.read_u16();
-            for (int64_t k = 0; k < w && !reader.failed; ++k) {
-                StonePack::BucketWeight bw;
-                bw.bucket_id = reader.read_u16();
-                bw.weight = reader.read_u32();
-                slot.bucket_weights.push_back(bw);
-            }
-            tmpl.slots.push_back(std::move(slot));
-        }
-        out.push_back(std::move(tmpl));
-    }
-    if (reader.failed) return {};
-    return out;
+    return read_section(bytes, offset,
+                        [](ByteReader& r) { return StonePack::Template{r.read_list(r.read_u8(), read_slot)}; });
 }
 
 std::vector<StonePack::ChunkEntry> StonePackCodec::_read_chunks(const std::vector<uint8_t>& bytes, int64_t offset,
                                                                 int64_t payload_offset) {
-    ByteReader reader(bytes);
-    reader.seek(offset);
-    const int64_t count = reader.read_u32();
-    std::vector<StonePack::ChunkEntry> out;
-    for (int64_t i = 0; i < count && !reader.failed; ++i) {
+    std::vector<StonePack::ChunkEntry> out = read_section(bytes, offset, [payload_offset](ByteReader& r) {
         StonePack::ChunkEntry entry;
-        entry.index = i;
-        entry.first_id = reader.read_u32();
-        entry.count = reader.read_u16();
-        entry.offset = payload_offset + reader.read_u32();
-        entry.compressed_size = reader.read_u32();
-        entry.raw_size = reader.read_u32();
-        entry.crc32 = reader.read_u32();
-        out.push_back(entry);
-    }
-    if (reader.failed) return {};
+        entry.first_id = r.read_u32();
+        entry.count = r.read_u16();
+        entry.offset = payload_offset + r.read_u32();
+        entry.compressed_size = r.read_u32();
+        entry.raw_size = r.read_u32();
+        entry.crc32 = r.read_u32();
+        return entry;
+    });
+    for (size_t i = 0; i < out.size(); ++i) out[i].index = static_cast<int64_t>(i);
     return out;
 }
 
 std::vector<StoneLiteRecord> StonePackCodec::_read_direct_lite_records(const std::vector<uint8_t>& bytes,
                                                                        int64_t offset) {
-    ByteReader reader(bytes);
-    reader.seek(offset);
-    const int64_t count = reader.read_u32();
-    std::vector<StoneLiteRecord> out;
-    for (int64_t i = 0; i < count && !reader.failed; ++i) {
+    std::vector<StoneLiteRecord> out = read_section(bytes, offset, [](ByteReader& r) {
         StoneLiteRecord lite;
-        lite.lite_index = i;
-        lite.stone_id = reader.read_u32();
-        lite.seed = reader.read_u32();
-        lite.display_name = reader.read_string();
-        lite.purchase_price = reader.read_u32();
-        lite.true_value = static_cast<double>(reader.read_u32()) / 100.0;
-        lite.bo_count = reader.read_u8();
-        lite.nuo_count = reader.read_u8();
-        lite.dou_count = reader.read_u8();
-        lite.color_band_count = reader.read_u8();
-        lite.small_crack_count = reader.read_u8();
-        lite.big_crack_count = reader.read_u8();
-        lite.variant_index = reader.read_u8();
-        lite.base_tier = reader.read_u8();
-        lite.base_variant = reader.read_u8();
-        lite.color_profile_id = reader.read_string();
-        lite.market_badge_text = reader.read_string();
-        lite.market_badge_note = reader.read_string();
-        lite.outline_radii = _read_outline(reader);
-        out.push_back(std::move(lite));
-    }
-    if (reader.failed) return {};
+        lite.stone_id = r.read_u32();
+        lite.seed = r.read_u32();
+        lite.display_name = r.read_string();
+        lite.purchase_price = r.read_u32();
+        lite.true_value = static_cast<double>(r.read_u32()) / 100.0;
+        for (int64_t* field : {&lite.bo_count, &lite.nuo_count, &lite.dou_count, &lite.color_band_count,
+                               &lite.small_crack_count, &lite.big_crack_count, &lite.variant_index, &lite.base_tier,
+                               &lite.base_variant})
+            *field = r.read_u8();
+        lite.color_profile_id = r.read_string();
+        lite.market_badge_text = r.read_string();
+        lite.market_badge_note = r.read_string();
+        lite.outline_radii = _read_outline(r);
+        return lite;
+    });
+    for (size_t i = 0; i < out.size(); ++i) out[i].lite_index = static_cast<int64_t>(i);
     return out;
 }
 
 std::vector<StonePack::RecordIndexEntry> StonePackCodec::_read_direct_record_index(const std::vector<uint8_t>& bytes,
                                                                                    int64_t offset,
                                                                                    int64_t payload_offset) {
-    ByteReader reader(bytes);
-    reader.seek(offset);
-    const int64_t count = reader.read_u32();
-    std::vector<StonePack::RecordIndexEntry> out;
-    for (int64_t i = 0; i < count && !reader.failed; ++i) {
+    std::vector<StonePack::RecordIndexEntry> out = read_section(bytes, offset, [payload_offset](ByteReader& r) {
         StonePack::RecordIndexEntry entry;
-        entry.index = i;
-        entry.stone_id = reader.read_u32();
-        entry.offset = payload_offset + reader.read_u32();
-        entry.compressed_size = reader.read_u32();
-        entry.raw_size = reader.read_u32();
-        entry.crc32 = reader.read_u32();
-        entry.lite_index = reader.read_u32();
-        out.push_back(entry);
-    }
-    if (reader.failed) return {};
+        entry.stone_id = r.read_u32();
+        entry.offset = payload_offset + r.read_u32();
+        entry.compressed_size = r.read_u32();
+        entry.raw_size = r.read_u32();
+        entry.crc32 = r.read_u32();
+        entry.lite_index = r.read_u32();
+        return entry;
+    });
+    for (size_t i = 0; i < out.size(); ++i) out[i].index = static_cast<int64_t>(i);
     return out;
 }
 
 // ---- Section writers -------------------------------------------------------------------------------
+
+namespace {
+
+// Stores a raw body at the end of the payload and fills the entry's framing fields (offset relative
+// to the payload, stored and raw sizes, CRC of the raw bytes).
+template <typename Entry>
+void append_body(std::vector<uint8_t>& payload, const std::vector<uint8_t>& raw, Entry& entry) {
+    const std::vector<uint8_t> stored = StonePackCodec::_store_body(raw);
+    entry.offset = static_cast<int64_t>(payload.size());
+    entry.compressed_size = static_cast<int64_t>(stored.size());
+    entry.raw_size = static_cast<int64_t>(raw.size());
+    entry.crc32 = StonePackCodec::_crc32(raw);
+    payload.insert(payload.end(), stored.begin(), stored.end());
+}
+
+}  // namespace
 
 std::vector<uint8_t> StonePackCodec::_write_bucket_section(
     const std::vector<std::string>& bucket_keys, const std::map<std::string, std::vector<int64_t>>& bucket_stone_ids) {
@@ -451,16 +435,11 @@ StonePackCodec::ChunkWrite StonePackCodec::_write_chunks(const std::vector<const
                 _write_stone_record_from_record(raw, empty);
             }
         }
-        const std::vector<uint8_t> stored = _store_body(raw.data);
         StonePack::ChunkEntry entry;
         entry.index = number;
         entry.first_id = first_stone_id + start;
         entry.count = count;
-        entry.offset = static_cast<int64_t>(out.payload.size());
-        entry.compressed_size = static_cast<int64_t>(stored.size());
-        entry.raw_size = static_cast<int64_t>(raw.data.size());
-        entry.crc32 = _crc32(raw.data);
-        out.payload.insert(out.payload.end(), stored.begin(), stored.end());
+        append_body(out.payload, raw.data, entry);
         out.chunks.push_back(entry);
         if (number == 0 || number % 32 == 31) {
             _trace_pack_build_phase(profile_log_path, profile_started_msec,
@@ -500,16 +479,11 @@ StonePackCodec::DirectRecordWrite StonePackCodec::_write_direct_records(const st
     for (size_t k = 0; k < records.size(); ++k) {
         ByteWriter raw;
         _write_stone_record_from_record(raw, records[k]);
-        const std::vector<uint8_t> stored = _store_body(raw.data);
         StonePack::RecordIndexEntry entry;
         entry.index = static_cast<int64_t>(k);
         entry.stone_id = records[k].stone_id;
-        entry.offset = static_cast<int64_t>(out.payload.size());
-        entry.compressed_size = static_cast<int64_t>(stored.size());
-        entry.raw_size = static_cast<int64_t>(raw.data.size());
-        entry.crc32 = _crc32(raw.data);
         entry.lite_index = static_cast<int64_t>(k);
-        out.payload.insert(out.payload.end(), stored.begin(), stored.end());
+        append_body(out.payload, raw.data, entry);
         out.record_index.push_back(entry);
     }
     return out;
@@ -586,16 +560,10 @@ StonePackCodec::DirectPackWrite StonePackCodec::_build_direct_sections(
 
 std::optional<StonePackCodec::PackSections> StonePackCodec::split_pack_sections(
     const std::vector<uint8_t>& source_bytes) {
-    ByteReader reader(source_bytes);
-    if (reader.read_string() != MAGIC) return std::nullopt;
-    if (reader.read_u16() != VERSION || reader.read_u32() != SCHEMA_HASH || reader.read_u16() != COMPRESSION_MODE)
-        return std::nullopt;
-    std::vector<int64_t> offsets;
-    for (int i = 0; i < 5; ++i) offsets.push_back(reader.read_u32());
-    // Sections that begin inside the header would slice the header itself.
-    if (reader.failed || offsets[0] < HEADER_SIZE || !strictly_increasing(offsets) ||
-        offsets[4] > static_cast<int64_t>(source_bytes.size()))
-        return std::nullopt;
+    // Sections that begin inside the header would slice the header itself, so that is refused too.
+    const Header h = read_header(source_bytes, static_cast<int64_t>(source_bytes.size()));
+    if (!h.ok() || h.direct) return std::nullopt;
+    const std::vector<int64_t>& offsets = h.offsets;
     const auto slice = [&](int64_t from, int64_t to) {
         return std::vector<uint8_t>(source_bytes.begin() + from, source_bytes.begin() + to);
     };

@@ -61,6 +61,21 @@ public:
     static std::string context_key(const std::string& field_id, int64_t day_bucket_value, int64_t supplier_level);
 
     // --- Header and index ---
+    // Why a header is refused.
+    enum class HeaderFailure { NONE, SHORT, MAGIC, VERSION, SCHEMA, MODE, SECTION_IN_HEADER, OFFSET_ORDER, PAST_END };
+    static const char* header_failure_text(HeaderFailure failure);
+    struct Header {
+        HeaderFailure failure = HeaderFailure::NONE;
+        std::string magic;
+        bool direct = false;
+        int64_t version = 0, schema = 0, mode = 0;
+        int64_t size = 0;              // 34 or 38
+        std::vector<int64_t> offsets;  // absolute; the payload offset last
+        bool ok() const { return failure == HeaderFailure::NONE; }
+    };
+    // Reads and judges the header at the start of the bytes; the payload offset must not pass
+    // file_size. The fields read so far are kept when it is refused.
+    static Header read_header(const std::vector<uint8_t>& bytes, int64_t file_size);
     // 0 when the header is refused, else the payload offset (header plus all table sections).
     static int64_t index_size_from_header(const std::vector<uint8_t>& header_bytes, int64_t file_size);
     // The parsed pack, or nothing when the pack is refused. `file_size` lets a caller parse from the
@@ -260,8 +275,6 @@ private:
     static int64_t _clamp_u8(int64_t value);
     static int64_t _clamp_u16(int64_t value);
     static int64_t _clamp_u32(int64_t value);
-    static std::optional<StonePack> _parse_pack_index(std::vector<uint8_t> bytes, int64_t file_size);
-    static std::optional<StonePack> _parse_direct_pack_index(std::vector<uint8_t> bytes, int64_t file_size);
     // The header, then the sections back to back, with each section's absolute offset in the header.
     static std::vector<uint8_t> _assemble(const char* magic, int64_t version,
                                           const std::vector<const std::vector<uint8_t>*>& sections);

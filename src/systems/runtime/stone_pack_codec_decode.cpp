@@ -23,6 +23,41 @@ bool for_each_chunk_record(const std::vector<uint8_t>& raw, Read read, Take take
     return true;
 }
 
+// The records of a chunk whose stone ids are wanted, read by `read`; empty when the chunk fails.
+template <typename Record, typename Read>
+std::map<int64_t, Record> read_chunk_selected(const StonePack& pack, int64_t chunk_index,
+                                              const std::set<int64_t>& wanted_ids, Read read) {
+    const StonePackCodec::BodyFetch body = StonePackCodec::_fetch_chunk_body(pack, chunk_index);
+    if (!body.ok()) return {};
+    std::map<int64_t, Record> out;
+    const bool ok = for_each_chunk_record(body.raw, read, [&](Record&& record) {
+        if (wanted_ids.count(record.stone_id)) {
+            const int64_t id = record.stone_id;
+            out[id] = std::move(record);
+        }
+    });
+    if (!ok) return {};
+    return out;
+}
+
+// One record per id from a direct pack, read by `read`. An id whose body fails is left out; a body
+// that verifies and still does not parse means a broken writer, and then nothing is answered rather
+// than a partial set.
+template <typename Record, typename Read>
+std::map<int64_t, Record> read_direct_selected(const StonePack& pack, const std::vector<int64_t>& stone_ids,
+                                               Read read) {
+    std::map<int64_t, Record> out;
+    for (int64_t id : stone_ids) {
+        const StonePackCodec::BodyFetch body = StonePackCodec::_fetch_direct_record_body(pack, id);
+        if (!body.ok()) continue;
+        ByteReader reader(body.raw);
+        Record record = read(reader);
+        if (reader.failed) return {};
+        out[id] = std::move(record);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::map<int64_t, StoneRecord>> StonePackCodec::_decode_chunk_records(const StonePack& pack,
@@ -31,8 +66,10 @@ std::optional<std::map<int64_t, StoneRecord>> StonePackCodec::_decode_chunk_reco
     if (!body.ok()) return std::nullopt;
     std::map<int64_t, StoneRecord> out;
     const bool ok = for_each_chunk_record(
-        body.raw, [](ByteReader& r) { return _read_stone_record(r); },
-        [&](StoneRecord&& record) { out[record.stone_id] = std::move(record); });
+        body.raw, _read_stone_record, [&](StoneRecord&& record) {
+            const int64_t id = record.stone_id;
+            out[id] = std::move(record);
+        });
     if (!ok) return std::nullopt;
     return out;
 }
@@ -49,30 +86,12 @@ std::map<int64_t, StoneData> StonePackCodec::_decode_chunk_selected(const StoneP
 std::map<int64_t, StoneRecord> StonePackCodec::_decode_chunk_records_selected(const StonePack& pack,
                                                                               int64_t chunk_index,
                                                                               const std::set<int64_t>& wanted_ids) {
-    const BodyFetch body = _fetch_chunk_body(pack, chunk_index);
-    if (!body.ok()) return {};
-    std::map<int64_t, StoneRecord> out;
-    const bool ok = for_each_chunk_record(
-        body.raw, [](ByteReader& r) { return _read_stone_record(r); },
-        [&](StoneRecord&& record) {
-            if (wanted_ids.count(record.stone_id)) out[record.stone_id] = std::move(record);
-        });
-    if (!ok) return {};
-    return out;
+    return read_chunk_selected<StoneRecord>(pack, chunk_index, wanted_ids, _read_stone_record);
 }
 
 std::map<int64_t, StoneMetricRecord> StonePackCodec::_decode_chunk_metric_records_selected(
     const StonePack& pack, int64_t chunk_index, const std::set<int64_t>& wanted_ids) {
-    const BodyFetch body = _fetch_chunk_body(pack, chunk_index);
-    if (!body.ok()) return {};
-    std::map<int64_t, StoneMetricRecord> out;
-    const bool ok = for_each_chunk_record(
-        body.raw, [](ByteReader& r) { return _read_stone_metric_record(r); },
-        [&](StoneMetricRecord&& metric) {
-            if (wanted_ids.count(metric.stone_id)) out[metric.stone_id] = metric;
-        });
-    if (!ok) return {};
-    return out;
+    return read_chunk_selected<StoneMetricRecord>(pack, chunk_index, wanted_ids, _read_stone_metric_record);
 }
 
 std::map<int64_t, std::set<int64_t>> StonePackCodec::_group_by_chunk(const StonePack& pack,
@@ -145,18 +164,7 @@ std::map<int64_t, StoneRecord> StonePackCodec::decode_selected_stone_records_fro
 
 std::map<int64_t, StoneRecord> StonePackCodec::decode_selected_stone_records_from_direct_pack(
     const StonePack& pack, const std::vector<int64_t>& stone_ids) {
-    std::map<int64_t, StoneRecord> out;
-    for (int64_t id : stone_ids) {
-        const BodyFetch body = _fetch_direct_record_body(pack, id);
-        if (!body.ok()) continue;
-        ByteReader reader(body.raw);
-        StoneRecord record = _read_stone_record(reader);
-        // A record that passed its checksum and still does not parse means a broken writer: the
-        // whole answer is withheld rather than handing out a partial set.
-        if (reader.failed) return {};
-        out[id] = std::move(record);
-    }
-    return out;
+    return read_direct_selected<StoneRecord>(pack, stone_ids, _read_stone_record);
 }
 
 std::map<int64_t, StoneMetricRecord> StonePackCodec::decode_selected_stone_metric_records_from_pack(
@@ -170,16 +178,7 @@ std::map<int64_t, StoneMetricRecord> StonePackCodec::decode_selected_stone_metri
 
 std::map<int64_t, StoneMetricRecord> StonePackCodec::decode_selected_stone_metric_records_from_direct_pack(
     const StonePack& pack, const std::vector<int64_t>& stone_ids) {
-    std::map<int64_t, StoneMetricRecord> out;
-    for (int64_t id : stone_ids) {
-        const BodyFetch body = _fetch_direct_record_body(pack, id);
-        if (!body.ok()) continue;
-        ByteReader reader(body.raw);
-        const StoneMetricRecord metric = _read_stone_metric_record(reader);
-        if (reader.failed) return {};
-        out[id] = metric;
-    }
-    return out;
+    return read_direct_selected<StoneMetricRecord>(pack, stone_ids, _read_stone_metric_record);
 }
 
 std::map<int64_t, StoneLiteRecord> StonePackCodec::decode_selected_lite_records_from_direct_pack(

@@ -125,23 +125,14 @@ StoneRecord head_of_stone(const StoneData& stone, int64_t stone_id) {
 }  // namespace
 
 void StonePackCodec::_write_sparse_block_stats(ByteWriter& writer, const StoneData& stone) {
-    std::vector<int64_t> kept;
-    for (size_t i = 0; i < stone.block_stats.size(); ++i)
-        if (stone.block_stats[i].has_jade_or_crack()) kept.push_back(static_cast<int64_t>(i));
-    const int64_t n = _fit_count(kept.size(), U16_MAX, "A stone's block list");
-    writer.write_u16(n);
-    for (int64_t k = 0; k < n; ++k) {
-        const StoneBlockStats& stats = stone.block_stats[kept[k]];
-        writer.write_u16(_clamp_u16(kept[k]));
-        writer.write_u8(_clamp_u8(stats.bo_count));
-        writer.write_u8(_clamp_u8(stats.nuo_count));
-        writer.write_u8(_clamp_u8(stats.dou_count));
-        writer.write_u8(_clamp_u8(stats.color_band_count));
-        write_crack_refs(writer, stats.small_crack_refs,
-                         _fit_count(stats.small_crack_refs.size(), U8_MAX, "A block's small crack list"));
-        write_crack_refs(writer, stats.big_crack_refs,
-                         _fit_count(stats.big_crack_refs.size(), U8_MAX, "A block's big crack list"));
+    std::vector<StoneRecord::SparseBlock> sparse;
+    for (size_t i = 0; i < stone.block_stats.size(); ++i) {
+        const StoneBlockStats& b = stone.block_stats[i];
+        if (!b.has_jade_or_crack()) continue;
+        sparse.push_back({static_cast<int64_t>(i), b.bo_count, b.nuo_count, b.dou_count, b.color_band_count,
+                          b.small_crack_refs, b.big_crack_refs});
     }
+    _write_sparse_block_stats_from_records(writer, sparse);
 }
 
 void StonePackCodec::_write_sparse_block_stats_from_records(ByteWriter& writer,
@@ -177,70 +168,61 @@ void StonePackCodec::_write_stone_record_from_record(ByteWriter& writer, const S
 }
 
 // ---- Readers ---------------------------------------------------------------------------------------
-// Lists are filled entry by entry and stop at the first failed read, so a count from the file never
-// sizes an allocation.
-
-std::vector<double> StonePackCodec::_read_outline(ByteReader& reader) {
-    const int64_t m = reader.read_u8();
-    std::vector<double> out;
-    for (int64_t i = 0; i < m && !reader.failed; ++i) out.push_back(static_cast<double>(reader.read_u16()) / 10000.0);
-    return out;
-}
-
-std::vector<StoneLayerData> StonePackCodec::_read_layers(ByteReader& reader) {
-    const int64_t n = reader.read_u8();
-    std::vector<StoneLayerData> out;
-    for (int64_t i = 0; i < n && !reader.failed; ++i) {
-        StoneLayerData layer;
-        // Enumerations are kept as stored; the stone's code reads unknown values safely.
-        layer.layout_type = static_cast<StoneLayerData::LayoutType>(reader.read_u8());
-        layer.subtype = static_cast<StoneLayerData::SeedSubtype>(reader.read_u8());
-        layer.stamp_id = reader.read_u8();
-        layer.sprite_index = reader.read_u8();
-        layer.crack_size = static_cast<StoneLayerData::CrackSize>(reader.read_u8());
-        const double x = _unit_unquantize(reader.read_u16());
-        const double y = _unit_unquantize(reader.read_u16());
-        layer.position_uv = {static_cast<float>(x), static_cast<float>(y)};
-        layer.rotation = _angle_unquantize(reader.read_u16());
-        layer.scale = static_cast<double>(reader.read_u16()) / 10000.0;
-        const int64_t p = reader.read_u8();
-        for (int64_t k = 0; k < p && !reader.failed; ++k) {
-            const double px = _unit_unquantize(reader.read_u16());
-            const double py = _unit_unquantize(reader.read_u16());
-            const double pz = _unit_unquantize(reader.read_u16());
-            layer.value_points.push_back({static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz)});
-        }
-        out.push_back(std::move(layer));
-    }
-    return out;
-}
+// Lists are filled entry by entry and stop at the first failed read (ByteReader::read_list).
 
 namespace {
 
-std::vector<int64_t> read_crack_refs(ByteReader& reader) {
-    const int64_t count = reader.read_u8();
-    std::vector<int64_t> refs;
-    for (int64_t k = 0; k < count && !reader.failed; ++k) refs.push_back(reader.read_u16());
-    return refs;
+double read_radius(ByteReader& r) { return static_cast<double>(r.read_u16()) / 10000.0; }
+int64_t read_crack_ref(ByteReader& r) { return r.read_u16(); }
+
+eng::Vec3f read_value_point(ByteReader& r) {
+    const double x = StonePackCodec::_unit_unquantize(r.read_u16());
+    const double y = StonePackCodec::_unit_unquantize(r.read_u16());
+    const double z = StonePackCodec::_unit_unquantize(r.read_u16());
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+}
+
+StoneLayerData read_layer(ByteReader& r) {
+    StoneLayerData layer;
+    // Enumerations are kept as stored; the stone's code reads unknown values safely.
+    layer.layout_type = static_cast<StoneLayerData::LayoutType>(r.read_u8());
+    layer.subtype = static_cast<StoneLayerData::SeedSubtype>(r.read_u8());
+    layer.stamp_id = r.read_u8();
+    layer.sprite_index = r.read_u8();
+    layer.crack_size = static_cast<StoneLayerData::CrackSize>(r.read_u8());
+    const double x = StonePackCodec::_unit_unquantize(r.read_u16());
+    const double y = StonePackCodec::_unit_unquantize(r.read_u16());
+    layer.position_uv = {static_cast<float>(x), static_cast<float>(y)};
+    layer.rotation = StonePackCodec::_angle_unquantize(r.read_u16());
+    layer.scale = static_cast<double>(r.read_u16()) / 10000.0;
+    layer.value_points = r.read_list(r.read_u8(), read_value_point);
+    return layer;
+}
+
+StoneRecord::SparseBlock read_sparse_block(ByteReader& r) {
+    StoneRecord::SparseBlock block;
+    block.block_index = r.read_u16();
+    block.bo_count = r.read_u8();
+    block.nuo_count = r.read_u8();
+    block.dou_count = r.read_u8();
+    block.color_band_count = r.read_u8();
+    block.small_crack_refs = r.read_list(r.read_u8(), read_crack_ref);
+    block.big_crack_refs = r.read_list(r.read_u8(), read_crack_ref);
+    return block;
 }
 
 }  // namespace
 
+std::vector<double> StonePackCodec::_read_outline(ByteReader& reader) {
+    return reader.read_list(reader.read_u8(), read_radius);
+}
+
+std::vector<StoneLayerData> StonePackCodec::_read_layers(ByteReader& reader) {
+    return reader.read_list(reader.read_u8(), read_layer);
+}
+
 std::vector<StoneRecord::SparseBlock> StonePackCodec::_read_sparse_block_stats(ByteReader& reader) {
-    const int64_t n = reader.read_u16();
-    std::vector<StoneRecord::SparseBlock> out;
-    for (int64_t i = 0; i < n && !reader.failed; ++i) {
-        StoneRecord::SparseBlock block;
-        block.block_index = reader.read_u16();
-        block.bo_count = reader.read_u8();
-        block.nuo_count = reader.read_u8();
-        block.dou_count = reader.read_u8();
-        block.color_band_count = reader.read_u8();
-        block.small_crack_refs = read_crack_refs(reader);
-        block.big_crack_refs = read_crack_refs(reader);
-        out.push_back(std::move(block));
-    }
-    return out;
+    return reader.read_list(reader.read_u16(), read_sparse_block);
 }
 
 StoneRecord StonePackCodec::_read_stone_record(ByteReader& reader) {

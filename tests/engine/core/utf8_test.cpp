@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/utf8.h"
 
@@ -43,6 +44,16 @@ TEST(Utf8, TruncateNeverSplitsACharacter) {
     EXPECT_EQ(Utf8::truncate("abc", 2), "ab");
     // A run of continuation bytes is no character: the cut stays where it was asked for.
     EXPECT_EQ(Utf8::truncate(std::string(8, '\x80'), 5).size(), 5u);
+}
+
+TEST(Utf8, CodePointsStepOverIllFormedPartsWhole) {
+    const std::string text = "a玉\xF0\x9F\x92\x8E\xE7\x8E" "A\x80";
+    std::vector<char32_t> got;
+    for (size_t pos = 0; pos < text.size();) got.push_back(Utf8::next_code_point(text, pos));
+    EXPECT_EQ(got, (std::vector<char32_t>{U'a', U'玉', 0x1F48E, 0xFFFD, U'A', 0xFFFD}));
+    size_t end = text.size();
+    EXPECT_EQ(Utf8::next_code_point(text, end), 0u);
+    EXPECT_EQ(end, text.size());
 }
 
 }  // namespace

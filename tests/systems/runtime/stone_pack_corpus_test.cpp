@@ -31,19 +31,12 @@ using testing_support::read_stone_pack_every_way;
 using testing_support::StonePackReadOutcome;
 using Bytes = std::vector<uint8_t>;
 namespace fx = lm::pack_fixture;
+using fx::put_u16;
+using fx::put_u32;
+using fx::u32_at;
 
 const char* CORPUS_DIR = "stone_packs/corpus";
 
-uint32_t u32_at(const Bytes& b, size_t at) {
-    return static_cast<uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16)) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-void put_u32(Bytes& b, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
-}
-void put_u16(Bytes& b, size_t at, uint16_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
 
 StonePackReadOutcome read(const Bytes& b, int64_t max_full_stones = 8) {
     return read_stone_pack_every_way(b.data(), b.size(), max_full_stones);

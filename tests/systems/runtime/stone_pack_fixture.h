@@ -16,6 +16,18 @@
 
 namespace lm::pack_fixture {
 
+// Little-endian fields of a pack's bytes, for tests that damage them in place.
+inline uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16)) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+inline void put_u32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+}
+inline void put_u16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
 // A stone whose contents vary with `n`; with `on_grid` every stored value is exactly representable,
 // so a written and read-back stone compares equal field by field.
 inline StoneData make_stone(int64_t n, bool on_grid = true) {
