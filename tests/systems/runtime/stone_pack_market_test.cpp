@@ -507,3 +507,40 @@ TEST_F(PackMarketAsync, PreviewThatCannotBeTrustedIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped default pack: the frame-budgeted market's previews materialise into the very stones the
+// synchronous market decodes, on several days and supplier levels.
+TEST(ShippedPack, PreviewsMaterialiseIntoTheStonesOfTheSynchronousMarket) {
+    if (!eng::FileSystem::resource_exists(StonePackLoader::DEFAULT_PACK_PATH))
+        GTEST_SKIP() << "no shipped pack";
+    StonePackLoader::clear_cache();
+    eng::Scheduler::main().reset_for_tests();
+    const StoneValueTuning tuning = StoneValueTuning::default_tuning();
+    for (const auto& [day, supplier] : std::vector<std::pair<int64_t, int64_t>>{{1, 0}, {3, 2}, {6, 10}}) {
+        SCOPED_TRACE(day * 100 + supplier);
+        const std::vector<StoneData> full =
+            StonePackLoader::generate_day_stones_from_pack(day, RUN_SEED, OLD_STREET, supplier, DEFAULT_PATH, &tuning);
+        ASSERT_FALSE(full.empty()) << StonePackLoader::last_error();
+        eng::Task<std::vector<StoneData>> task = StonePackLoader::generate_day_stones_from_pack_async(
+            day, RUN_SEED, OLD_STREET, supplier, DEFAULT_PATH, &tuning, 0);
+        ASSERT_TRUE(task.done());
+        std::vector<StoneData>& previews = task.result();
+        ASSERT_EQ(previews.size(), full.size());
+        for (size_t i = 0; i < full.size(); ++i) {
+            ASSERT_TRUE(previews[i].prebaked_lite_preview);
+            EXPECT_EQ(previews[i].purchase_price, full[i].purchase_price);
+            EXPECT_EQ(previews[i].true_value, full[i].true_value);
+            const auto bought = StonePackLoader::materialize_stone_if_needed(
+                std::make_shared<StoneData>(std::move(previews[i])), &tuning);
+            ASSERT_TRUE(bought) << StonePackLoader::last_error();
+            EXPECT_EQ(bought->display_name, full[i].display_name);
+            EXPECT_EQ(bought->purchase_price, full[i].purchase_price);
+            expect_same_contents(*bought, full[i]);
+        }
+    }
+    StonePackLoader::clear_cache();
+}
+
+}  // namespace
