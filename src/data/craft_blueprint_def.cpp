@@ -95,15 +95,15 @@ std::vector<Vec2f> bounds_corners(const eng::Rect2f& r) {
     return {r.position, r.position + Vec2f(r.size.x, 0.0f), r.end(), r.position + Vec2f(0.0f, r.size.y)};
 }
 
+// p lies within the vertical span of the segment; whether it lies on it.
 bool point_on_segment(Vec2f p, Vec2f a, Vec2f b) {
+    if (p.x < (a.x < b.x ? a.x : b.x) || p.x > (a.x < b.x ? b.x : a.x)) return false;
     const double abx = double(b.x) - a.x, aby = double(b.y) - a.y;
     const double apx = double(p.x) - a.x, apy = double(p.y) - a.y;
     const double length_sq = abx * abx + aby * aby;
     if (length_sq == 0.0) return apx == 0.0 && apy == 0.0;
     const double cross = abx * apy - aby * apx;
-    if (std::fabs(cross) > 1e-9 * std::fmax(1.0, length_sq)) return false;
-    const double dot = abx * apx + aby * apy;
-    return dot >= 0.0 && dot <= length_sq;
+    return std::fabs(cross) <= 1e-9 * std::fmax(1.0, length_sq);
 }
 
 }  // namespace
@@ -309,10 +309,10 @@ bool CraftBlueprintDef::_overlay_alpha_hit(Vec2f p) const {
     const double height = std::fmax(0.001, local_bounds.size.y);
     const double u = (p.x - local_bounds.position.x) / width;
     const double v = (local_bounds.end().y - p.y) / height;
-    const int64_t column =
-        eng::clampi(static_cast<int64_t>(std::floor(region.position.x + u * region.size.x)), 0, overlay->width() - 1);
-    const int64_t row =
-        eng::clampi(static_cast<int64_t>(std::floor(region.position.y + v * region.size.y)), 0, overlay->height() - 1);
+    const int64_t column = eng::clampi(eng::to_int64_saturating(std::floor(region.position.x + u * region.size.x)), 0,
+                                       overlay->width() - 1);
+    const int64_t row = eng::clampi(eng::to_int64_saturating(std::floor(region.position.y + v * region.size.y)), 0,
+                                    overlay->height() - 1);
     return overlay->get_pixel(column, row).a >= ALPHA_THRESHOLD_BYTE;
 }
 
@@ -406,8 +406,12 @@ bool CraftBlueprintDef::_sampled_point_hit(Vec2f p, double radius) const {
     if (!local_bounds.grow(static_cast<float>(t)).has_point(p)) return false;
     _ensure_sample_index();
     const double c = _sample_index.cell_size;
-    const int64_t gx = eng::to_int64_saturating(std::floor((p.x - _sample_index.origin.x) / c));
-    const int64_t gy = eng::to_int64_saturating(std::floor((p.y - _sample_index.origin.y) / c));
+    // Cells far out share the edge cells (as in the index), and the neighbour loop cannot overflow.
+    constexpr int64_t LIMIT = std::numeric_limits<int32_t>::max() - 2;
+    const int64_t gx =
+        eng::clampi(eng::to_int64_saturating(std::floor((p.x - _sample_index.origin.x) / c)), -LIMIT, LIMIT);
+    const int64_t gy =
+        eng::clampi(eng::to_int64_saturating(std::floor((p.y - _sample_index.origin.y) / c)), -LIMIT, LIMIT);
     const double radius_sq = radius * radius;
     for (int64_t y = gy - 1; y <= gy + 1; ++y) {
         for (int64_t x = gx - 1; x <= gx + 1; ++x) {
@@ -429,6 +433,8 @@ bool CraftBlueprintDef::polygon_contains_point(const Polygon& polygon, Vec2f p) 
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         const Vec2f& a = polygon[i];
         const Vec2f& b = polygon[j];
+        // An edge entirely above or below the point neither holds it nor crosses its ray.
+        if ((p.y < a.y && p.y < b.y) || (p.y > a.y && p.y > b.y)) continue;
         if (point_on_segment(p, a, b)) return true;
         if ((a.y > p.y) != (b.y > p.y)) {
             const double x_cross = a.x + (double(p.y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/json_reader.h"
+#include "data/craft_fit_result.h"
+#include "data/craft_shape_evaluation.h"
 #include "engine/core/vec2f.h"
 
 namespace lm {
@@ -45,6 +47,46 @@ public:
     static CraftShapeData from_dict(const eng::Json& dict);
 
     CraftShapeData duplicate_runtime() const { return *this; }
+
+    // Stores a full evaluation (the coverages are not kept) and ends the pending state.
+    void apply_evaluation(const CraftShapeEvaluation& evaluation) {
+        is_valid = evaluation.valid;
+        invalid_reason = evaluation.reason;
+        region_value = evaluation.region_value;
+        small_crack_points = evaluation.small_crack_points;
+        big_crack_points = evaluation.big_crack_points;
+        crack_penalty = evaluation.crack_penalty;
+        quality_score = evaluation.quality_score;
+        perfect_score = evaluation.perfect_score;
+        perfect_multiplier = evaluation.perfect_multiplier;
+        value_pending = false;
+    }
+    // Stores a fit-only verdict; the value fields keep their older content, so the value is pending.
+    void apply_fit_only_evaluation(const CraftFitResult& evaluation) {
+        is_valid = evaluation.valid;
+        invalid_reason = evaluation.reason;
+        value_pending = true;
+    }
+
+    // Tells one record object from another for the stone's geometry cache (instance ids repeat: trial
+    // moulds, a cleared stone). Every new record and every copy gets a fresh one.
+    uint64_t identity() const { return _identity.value; }
+
+private:
+    class Identity {
+    public:
+        Identity() : value(next()) {}
+        Identity(const Identity&) : value(next()) {}
+        Identity& operator=(const Identity&) { return *this; }  // an assigned record stays the same object
+        uint64_t value;
+
+    private:
+        static uint64_t next() {
+            static uint64_t counter = 0;
+            return ++counter;
+        }
+    };
+    Identity _identity;
 };
 
 }  // namespace lm

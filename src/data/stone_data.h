@@ -9,16 +9,25 @@
 //   stone_data_potential.cpp  processing potential estimates
 //   stone_data_checkpoints.cpp collector-bid checkpoints
 //   stone_data_dict.cpp       run and jewelry dictionary forms
+//   stone_data_craft.cpp      placed moulds: add, move, remove, refresh, crack repair, automatic placement
+//   stone_data_craft_evaluation.cpp  full mould evaluation, region value, layer snapshots
+//   stone_data_craft_fit.cpp  mould geometry cache, crack and overlap tests
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <array>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/appraisal_range.h"
+#include "data/blocking_crack_info.h"
+#include "data/craft_blueprint_def.h"
+#include "data/craft_placement.h"
 #include "data/craft_shape_data.h"
+#include "data/craft_shape_geometry.h"
 #include "data/processing_potential_breakdown.h"
 #include "data/scratch_stamp_result.h"
 #include "data/stone_block_stats.h"
@@ -217,6 +226,94 @@ public:
     int64_t next_bid_checkpoint_index(const std::vector<double>& checkpoints) const;
     void mark_bid_checkpoint(int64_t index);
 
+    // ---- Placed moulds ----
+    // Budget of samples every quick mould test works on.
+    static constexpr int64_t FAST_EVAL_SAMPLE_BUDGET = 96;
+    static constexpr int64_t PROBE_INSTANCE_ID = -999;  // automatic placement's probe; no placed mould has it
+    static constexpr std::array<double, 4> AUTO_CRAFT_POSITION_RADII = {0.13, 0.21, 0.29, 0.37};
+    static constexpr std::array<double, 6> AUTO_CRAFT_GRID_X = {0.24, 0.34, 0.44, 0.56, 0.66, 0.76};
+    static constexpr std::array<double, 5> AUTO_CRAFT_GRID_Y = {0.32, 0.42, 0.52, 0.62, 0.72};
+    static constexpr int64_t CRAFT_PERF_THRESHOLD_USEC = 2000;  // slower mould work prints a "[CraftPerf]" line
+
+    // Adding, moving and removing. Positions are clamped into 0..1 and scales into the blueprint's range;
+    // a mould that does not fit stays on the stone, invalid with its reason. Null when no blueprint loads
+    // (add) or no mould has the id (update).
+    CraftShapeData* add_craft_shape(int64_t blueprint_id);  // at the automatic position
+    CraftShapeData* add_craft_shape(int64_t blueprint_id, eng::Vec2f position);
+    CraftShapeData* add_craft_shape(int64_t blueprint_id, const CraftPlacement& placement);
+    CraftShapeData* update_craft_shape(int64_t instance_id, eng::Vec2f position, double scale, double rotation,
+                                       bool refresh_all = true, bool fit_only = false);
+    bool remove_craft_shape(int64_t instance_id, bool refresh_evaluations = true);
+    void clear_craft_shapes();
+    CraftShapeData* find_craft_shape(int64_t instance_id);
+    const CraftShapeData* find_craft_shape(int64_t instance_id) const;
+    void refresh_craft_shape_evaluations();
+    bool all_craft_shapes_valid();
+    // Removes every crack layer and crack reference and marks the stone repaired; true when anything
+    // crack-related was there to remove.
+    bool repair_cracks();
+
+    // Trial moulds: a full evaluation of a mould that is never added, against the placed ones.
+    bool shape_is_valid(eng::Vec2f position, double scale, int64_t blueprint_id = 0, double rotation = 0.0) const;
+    double shape_region_value(eng::Vec2f position, double scale, int64_t blueprint_id = 0, double rotation = 0.0) const;
+    double shape_crack_penalty(eng::Vec2f position, double scale, int64_t blueprint_id = 0, double rotation = 0.0) const;
+    double shape_perfect_multiplier(eng::Vec2f position, double scale, int64_t blueprint_id = 0,
+                                    double rotation = 0.0) const;
+
+    // Evaluations. The fit-only form (shell, big cracks, sample overlap on strided samples) serves drags;
+    // the full form (shell, polygon overlap, region value, crack points, scores) serves releases, refreshes
+    // and production. They differ on purpose in reason order, overlap test and sample stride.
+    CraftFitResult evaluate_craft_shape_fit_only(const CraftShapeData& shape) const;
+    CraftShapeEvaluation evaluate_craft_shape(const CraftShapeData& shape, bool fast = false) const;
+    // The layers under a mould in mould-local form (layer snapshot dictionaries), for jewelry items.
+    std::vector<eng::Json> capture_layer_snapshots_for_shape(const CraftShapeData& shape) const;
+
+    // Automatic placement: the first free spot from the stone's centre outward.
+    std::optional<CraftPlacement> auto_craft_position(int64_t blueprint_id) const;
+    bool has_available_auto_craft_position(int64_t blueprint_id) const;
+
+    // Mould internals shared by the evaluations, the placement and the jewelry code.
+    using BlueprintPtr = std::shared_ptr<const CraftBlueprintDef>;
+    using GeometryPtr = std::shared_ptr<const CraftShapeGeometry>;
+    void _refresh_other_shapes_overlap_after_move(const CraftShapeData& moved);
+    bool _layer_overlaps_shape(const StoneLayerData& layer, const CraftBlueprintDef& blueprint,
+                               const CraftShapeData& shape, const std::vector<eng::Vec2f>& samples,
+                               double world_to_uv) const;
+    static std::vector<eng::Vec2f> _stride_sample_points(const std::vector<eng::Vec2f>& points, int64_t budget);
+    static bool _jewelry_perfect_tier_coverage_pass(const StoneValueTuning& tuning, int64_t tier_index,
+                                                    double seed_coverage, double high_seed_coverage,
+                                                    double color_coverage, double blank_coverage);
+    static double _coverage_threshold(const std::vector<double>& table, int64_t index, double fallback);
+    bool _reveal_cracks_at_uv(eng::Vec2f uv, const StoneValueTuning& tuning);
+    static int64_t _nearest_layer_value_point_index(const StoneLayerData& layer, eng::Vec2f uv);
+    static std::vector<eng::Vec2f> _auto_craft_position_candidates();
+    eng::Vec2f _find_auto_craft_position(const CraftBlueprintDef& blueprint) const;
+    bool _craft_shape_placement_available_with_cache(const CraftBlueprintDef& blueprint, const CraftShapeData& probe,
+                                                     double world_to_uv, const std::vector<GeometryPtr>& others,
+                                                     const std::vector<BlockingCrackInfo>& cracks) const;
+    bool _craft_shape_placement_available(const CraftBlueprintDef& blueprint, const CraftShapeData& probe,
+                                          double world_to_uv) const;
+
+    // Mould geometry cache and the crack and overlap tests.
+    GeometryPtr _get_shape_geom(const CraftShapeData& shape, double world_to_uv) const;
+    void _invalidate_shape_geom(int64_t instance_id) const;
+    void _invalidate_all_shape_geom() const;
+    std::vector<GeometryPtr> _build_other_shape_geometry_cache(double world_to_uv) const;
+    const std::vector<BlockingCrackInfo>& _ensure_blocking_crack_info() const;
+    void _invalidate_blocking_crack_info() const;
+    bool _shape_hits_blocking_crack_cached(const std::vector<eng::Vec2f>& samples,
+                                           const std::vector<BlockingCrackInfo>& cracks) const;
+    bool _shape_hits_blocking_crack(const std::vector<eng::Vec2f>& samples) const;
+    bool _shape_overlaps_via_samples(const CraftBlueprintDef& blueprint, const CraftShapeData& shape,
+                                     double clamped_scale, const std::vector<eng::Vec2f>& probe_samples,
+                                     double world_to_uv, const std::vector<GeometryPtr>& others) const;
+    bool _shape_overlaps_other_shape(const CraftBlueprintDef& blueprint, const CraftShapeData& shape,
+                                     const std::vector<eng::Vec2f>& samples, double world_to_uv) const;
+    static bool _samples_in_any_polygon(const std::vector<eng::Vec2f>& points,
+                                        const std::vector<CraftBlueprintDef::Polygon>& polygons);
+    static bool _material_layer_hits_sample(const StoneLayerData& layer, eng::Vec2f uv, const StoneValueTuning& tuning);
+    static bool _crack_layer_hits_uv(const StoneLayerData& layer, eng::Vec2f uv, const StoneValueTuning& tuning);
+
 private:
     // Per-stamp block caches: an entry counts for the current stamp only when its generation equals
     // the current one, so nothing is cleared between stamps.
@@ -252,9 +349,17 @@ private:
     double _raw_revealed_color_profile_delta_value(double color_multiplier) const;
     double _craft_appraisal_coverage_fraction(double integrity) const;
 
+    bool _shell_holds(const std::vector<eng::Vec2f>& points) const;
+    CraftShapeEvaluation _shape_eval_result(CraftShapeEvaluation result) const;
+    CraftShapeEvaluation _trial_evaluation(eng::Vec2f position, double scale, int64_t blueprint_id,
+                                           double rotation) const;
+
     // Run-time caches: never copied, never stored.
     StampBlockCache _stamp_cache;
     mutable AppraisalMemo _appraisal_memo;
+    mutable std::unordered_map<int64_t, GeometryPtr> _craft_shape_geom_cache;  // by mould instance id
+    mutable std::vector<BlockingCrackInfo> _blocking_crack_info_cache;
+    mutable int64_t _blocking_crack_info_layer_count = -1;  // -1: no valid list
 };
 
 }  // namespace lm

@@ -1,7 +1,9 @@
 // Writes config/craft_blueprints.json: the six mould blueprints of the game with their collider outlines
 // and area sample grids, computed from a few shape parameters so the shipped file can be rebuilt and
 // checked. Usage: craft_blueprint_maker OUT.json | craft_blueprint_maker --check FILE.json
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ struct Shape {
     double circle_radius = 0.0;
     int64_t circle_segments = 16;
     double min_x = 0, min_y = 0, max_x = 0, max_y = 0;  // local bounds
-    double spacing = 0.045;                             // sample grid step
+    double spacing = 0.05;                              // sample grid step
 };
 
 Path circle(double cx, double cy, double r, int count) {
@@ -73,23 +75,23 @@ Shape bangle() {
 
 Shape safety_buckle() {
     Shape s;
-    s.paths = {circle(0, 0, 0.74, 56), circle(0, 0, 0.2, 20)};
-    s.min_x = s.min_y = -0.74;
-    s.max_x = s.max_y = 0.74;
+    s.paths = {circle(0, 0, 0.96, 72), circle(0, 0, 0.26, 24)};
+    s.min_x = s.min_y = -0.96;
+    s.max_x = s.max_y = 0.96;
     return s;
 }
 
 Shape plain_tablet() {
-    const double hw = 0.55, hh = 0.78, r = 0.14;
+    const double hw = 0.77, hh = 1.09, r = 0.2;
     Shape s;
     Path p;
-    append_arc(p, hw - r, -hh + r, r, -PI / 2, 0, 8);
+    append_arc(p, hw - r, -hh + r, r, -PI / 2, 0, 10);
     append_line(p, hw, hh - r);
-    append_arc(p, hw - r, hh - r, r, 0, PI / 2, 8);
+    append_arc(p, hw - r, hh - r, r, 0, PI / 2, 10);
     append_line(p, -hw + r, hh);
-    append_arc(p, -hw + r, hh - r, r, PI / 2, PI, 8);
+    append_arc(p, -hw + r, hh - r, r, PI / 2, PI, 10);
     append_line(p, -hw, -hh + r);
-    append_arc(p, -hw + r, -hh + r, r, PI, 1.5 * PI, 8);
+    append_arc(p, -hw + r, -hh + r, r, PI, 1.5 * PI, 10);
     append_line(p, hw - r, -hh);
     drop_closing_point(p);
     s.paths = {p};
@@ -101,11 +103,11 @@ Shape plain_tablet() {
 }
 
 Shape drop() {
-    const double cy = -0.25, r = 0.56, tip = 0.95;
+    const double cy = -0.38, r = 0.84, tip = 1.42;
     const double phi = std::acos(r / (tip - cy));  // angle between the tip direction and a tangent point
     Shape s;
     Path p;
-    append_arc(p, 0, cy, r, PI / 2 + phi, 2.5 * PI - phi, 40);
+    append_arc(p, 0, cy, r, PI / 2 + phi, 2.5 * PI - phi, 56);
     append_line(p, 0, tip);
     append_line(p, r * std::cos(PI / 2 + phi), cy + r * std::sin(PI / 2 + phi));
     drop_closing_point(p);
@@ -120,22 +122,22 @@ Shape drop() {
 Shape bead() {
     Shape s;
     s.collider_type = "circle";
-    s.circle_radius = 0.56;
-    s.circle_segments = 24;
-    s.min_x = s.min_y = -0.56;
-    s.max_x = s.max_y = 0.56;
+    s.circle_radius = 0.98;
+    s.circle_segments = 32;
+    s.min_x = s.min_y = -0.98;
+    s.max_x = s.max_y = 0.98;
     return s;
 }
 
 Shape hairpin() {
-    const double head_x = -0.92, head_r = 0.3, half = 0.15, shaft_end = 0.8, tip = 1.1;
+    const double head_x = -1.66, head_r = 0.54, half = 0.27, shaft_end = 1.44, tip = 1.98;
     const double junction = std::asin(half / head_r);
     Shape s;
     Path p;
     p.emplace_back(float(tip), 0.0f);
     append_line(p, shaft_end, half);
     append_line(p, head_x + head_r * std::cos(junction), half);
-    append_arc(p, head_x, 0, head_r, junction, 2 * PI - junction, 32);
+    append_arc(p, head_x, 0, head_r, junction, 2 * PI - junction, 40);
     append_line(p, shaft_end, -half);
     append_line(p, tip, 0);
     drop_closing_point(p);
@@ -144,8 +146,6 @@ Shape hairpin() {
     s.max_x = tip;
     s.min_y = -head_r;
     s.max_y = head_r;
-    // The narrow bounds give the loose sample radius its floor of 0.026, so the grid is finer.
-    s.spacing = 0.036;
     return s;
 }
 
@@ -168,17 +168,38 @@ bool sample_fits(const Shape& s, Vec2f p) {
     return true;
 }
 
-// Grid points symmetric about the local origin, rows bottom to top.
+// Position of grid cell (x, y) along a Hilbert curve over a 2^order square.
+uint64_t hilbert_index(uint64_t x, uint64_t y, int order) {
+    uint64_t d = 0;
+    for (uint64_t s = uint64_t(1) << (order - 1); s > 0; s >>= 1) {
+        const uint64_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+        d += s * s * ((3 * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = s - 1 - x;
+                y = s - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return d;
+}
+
+// Grid points symmetric about the local origin, in the order of a Hilbert curve over the grid: the quick
+// mould tests take every n-th sample, and along the curve every n-th one spreads evenly over the area.
 Path samples_for(const Shape& s) {
-    Path out;
     const int lo_y = int(std::floor(s.min_y / s.spacing)), hi_y = int(std::ceil(s.max_y / s.spacing));
     const int lo_x = int(std::floor(s.min_x / s.spacing)), hi_x = int(std::ceil(s.max_x / s.spacing));
+    std::vector<std::pair<uint64_t, Vec2f>> keyed;
     for (int j = lo_y; j <= hi_y; ++j) {
         for (int i = lo_x; i <= hi_x; ++i) {
             const Vec2f p(float(i * s.spacing), float(j * s.spacing));
-            if (sample_fits(s, p)) out.push_back(p);
+            if (sample_fits(s, p)) keyed.emplace_back(hilbert_index(uint64_t(i - lo_x), uint64_t(j - lo_y), 10), p);
         }
     }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Path out;
+    for (const auto& [key, p] : keyed) out.push_back(p);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/craft_test_support.h"
+#include "data/stone_data.h"
 #include "support/test_support.h"
 #include "systems/runtime/game_config.h"
 
@@ -145,6 +146,30 @@ TEST(CraftBlueprintLibrary, FactorsAreReadAndSurviveAReset) {
     }
     CatalogueScope restore(R"({"unity_world_to_uv": 0.16, "shape_block_world_size": 0.1})");
     EXPECT_DOUBLE_EQ(CraftBlueprintLibrary::world_to_uv(), 0.16);
+}
+
+}  // namespace
+
+namespace {
+
+// Mould sizes set how many pieces a stone yields: a generated-size stone (outline radius 0.92) takes two
+// or three of each kind through the automatic placement, and the full evaluation agrees with it.
+TEST(CraftBlueprintLibrary, ATypicalOpenedStoneTakesTwoOrThreeOfEachShippedMould) {
+    const auto shipped = eng::FileSystem::read_file(testing_support::source_dir() + "/config/craft_blueprints.json");
+    ASSERT_TRUE(shipped.has_value());
+    CatalogueScope catalogue(*shipped);  // and no silhouettes: the stone keeps its elliptic outline
+    for (const auto& bp : CraftBlueprintLibrary::all_blueprints()) {
+        lm::StoneData stone = craft_testing::opened_stone(0.92);
+        stone.add_craft_shape(bp->id);
+        while (stone.craft_shapes.size() < 6) {
+            const auto placement = stone.auto_craft_position(bp->id);
+            if (!placement) break;
+            stone.add_craft_shape(bp->id, *placement);
+        }
+        EXPECT_GE(stone.craft_shapes.size(), 2u) << bp->display_name;
+        EXPECT_LE(stone.craft_shapes.size(), 3u) << bp->display_name;
+        EXPECT_TRUE(stone.all_craft_shapes_valid()) << bp->display_name;
+    }
 }
 
 }  // namespace
