@@ -9,6 +9,7 @@
 #include "services/economy_service.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
+#include "services/stone_pack_market_source.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ TEST_F(LogicServicesTest, InstallsEachServiceOnceAndStartsThem) {
     EXPECT_TRUE(game->in_lobby);
     EXPECT_EQ(game->phase, lm::Phase::BUY);
     EXPECT_EQ(game->state.day, 1);
+    EXPECT_EQ(game->pack_market_source(), &lm::StonePackMarketSource::shared());
     EXPECT_NE(eng::find_service<lm::EventBus>(), nullptr);
     EXPECT_NE(eng::find_service<lm::EconomyService>(), nullptr);
     EXPECT_FALSE(lm::LogicServices::install());  // single instances
