@@ -6,6 +6,7 @@
 #include "services/event_bus.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
+#include "services/stone_pack_market_source.h"
 
 namespace lm {
 
@@ -20,6 +21,7 @@ bool LogicServices::install(bool save_files) {
     EconomyService* economy = registry.add(EconomyService::SERVICE_NAME, std::make_unique<EconomyService>());
     registry.add(EventBus::SERVICE_NAME, std::make_unique<EventBus>());
     GameService* game = registry.add(GameService::SERVICE_NAME, std::make_unique<GameService>());
+    game->set_pack_market_source(&StonePackMarketSource::shared());
     economy->start();
     game->start();
     return true;

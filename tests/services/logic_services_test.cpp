@@ -11,6 +11,7 @@
 #include "services/event_bus.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
+#include "services/stone_pack_market_source.h"
 #include "support/test_support.h"
 
 namespace {
@@ -41,6 +42,7 @@ TEST_F(LogicServicesTest, InstallsEachServiceOnceAndStartsThem) {
     EXPECT_TRUE(game->in_lobby);
     EXPECT_EQ(game->phase, lm::Phase::BUY);
     EXPECT_EQ(game->state.day, 1);
+    EXPECT_EQ(game->pack_market_source(), &lm::StonePackMarketSource::shared());
     EXPECT_NE(eng::find_service<lm::EventBus>(), nullptr);
     EXPECT_NE(eng::find_service<lm::EconomyService>(), nullptr);
     EXPECT_NE(eng::find_service<lm::SaveService>(), nullptr);

@@ -27,7 +27,8 @@ TEST(MarketVerb, SameSeedGivesTheSameListingInTwoProcessesAndWithEveryBudget) {
 }
 
 TEST(MarketVerb, ListsStonesInMarketOrderWithOneFeaturedBaseStone) {
-    const eng::Json list = eng::JsonReader::parse(market({"--field", "old_street"}));
+    // The generator's own market, whatever stone pack is shipped.
+    const eng::Json list = eng::JsonReader::parse(market({"--field", "old_street", "--source", "generator"}));
     ASSERT_TRUE(list.is_array());
     ASSERT_TRUE(list.size() == 5 || list.size() == 6) << list.size();
     const size_t base = list.size() == 5 ? 3 : 4;

@@ -1,7 +1,11 @@
-// `market --seed N --day D [--field ID] [--supplier L] [--budget-ms B]`: prints one day's market as a
-// JSON array, one object per stone in market order. Without --budget-ms the synchronous assembly runs;
-// with it the frame-sliced twin runs on a driven main loop with that budget (0 never yields). A timing
-// line goes to stderr.
+// `market --seed N --day D [--field ID] [--supplier L] [--budget-ms B] [--source auto|pack|generator]
+// [--pack FILE]`: prints one day's market as a JSON array, one object per stone in market order, each
+// saying whether it came from the stone pack ("lmpack") or the generator. Without --budget-ms the
+// synchronous markets run; with it their frame-sliced twins run on a driven main loop with that budget.
+// "auto" takes the game's order: the pack first (the default pack and its fallbacks, or FILE), the
+// generator when the pack yields nothing; "pack" fails when the pack yields nothing. Pack contexts are
+// per field, so without --field a pack has no market to give. A timing line and the pack diagnostics go
+// to stderr.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -15,7 +19,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "systems/runtime/field_config.h"
+#include "engine/core/file_system.h"
 #include "systems/runtime/stone_generator.h"
+#include "systems/runtime/stone_pack_loader.h"
 #include "systems/runtime/stone_value_config.h"
 #include "tool_verbs.h"
 
@@ -30,6 +36,8 @@ struct MarketOptions {
     std::string field_id;  // empty: the built-in field rules
     long long supplier = 0;
     std::optional<long long> budget_ms;
+    std::string source = "auto";  // auto, pack or generator
+    std::string pack_path = lm::StonePackLoader::DEFAULT_PACK_PATH;  // resource path, or FILE made absolute
 };
 
 // Fills the options; answers an error text for bad arguments.
@@ -49,6 +57,23 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, M
         return a == "--field" || a.rfind("--field=", 0) == 0;
     });
     if (!options.take_value("--field", out.field_id) && field_given) return "--field needs a field id";
+    const auto given = [&](const std::string& name) {
+        return std::any_of(args.begin(), args.end(),
+                           [&](const std::string& a) { return a == name || a.rfind(name + "=", 0) == 0; });
+    };
+    const bool source_given = given("--source");
+    if (!options.take_value("--source", out.source) && source_given) return "--source needs auto, pack or generator";
+    if (out.source != "auto" && out.source != "pack" && out.source != "generator")
+        return "--source needs auto, pack or generator";
+    const bool pack_given = given("--pack");
+    std::string pack_file;
+    if (options.take_value("--pack", pack_file)) {
+        out.pack_path = eng::FileSystem::normalize(pack_file);
+        if (out.pack_path.empty()) return "--pack needs a file name";
+    } else if (pack_given) {
+        return "--pack needs a file name";
+    }
+    if (pack_given && out.source == "generator") return "--pack has no use with --source generator";
     std::string unknown;
     if (options.has_unknown_option(unknown)) return "unknown option " + unknown;
     if (!options.rest().empty()) return "unexpected argument " + options.rest().front();
@@ -76,9 +101,11 @@ std::string content_digest(const StoneData& stone) {
     return buf;
 }
 
-Json stone_json(const StoneData& stone, size_t slot) {
+Json stone_json(const StoneData& stone, size_t slot, const char* source) {
     Json o = Json::object();
     o["slot"] = slot;
+    o["source"] = source;
+    o["lite_preview"] = stone.prebaked_lite_preview;
     o["seed"] = stone.seed;
     o["variant_index"] = stone.variant_index;
     o["price"] = stone.purchase_price;
@@ -99,16 +126,17 @@ Json stone_json(const StoneData& stone, size_t slot) {
     return o;
 }
 
-// Runs the frame-sliced assembly on the main scheduler, one frame at a time, measuring each frame.
-std::vector<StoneData> run_budgeted(const MarketOptions& opt, const Json& field, const lm::StoneValueTuning* tuning,
+// Runs a frame-sliced market on the main scheduler, one frame at a time, measuring each frame.
+std::vector<StoneData> run_budgeted(eng::Task<std::vector<StoneData>> (*start)(const MarketOptions&, const Json&,
+                                                                               const lm::StoneValueTuning*),
+                                    const MarketOptions& opt, const Json& field, const lm::StoneValueTuning* tuning,
                                     int64_t& frames, int64_t& longest_frame_usec) {
     eng::Scheduler& scheduler = eng::Scheduler::main();
     scheduler.set_loop_running(true);
-    const int64_t start = eng::Clock::ticks_usec();
-    eng::Task<std::vector<StoneData>> task =
-        lm::StoneGenerator::generate_day_stones_async(opt.day, opt.seed, tuning, field, opt.supplier, *opt.budget_ms);
-    longest_frame_usec = eng::Clock::ticks_usec() - start;
-    frames = 1;
+    const int64_t start_usec = eng::Clock::ticks_usec();
+    eng::Task<std::vector<StoneData>> task = start(opt, field, tuning);
+    longest_frame_usec = std::max(longest_frame_usec, eng::Clock::ticks_usec() - start_usec);
+    frames += 1;
     while (!task.done()) {
         const int64_t frame_start = eng::Clock::ticks_usec();
         scheduler.run_frame(1.0 / 60.0);
@@ -117,6 +145,30 @@ std::vector<StoneData> run_budgeted(const MarketOptions& opt, const Json& field,
     }
     scheduler.set_loop_running(false);
     return std::move(task.result());
+}
+
+eng::Task<std::vector<StoneData>> start_generator(const MarketOptions& opt, const Json& field,
+                                                  const lm::StoneValueTuning* tuning) {
+    return lm::StoneGenerator::generate_day_stones_async(opt.day, opt.seed, tuning, field, opt.supplier,
+                                                         *opt.budget_ms);
+}
+
+eng::Task<std::vector<StoneData>> start_pack(const MarketOptions& opt, const Json& field,
+                                             const lm::StoneValueTuning* tuning) {
+    return lm::StonePackLoader::generate_day_stones_from_pack_async(opt.day, opt.seed, field, opt.supplier,
+                                                                    opt.pack_path, tuning, *opt.budget_ms);
+}
+
+// The pack's diagnostics after a pack market, for stderr.
+std::string pack_diagnostics(bool served) {
+    if (served) {
+        return eng::Log::format("[market] pack %s (format %lld, %lld bytes)",
+                                lm::StonePackLoader::last_loaded_pack_path().c_str(),
+                                static_cast<long long>(lm::StonePackLoader::last_loaded_pack_format_version()),
+                                static_cast<long long>(lm::StonePackLoader::last_loaded_pack_resident_bytes()));
+    }
+    const std::string error = lm::StonePackLoader::last_error();
+    return "[market] pack market empty" + (error.empty() ? std::string() : ": " + error);
 }
 
 int run_market(const std::vector<std::string>& args) {
@@ -139,14 +191,30 @@ int run_market(const std::vector<std::string>& args) {
     const int64_t wall_start = eng::Clock::ticks_usec();
     int64_t frames = 0;
     int64_t longest = 0;
-    std::vector<StoneData> market =
-        opt.budget_ms ? run_budgeted(opt, field, tuning.get(), frames, longest)
-                      : lm::StoneGenerator::generate_day_stones(opt.day, opt.seed, tuning.get(), field, opt.supplier);
+    std::vector<StoneData> market;
+    const char* source = "generator";
+    if (opt.source != "generator") {
+        market = opt.budget_ms ? run_budgeted(start_pack, opt, field, tuning.get(), frames, longest)
+                               : lm::StonePackLoader::generate_day_stones_from_pack(
+                                     opt.day, opt.seed, field, opt.supplier, opt.pack_path, tuning.get());
+        eng::Log::print(pack_diagnostics(!market.empty()));
+        if (!market.empty()) {
+            source = "lmpack";
+        } else if (opt.source == "pack") {
+            std::fprintf(stderr, "lumatra-tool market: the pack gave no market\n");
+            return tool::EXIT_FAILED;
+        }
+    }
+    if (market.empty()) {
+        market = opt.budget_ms
+                     ? run_budgeted(start_generator, opt, field, tuning.get(), frames, longest)
+                     : lm::StoneGenerator::generate_day_stones(opt.day, opt.seed, tuning.get(), field, opt.supplier);
+    }
     const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     const double wall_ms = static_cast<double>(eng::Clock::ticks_usec() - wall_start) / 1000.0;
 
     Json out = Json::array();
-    for (size_t i = 0; i < market.size(); ++i) out.push_back(stone_json(market[i], i));
+    for (size_t i = 0; i < market.size(); ++i) out.push_back(stone_json(market[i], i, source));
     std::printf("%s\n", out.dump(2).c_str());
 
     std::string timing = eng::Log::format("[market] %d stones in %.1f ms CPU (%.1f ms wall)",
@@ -161,8 +229,8 @@ int run_market(const std::vector<std::string>& args) {
 
 const tool::ToolVerbRegistration registration({
     "market",
-    "market --seed N --day D [--field ID] [--supplier L] [--budget-ms B]",
-    "print one day's generated market as JSON",
+    "market --seed N --day D [--field ID] [--supplier L] [--budget-ms B] [--source auto|pack|generator] [--pack FILE]",
+    "print one day's market (from the stone pack or the generator) as JSON",
     run_market,
 });
 

@@ -244,6 +244,11 @@ public:
     // Copies of the pack's lite records; empty for a chunked pack.
     static std::map<int64_t, StoneLiteRecord> decode_selected_lite_records_from_direct_pack(
         const StonePack& pack, const std::vector<int64_t>& stone_ids);
+    // A stone for the day market made from a lite record alone: its summary fields, no layers, blank
+    // blocks, and the pack origin (path, stone id, preview flag) that lets the loader decode it in full
+    // when it is bought.
+    static StoneData preview_stone_from_lite_record(const StoneLiteRecord& lite, const std::string& pack_path,
+                                                    const StoneValueTuning* tuning);
 
     // Every record of a chunk by its own stone id; nothing when the body or any record fails.
     static std::optional<std::map<int64_t, StoneRecord>> _decode_chunk_records(const StonePack& pack,
