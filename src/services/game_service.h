@@ -11,6 +11,7 @@
 //   game_service_market.cpp   purchase price, buying, selection, loupe appraisal
 //   game_service_saves.cpp    writing the run snapshot
 //   game_service_continue.cpp continuing a saved run, the end-of-frame autosave, abandon and full reset
+//   game_service_affinity.cpp affinity and collection hooks of trades and run results
 //   game_service_bids.cpp     collector bids: checkpoints, scratch-entry offers, the card, accept, decline
 //   game_service_craft.cpp    craft status, production, mould updates, resin
 //   game_service_sales.cpp    customer offers, accept, decline, counter, bulk sale
@@ -269,6 +270,19 @@ public:
     void _abort_tutorial_run();
     bool _complete_tutorial_once();
     bool _grant_tutorial_reward_once();
+
+    // Affinity and collection (everything inert unless the build profile turns "pc_meta_system" on).
+    bool _is_pc_meta_system_enabled() const;
+    static bool _is_pc_core_character(const std::string& character_id);
+    void _mark_pc_character_seen(const std::string& character_id);
+    double _pc_trade_bonus_for_character(const std::string& character_id) const;
+    // A bid raised by the trade bonus of the collector who makes it, who is marked seen.
+    int64_t _pc_collector_bid_with_trade_bonus(const StoneData* stone, double multiplier, int64_t base_price);
+    // Records one completed deal; answers the toast suffix ("" when nothing rose).
+    std::string _record_pc_character_trade(const std::string& character_id);
+    void _unlock_pc_character_tier_art(const std::string& character_id, int64_t tier);
+    static std::string _pc_character_name(const std::string& character_id);
+    void _unlock_pc_run_result(bool win);
 
     // Service lookups by name; nullptr when the service is not there.
     static EventBus* _bus();

@@ -75,7 +75,7 @@ int64_t GameService::evaluate_collector_bid() {
         return 0;
     }
     last_bid_multiplier = multiplier;
-    last_bid_price = price;
+    last_bid_price = _pc_collector_bid_with_trade_bonus(stone, multiplier, price);
     if (EventBus* bus = _bus()) bus->publish_bid(last_bid_price, stone);
     return last_bid_price;
 }
@@ -123,14 +123,14 @@ int64_t GameService::offer_collector_bid_on_scratch_entry() {
         price = EconomyConfig::collector_bid_price(stone.get(), multiplier, state.item_level(COLLECTOR_CARD_ITEM_ID));
     }
     last_bid_multiplier = multiplier;
-    last_bid_price = price;
+    last_bid_price = _pc_collector_bid_with_trade_bonus(stone.get(), multiplier, price);
 
     EventBus* bus = _bus();
     if (bus) bus->publish_stone_changed(stone.get());
     if (bus) bus->publish_bid(last_bid_price, stone.get());
     if (SfxService* sfx = _sfx()) sfx->play_talk();
     if (bus) bus->publish_run_changed();
-    return price;
+    return last_bid_price;
 }
 
 // ---- The collector card and the maximum bid ------------------------------------------------------
@@ -140,7 +140,8 @@ void GameService::_offer_max_collector_bid() {
     if (!stone) return;
     const double multiplier = _collector_bid_max_multiplier();
     last_bid_multiplier = multiplier;
-    last_bid_price = EconomyConfig::collector_bid_price(stone, multiplier, state.item_level(COLLECTOR_CARD_ITEM_ID));
+    last_bid_price = _pc_collector_bid_with_trade_bonus(
+        stone, multiplier, EconomyConfig::collector_bid_price(stone, multiplier, state.item_level(COLLECTOR_CARD_ITEM_ID)));
     if (EventBus* bus = _bus()) bus->publish_bid(last_bid_price, stone);
     if (SfxService* sfx = _sfx()) sfx->play_talk();
     if (EventBus* bus = _bus()) bus->publish_run_changed();
@@ -183,7 +184,9 @@ bool GameService::accept_collector_bid() {
     auto& owned = state.owned_stones;
     owned.erase(std::remove(owned.begin(), owned.end(), stone), owned.end());
 
-    _toast(eng::Log::format("藏家收走原石，进账 %lld", static_cast<long long>(bid)));
+    const std::string affinity = _record_pc_character_trade(_collector_character_id_for(stone.get(), last_bid_multiplier));
+    _toast(eng::Log::format("藏家收走原石，进账 %lld", static_cast<long long>(bid)) +
+           (affinity.empty() ? "" : "；" + affinity));
     if (SfxService* sfx = _sfx()) sfx->play_open_store();
     selected_stone.reset();
     _select_first_open_stone();

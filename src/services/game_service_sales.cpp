@@ -81,6 +81,9 @@ int64_t GameService::_request_customer_offer(bool show_empty_toast, bool show_of
         if (lucky > 0.0 && rng.next_u01() < lucky) multiplier *= ItemConfig::old_customer_lucky_offer_multiplier();
         multiplier *= _permanent_infinite_item_multiplier("permanent_customer_mult");
         state.current_customer_character_id = _customer_character_id_for(piece, multiplier);
+        const double bonus = _pc_trade_bonus_for_character(state.current_customer_character_id);
+        if (bonus > 0.0) multiplier *= 1.0 + bonus;
+        _mark_pc_character_seen(state.current_customer_character_id);
         const double price = piece ? static_cast<double>(piece->sell_price) : 0.0;
         state.current_customer_offer = std::max<int64_t>(1, eng::round_half_away(price * multiplier));
         state.current_customer_offer_multiplier = multiplier;
@@ -108,13 +111,18 @@ bool GameService::accept_customer_offer() {
     const size_t index = static_cast<size_t>(state.current_customer_jewelry_index);
     const std::shared_ptr<JewelryData> piece = state.display_jewelry[index];
     const int64_t offer = state.current_customer_offer;
+    const std::string customer = state.current_customer_character_id.empty()
+                                     ? _customer_character_id_for(piece.get(), state.current_customer_offer_multiplier)
+                                     : state.current_customer_character_id;
 
     state.display_jewelry.erase(state.display_jewelry.begin() + static_cast<std::ptrdiff_t>(index));
     _consume_customer_visit();
     if (EconomyService* economy = _economy()) economy->earn(&state, offer);
     state.cash_earned_today += offer;
 
-    _toast(eng::Log::format("卖出 %s，进账 %lld", piece ? piece->jewelry_name.c_str() : "", as_ll(offer)));
+    const std::string affinity = _record_pc_character_trade(customer);
+    _toast(eng::Log::format("卖出 %s，进账 %lld", piece ? piece->jewelry_name.c_str() : "", as_ll(offer)) +
+           (affinity.empty() ? "" : "；" + affinity));
     if (SfxService* sfx = _sfx()) sfx->play_talk();
     _request_customer_offer(false, false);
     if (EventBus* bus = _bus()) bus->publish_run_changed();

@@ -122,6 +122,7 @@ void GameService::_finish_rent_phase() {
     state.reward_diamonds_claimed = true;
     _credit_normal_clear_cash_to_permanent_gold();
     state.is_finished = true;
+    _unlock_pc_run_result(true);
     _record_run_clear();
     _submit_score(state.final_score);
     if (SaveStore* saves = _saves()) {
@@ -168,6 +169,7 @@ void GameService::forfeit_run() {
     state.is_finished = false;
     state.final_score = EconomyConfig::final_score(state.cash, state.field);
     state.reward_diamonds = 0;
+    _unlock_pc_run_result(false);
 
     _record_run_failure();
     _submit_score(state.final_score);

@@ -5,55 +5,17 @@
 #include <algorithm>
 
 #include "data/phase.h"
-#include "engine/core/scheduler.h"
-#include "save_test_support.h"
-#include "service_fixture.h"
-#include "services/economy_service.h"
-#include "services/event_bus.h"
-#include "services/game_service.h"
-#include "systems/runtime/craft_blueprint_library.h"
+#include "saved_run_fixture.h"
+#include "services/stone_pack_market_source.h"
 #include "systems/runtime/economy_config.h"
-#include "systems/runtime/stone_value_config.h"
 
 namespace lm::save_testing {
 namespace {
 
 using eng::Json;
-using testing_services::FakePackSource;
 
-class ContinueRun : public SaveTest {
+class ContinueRun : public SavedRunTest {
 protected:
-    void SetUp() override {
-        SaveTest::SetUp();
-        StoneValueConfig::reset_cache();
-        boot();
-    }
-    void TearDown() override {
-        eng::ServiceRegistry::main().clear();
-        eng::Scheduler::main().reset_for_tests();
-        StoneValueConfig::reset_cache();
-        CraftBlueprintLibrary::reset_cache();
-        SaveTest::TearDown();
-    }
-
-    // A new process: every service built again; only the files remain.
-    void boot() {
-        eng::ServiceRegistry& registry = eng::ServiceRegistry::main();
-        registry.clear();
-        eng::Scheduler::main().reset_for_tests();
-        saves = registry.add(SaveStore::SERVICE_NAME, std::make_unique<SaveService>());
-        registry.add_external(SfxService::SERVICE_NAME, sfx);
-        economy = registry.add(EconomyService::SERVICE_NAME, std::make_unique<EconomyService>());
-        bus = registry.add(EventBus::SERVICE_NAME, std::make_unique<EventBus>());
-        game = registry.add(GameService::SERVICE_NAME, std::make_unique<GameService>());
-        economy->start();
-        game->start();
-        game->set_pack_market_source(&pack);
-        bus->toast_requested.connect([this](const std::string& t) { toasts.push_back(t); });
-        bus->run_changed.connect([this] { ++run_changes; });
-    }
-    void end_frame() { eng::Scheduler::main().run_frame(1.0 / 60.0); }
-
     // A run on the default field, day 1 ready, with plenty of cash and its cheapest stone bought.
     void start_and_buy() {
         game->start_new_run(4242, field());
@@ -83,16 +45,6 @@ protected:
 
     Json saved() const { return read_json(SaveService::SAVE_PATH); }
     void put_saved(const Json& data) const { put(SaveService::SAVE_PATH, data.dump()); }
-
-    testing_services::Journal journal;
-    testing_services::RecordingSfx sfx{journal};
-    FakePackSource pack;
-    SaveService* saves = nullptr;
-    EconomyService* economy = nullptr;
-    EventBus* bus = nullptr;
-    GameService* game = nullptr;
-    std::vector<std::string> toasts;
-    int run_changes = 0;
 };
 
 TEST_F(ContinueRun, EveryPhaseOfADayContinuesIntoTheSameSave) {
@@ -198,6 +150,26 @@ TEST_F(ContinueRun, MarketSelectionOfALitePreviewComesBackMaterialised) {
     EXPECT_EQ(game->selected_stone, game->state.generated_stones[1]);
     EXPECT_FALSE(game->selected_stone->prebaked_lite_preview);
     EXPECT_TRUE(game->state.generated_stones[0]->prebaked_lite_preview);
+}
+
+// The pack path of a preview comes from the save, which anyone can edit: only a shipped pack is opened.
+TEST_F(ContinueRun, PreviewNamingAFileOutsideThePacksIsNotOpened) {
+    pack.prices = {300};
+    pack.lite = true;
+    game->start_new_run(5, field());
+    for (const char* path : {"/etc/passwd", "data/stone_packs/../../config/field_config.json", "data/stone_packs/x.txt"}) {
+        SCOPED_TRACE(path);
+        game->state.generated_stones[0]->prebaked_pack_path = path;
+        ASSERT_TRUE(saves->save_run_state(game->state, phase_value(Phase::BUY), game->state.generated_stones[0].get(),
+                                          0, 1.0, true));
+        boot();
+        game->set_pack_market_source(&StonePackMarketSource::shared());
+        toasts.clear();
+        ASSERT_TRUE(game->continue_saved_run());
+        EXPECT_EQ(game->selected_stone, nullptr);
+        EXPECT_TRUE(game->state.generated_stones[0]->prebaked_lite_preview);
+        EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "货源数据异常，请重新进货"), 1);
+    }
 }
 
 TEST_F(ContinueRun, RunShellBeginsTheSavedDayAgainAndTheLoaderRebuildsTheSameMarket) {
