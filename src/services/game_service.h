@@ -211,6 +211,8 @@ public:
     void _start_new_run_internal(int64_t seed, const eng::Json& field, bool persist_run = true,
                                  bool prepare_assets_now = true, bool tutorial_run = false);
     void _finish_item_shop_phase();
+    // In the lobby with no tutorial, no selection and no bid.
+    void _clear_for_lobby();
     void _enter_sell_phase();
     void _select_first_open_stone();
     void _set_phase(Phase new_phase);
@@ -230,6 +232,8 @@ public:
     eng::Task<RunState::StoneList> _generate_day_stones_incremental(int64_t load_id, int64_t frame_budget_msec);
     void _evict_stone_texture_caches_for_day_working_set();
     void _reset_day_asset_progress();
+    // Empties the market and the shop for the incremental loader and shows its first progress.
+    void _leave_day_assets_to_loader();
     void _set_day_asset_progress(double progress, const std::string& message);
     void _set_day_asset_progress_for_load(int64_t load_id, double progress, const std::string& message);
     bool _is_day_asset_load_current(int64_t load_id) const { return load_id == _day_asset_load_id; }

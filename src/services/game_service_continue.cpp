@@ -64,9 +64,7 @@ bool GameService::continue_saved_run(bool permanent_mode) {
     } else {
         // A run shell: the saved day begins again and the run intro prepares its assets.
         state.start_new_day();
-        state.generated_stones.clear();
-        state.shop_items.clear();
-        _set_day_asset_progress(0.03, "准备摊位");
+        _leave_day_assets_to_loader();
         selected_stone.reset();
         last_bid_price = 0;
         last_bid_multiplier = 1.0;
@@ -112,12 +110,7 @@ void GameService::delete_local_save_and_reset_tutorial() {
 
     state.reset();
     state.start_new_day();
-    in_lobby = true;
-    tutorial_run_active = false;
-    tutorial_result_active = false;
-    selected_stone.reset();
-    last_bid_price = 0;
-    last_bid_multiplier = 1.0;
+    _clear_for_lobby();
     selected_field = eng::Json::object();
     if (EventBus* bus = _bus()) bus->publish_run_changed();
 }

@@ -315,6 +315,12 @@ void GameService::_emit_day_asset_loading_telemetry(int64_t load_id, const std::
     day_asset_loading_telemetry.push_back(std::move(record));
 }
 
+void GameService::_leave_day_assets_to_loader() {
+    state.generated_stones.clear();
+    state.shop_items.clear();
+    _set_day_asset_progress(0.03, "准备摊位");
+}
+
 void GameService::_persist_run_shell_after_loading_frame(int64_t load_id) {
     if (!_is_day_asset_load_current(load_id) || !_save_run_after_day_assets_ready) return;
     SaveStore* saves = _saves();

@@ -47,9 +47,7 @@ void GameService::_start_new_run_internal(int64_t seed, const eng::Json& field, 
         _prepare_day_assets();
         _mark_day_assets_ready(READY_STATUS);
     } else {
-        state.generated_stones.clear();
-        state.shop_items.clear();
-        _set_day_asset_progress(0.03, "准备摊位");
+        _leave_day_assets_to_loader();
     }
 
     selected_stone.reset();
@@ -94,14 +92,18 @@ void GameService::enter_lobby() {
             saves->record_permanent_progress(state.day, state.cash, saves->permanent_highest_day());
         }
     }
+    _clear_for_lobby();
+    if (SfxService* sfx = _sfx()) sfx->play_close_store();
+    if (EventBus* bus = _bus()) bus->publish_run_changed();
+}
+
+void GameService::_clear_for_lobby() {
     in_lobby = true;
     tutorial_run_active = false;
     tutorial_result_active = false;
     selected_stone.reset();
     last_bid_price = 0;
     last_bid_multiplier = 1.0;
-    if (SfxService* sfx = _sfx()) sfx->play_close_store();
-    if (EventBus* bus = _bus()) bus->publish_run_changed();
 }
 
 void GameService::continue_phase() {

@@ -42,6 +42,16 @@ constexpr const char* LOGIN_DAY_INDEX = "daily_login_day_index";
 
 std::string trimmed(const std::string& text) { return RuleFile::trim(text); }
 
+// A blank source removes the stored one.
+void store_reward_source(Json& sources, const std::string& reward_id, const std::string& source) {
+    const std::string clean = trimmed(source);
+    if (clean.empty()) {
+        sources.erase(reward_id);
+    } else {
+        sources[reward_id] = clean;
+    }
+}
+
 // Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's civil algorithms).
 int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2 ? 1 : 0;
@@ -147,12 +157,7 @@ void SaveService::mark_one_time_reward_claimed_with_source(const std::string& re
     Json claimed = _meta_dict(REWARDS_CLAIMED);
     claimed[id] = true;
     Json sources = _meta_dict(REWARD_SOURCES);
-    const std::string clean_source = trimmed(source);
-    if (clean_source.empty()) {
-        sources.erase(id);
-    } else {
-        sources[id] = clean_source;
-    }
+    store_reward_source(sources, id, source);
     _meta[REWARDS_CLAIMED] = std::move(claimed);
     _meta[REWARD_SOURCES] = std::move(sources);
     _save_meta();
@@ -483,12 +488,7 @@ void SaveService::set_one_time_reward_claim_source_for_tests(const std::string& 
     const std::string id = trimmed(reward_id);
     if (id.empty()) return;
     Json sources = _meta_dict(REWARD_SOURCES);
-    const std::string clean_source = trimmed(source);
-    if (clean_source.empty()) {
-        sources.erase(id);
-    } else {
-        sources[id] = clean_source;
-    }
+    store_reward_source(sources, id, source);
     _set_meta_and_save(REWARD_SOURCES, std::move(sources));
 }
 
