@@ -10,13 +10,20 @@
 //   game_service_day_assets.cpp  day market, shop and loupe preparation, progress and telemetry
 //   game_service_market.cpp   purchase price, buying, selection, loupe appraisal
 //   game_service_saves.cpp    writing the run snapshot
+//   game_service_bids.cpp     collector bids: checkpoints, scratch-entry offers, the card, accept, decline
+//   game_service_craft.cpp    craft status, production, mould updates, resin
+//   game_service_sales.cpp    customer offers, accept, decline, counter, bulk sale
+//   game_service_settlement.cpp  item shop, rent, forfeit, run settlement and the run records
+//   game_service_tutorial.cpp the tutorial's forced bid, result, abort and completion
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/craft_status.h"
 #include "data/phase.h"
 #include "data/run_state.h"
 #include "data/stone_data.h"
@@ -31,6 +38,7 @@ namespace lm {
 class DayAssetPresentation;
 class EconomyService;
 class EventBus;
+class LeaderboardService;
 class PackMarketSource;
 class SaveStore;
 class SfxService;
@@ -61,6 +69,7 @@ public:
     static constexpr int64_t TUTORIAL_JEWELRY_SELL_PRICE = 16666;
     static constexpr int64_t TUTORIAL_CUSTOMER_OFFER = 16666;
     static constexpr double TUTORIAL_CUSTOMER_OFFER_MULTIPLIER = 1.25;
+    static constexpr const char* TUTORIAL_JEWELRY_NAME = "顶级满绿无事牌";  // every tutorial piece
     static constexpr double COLLECTOR_LUCKY_BUYER_SENTINEL_MULTIPLIER = 5.0;
     static constexpr double COLLECTOR_CHOSEN_ONE_SENTINEL_MULTIPLIER = 100.0;
     static constexpr const char* READY_STATUS = "摊位就绪";
@@ -132,6 +141,52 @@ public:
     void select_stone(const std::shared_ptr<StoneData>& stone);
     bool use_loupe_on_market_stone(int64_t index);
 
+    // ---- Collector bids ----------------------------------------------------------------------------
+    // A bid belongs to selected_stone; while one is pending no other bid is made.
+    // The natural bid at the selected stone's next reached checkpoint (consumed whatever the roll gives).
+    int64_t evaluate_collector_bid();
+    // In SCRATCH: an offer for a fully opened stone with no seed water or colour band, once per stone and day.
+    int64_t offer_collector_bid_on_scratch_entry();
+    bool accept_collector_bid();
+    void decline_collector_bid();
+    bool use_collector_card_on_selected_stone();
+    // The tutorial's bid of a fixed price (multiplier 1.38); 0 asks for the maximum bid instead.
+    bool force_tutorial_collector_bid(int64_t price = 0);
+
+    // ---- Crafting ----------------------------------------------------------------------------------
+    // Whether and for how much the selected stone can be produced; with refresh every mould is fully
+    // evaluated first.
+    CraftStatus selected_stone_craft_status(bool refresh_evaluations = true);
+    // Every mould of the selected stone becomes a piece on the display shelf; an invalid mould stops it all.
+    RunState::JewelryList produce_selected_stone_shapes();
+    CraftShapeData* update_craft_shape(int64_t instance_id, eng::Vec2f position, double scale, double rotation,
+                                       bool refresh_all = true, bool fit_only = false);
+    bool use_resin_on_selected_stone();
+
+    // ---- Customer sales ----------------------------------------------------------------------------
+    bool accept_customer_offer();
+    void decline_customer_offer();
+    bool counter_customer_offer();  // once per customer
+    int64_t request_customer_offer();
+    int64_t sell_available_jewelry();
+
+    // ---- Item shop, rent and the end of a run ------------------------------------------------------
+    // Refused outside ITEM_SHOP, and for an item already at its maximum level (nothing is spent).
+    bool buy_shop_item(int64_t index);
+    int64_t shop_cash_refresh_cost() const;
+    bool cash_refresh_shop();  // refused outside ITEM_SHOP
+    // Refused outside RENT and in a settled run, so a second press cannot pay or settle again.
+    bool pay_rent();
+    // Refused in the lobby, in RESULT and in a settled run.
+    void forfeit_run();
+
+    // Advertising pacing counters, counted since the program started.
+    int64_t session_run_starts = 0;
+    int64_t session_completed_runs = 0;
+    std::map<std::string, int64_t> field_run_starts;
+    std::map<std::string, int64_t> field_clear_counts;
+    int64_t consecutive_same_field_clears = 0;
+
     // ---- Run save ----------------------------------------------------------------------------------
     // Writes the run snapshot unless in the lobby, in RESULT, for a finished run or a tutorial run; the
     // day state goes in only when asked for and the day's assets are ready.
@@ -169,11 +224,40 @@ public:
     std::shared_ptr<StoneData> _materialize_market_stone_at(int64_t index);
     void _apply_loupe_appraisal(StoneData& stone, int64_t loupe_level) const;
 
+    void _offer_max_collector_bid();
+    std::vector<std::shared_ptr<StoneData>> _collector_entry_bid_candidates() const;
+    double _collector_bid_chance(const StoneData& stone) const;
+    double _collector_bid_min_multiplier() const;
+    double _collector_bid_max_multiplier() const;
+    std::string _collector_character_id_for(const StoneData* stone, double multiplier) const;
+    static std::string _character_id_from_dict(const eng::Json& character);
+
+    double _extra_workmanship() const;  // master craft × the endless-mode craft multiplier
+
+    int64_t _request_customer_offer(bool show_empty_toast, bool show_offer_toast);
+    bool _has_active_customer_offer() const;
+    void _consume_customer_visit();
+    double _customer_offer_max_multiplier() const;
+    std::string _customer_character_id_for(const JewelryData* jewelry, double multiplier) const;
+
+    void _finish_rent_phase();
+    int64_t _credit_normal_clear_cash_to_permanent_gold();
+    void _submit_score(int64_t score) const;
+    void _record_run_start(const eng::Json& field);
+    void _record_run_clear();
+    void _record_run_failure();
+
+    void _finish_tutorial_result_phase();
+    void _abort_tutorial_run();
+    bool _complete_tutorial_once();
+    bool _grant_tutorial_reward_once();
+
     // Service lookups by name; nullptr when the service is not there.
     static EventBus* _bus();
     static EconomyService* _economy();
     static SfxService* _sfx();
     static SaveStore* _saves();
+    static LeaderboardService* _leaderboard();
     static void _toast(const std::string& text);
 
 private:
@@ -192,6 +276,12 @@ private:
     int64_t _last_day_asset_pack_format_version = 0;
     int64_t _last_day_asset_pack_resident_bytes = 0;
     int64_t _last_day_asset_stone_msec = 0;
+
+    // Advertising pacing marks of the current run and the times they refer to (tick-clock msec).
+    std::string _last_completed_field_id;
+    bool _interstitial_shown_this_run = false;
+    bool _failure_recorded_this_run = false;
+    int64_t _last_run_failed_msec = -1000000000;
 
     PackMarketSource* _pack_source = nullptr;
     std::vector<DayAssetPresentation*> _presentations;

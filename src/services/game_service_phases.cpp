@@ -38,6 +38,7 @@ void GameService::_start_new_run_internal(int64_t seed, const eng::Json& field, 
     const eng::Json& wanted = !has_keys(field) && has_keys(selected_field) ? selected_field : field;
     const eng::Json run_field = FieldConfig::canonical_field(has_keys(wanted) ? wanted : eng::Json::object());
     if (has_keys(run_field)) selected_field = run_field;
+    _record_run_start(run_field);
 
     state.reset(seed, run_field);
     state.start_new_day();
@@ -81,8 +82,12 @@ void GameService::_start_new_run_internal(int64_t seed, const eng::Json& field, 
 }
 
 void GameService::enter_lobby() {
-    // A tutorial run is never autosaved; leaving it is the tutorial's own affair.
-    if (!tutorial_run_active && !in_lobby && phase != Phase::RESULT) autosave_run();
+    // A tutorial run is never autosaved: leaving it ends it.
+    if (tutorial_run_active) {
+        _abort_tutorial_run();
+    } else if (!in_lobby && phase != Phase::RESULT) {
+        autosave_run();
+    }
     if (_is_permanent_mode_run()) {
         if (SaveStore* saves = _saves()) {
             saves->record_last_played_field_id(PermanentModeConfig::FIELD_ID);
@@ -107,6 +112,7 @@ void GameService::continue_phase() {
         case Phase::BUY:
             _select_first_open_stone();
             _set_phase(Phase::SCRATCH);
+            offer_collector_bid_on_scratch_entry();
             return;
         case Phase::SCRATCH:
             if (!selected_stone) _select_first_open_stone();
@@ -148,6 +154,7 @@ void GameService::_enter_sell_phase() {
     for (auto& piece : state.pending_jewelry) state.display_jewelry.push_back(std::move(piece));
     state.pending_jewelry.clear();
     state._reset_current_customer();
+    _request_customer_offer(false, false);
     _set_phase(Phase::SELL);
     if (EventBus* bus = _bus()) bus->publish_run_changed();
 }
@@ -167,6 +174,7 @@ void GameService::_finish_item_shop_phase() {
         }
         _save_run_at_day_start();
     } else if (tutorial_run_active || state.tutorial_run) {
+        _complete_tutorial_once();
         tutorial_run_active = false;
         state.tutorial_run = false;
         if (SaveStore* saves = _saves()) saves->delete_save();

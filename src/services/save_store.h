@@ -1,5 +1,6 @@
 // What the run controller and the wallets ask of the save files: the run snapshot writes, the last
-// played field, the diamond balance and the endless-mode gold and progress of the meta save.
+// played field, the diamond balance, the clear scores, the tutorial's completion and one-time rewards,
+// and the endless-mode gold and progress of the meta save.
 // SaveService implements it and registers as "SaveService"; with none registered (tools, most tests)
 // nothing is read or written, a missing balance reads as absent and gold as 0.
 #pragma once
@@ -23,12 +24,25 @@ public:
     virtual bool save_run_state(const RunState& state, int64_t phase, const StoneData* selected,
                                 int64_t last_bid_price, double last_bid_multiplier, bool include_day_state) = 0;
     virtual void delete_save() = 0;  // the normal run save, when it exists
+    // The save of the run's mode: the endless-mode save for a run on the endless-mode field, else the
+    // normal one.
+    virtual void delete_run_save_for_state(const RunState& state) = 0;
 
     // ---- Meta save ---------------------------------------------------------------------------------
     virtual void record_last_played_field_id(const std::string& field_id) = 0;
     // The stored balance (at least 0), or -1 when the meta save holds none.
     virtual int64_t persisted_diamond_balance() = 0;
     virtual bool write_diamond_balance(int64_t balance) = 0;
+    // Raises the field's clear and best scores where `score` beats them; false for an empty id, a score
+    // of 0 or less, or when neither rose.
+    virtual bool record_field_clear_score(const std::string& field_id, int64_t score) = 0;
+    // Derives the endless-mode unlock from the clear score of its unlock field.
+    virtual bool sync_permanent_mode_unlock_from_normal_progress() = 0;
+
+    // ---- Tutorial and one-time rewards -------------------------------------------------------------
+    virtual void mark_tutorial_completed() = 0;
+    virtual bool has_claimed_one_time_reward(const std::string& reward_id) = 0;  // false for an empty id
+    virtual void mark_one_time_reward_claimed(const std::string& reward_id) = 0;  // nothing for an empty id
 
     // ---- Endless mode (0 and refusals while the mode is switched off) ------------------------------
     virtual int64_t permanent_gold_balance() = 0;

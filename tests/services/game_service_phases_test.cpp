@@ -132,6 +132,7 @@ TEST_F(GamePhases, SellEntryShelvesPendingPiecesAndClearsTheCustomer) {
     game->state.pending_jewelry.push_back(std::make_shared<lm::JewelryData>());
     game->state.current_customer_offer = 77;
     game->state.current_customer_jewelry_index = 0;
+    game->state.customer_visits_remaining = 0;  // no customer comes, so the stale one stays cleared
     game->_set_phase(Phase::CRAFT);
     game->continue_phase();
     EXPECT_EQ(game->phase, Phase::SELL);
@@ -240,7 +241,8 @@ TEST_F(GamePhases, ANewDayOfATutorialRunDeletesTheSaveInsteadOfWriting) {
     game->_set_phase(Phase::ITEM_SHOP);
     journal.clear();
     game->continue_phase();
-    EXPECT_EQ(journal, (Journal{"delete", "phase_changed:1", "run_changed"}));
+    EXPECT_EQ(journal, (Journal{"reward_claimed:tutorial_completion_reward", "tutorial_completed", "delete",
+                                "phase_changed:1", "run_changed"}));
     EXPECT_FALSE(game->tutorial_run_active);
     EXPECT_FALSE(game->state.tutorial_run);
 }

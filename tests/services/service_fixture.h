@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,30 @@ public:
         return true;
     }
     void delete_save() override { _journal.push_back("delete"); }
+    void delete_run_save_for_state(const RunState& state) override {
+        (void)state;
+        _journal.push_back("delete_for_state");
+    }
+    bool record_field_clear_score(const std::string& field_id, int64_t score) override {
+        _journal.push_back("clear_score:" + field_id + ":" + std::to_string(score));
+        return score > 0;
+    }
+    bool sync_permanent_mode_unlock_from_normal_progress() override {
+        _journal.push_back("sync_unlock");
+        return false;
+    }
+    void mark_tutorial_completed() override {
+        tutorial_completed = true;
+        _journal.push_back("tutorial_completed");
+    }
+    bool has_claimed_one_time_reward(const std::string& reward_id) override {
+        return !reward_id.empty() && claimed_rewards.count(reward_id) > 0;
+    }
+    void mark_one_time_reward_claimed(const std::string& reward_id) override {
+        if (reward_id.empty()) return;
+        claimed_rewards.insert(reward_id);
+        _journal.push_back("reward_claimed:" + reward_id);
+    }
     void record_last_played_field_id(const std::string& field_id) override { _journal.push_back("field:" + field_id); }
     int64_t persisted_diamond_balance() override { return persisted_diamonds; }
     bool write_diamond_balance(int64_t balance) override {
@@ -94,6 +119,8 @@ public:
     }
 
     int64_t persisted_diamonds = -1;
+    bool tutorial_completed = false;
+    std::set<std::string> claimed_rewards;
     const StoneData* last_selected = nullptr;
     int64_t last_bid = 0;
 
