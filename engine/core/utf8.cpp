@@ -86,12 +86,12 @@ std::string_view Utf8::truncate(std::string_view text, size_t max_bytes) {
     return text.substr(0, end);
 }
 
-char32_t Utf8::next_code_point(std::string_view text, size_t& pos) {
+char32_t Utf8::next_code_point(std::string_view text, size_t& pos, IllFormedStep step) {
     if (pos >= text.size()) return 0;
     size_t bad = 0;
     const size_t n = sequence_length(text, pos, bad);
     if (n == 0) {
-        pos += bad;
+        pos += step == IllFormedStep::PER_BYTE ? 1 : bad;
         return 0xFFFD;
     }
     char32_t cp = n == 1 ? static_cast<uint8_t>(text[pos]) : static_cast<uint8_t>(text[pos]) & (0xFF >> (n + 1));

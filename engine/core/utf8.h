@@ -17,9 +17,13 @@ public:
     static std::string sanitize(std::string_view bytes);
     // The longest prefix of at most max_bytes bytes that does not end inside a character.
     static std::string_view truncate(std::string_view text, size_t max_bytes);
-    // The code point at pos, moving pos past it; an ill-formed subpart reads as U+FFFD and is
-    // stepped over whole, as sanitize replaces it. 0 at or past the end.
-    static char32_t next_code_point(std::string_view text, size_t& pos);
+    // How next_code_point steps over ill-formed bytes: the whole maximal subpart at once, as sanitize
+    // replaces it, or one byte per U+FFFD, for callers whose positions must land on every byte of
+    // the bad run (text layout indexing the caller's own bytes).
+    enum class IllFormedStep { WHOLE_SUBPART, PER_BYTE };
+    // The code point at pos, moving pos past it; ill-formed bytes read as U+FFFD. 0 at or past the end.
+    static char32_t next_code_point(std::string_view text, size_t& pos,
+                                    IllFormedStep step = IllFormedStep::WHOLE_SUBPART);
 };
 
 }  // namespace eng

@@ -1,42 +1,11 @@
 #include "engine/ui/utf8_text.h"
 
+#include "engine/core/utf8.h"
+
 namespace eng {
 
 char32_t Utf8Text::next(std::string_view text, size_t& pos) {
-    if (pos >= text.size()) return 0;
-    const auto b0 = static_cast<unsigned char>(text[pos]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = b0 & 0x07;
-    } else {
-        ++pos;
-        return 0xFFFD;
-    }
-    if (pos + static_cast<size_t>(extra) >= text.size()) {
-        ++pos;
-        return 0xFFFD;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const auto b = static_cast<unsigned char>(text[pos + static_cast<size_t>(i)]);
-        if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    pos += static_cast<size_t>(extra) + 1;
-    return cp;
+    return Utf8::next_code_point(text, pos, Utf8::IllFormedStep::PER_BYTE);
 }
 
 size_t Utf8Text::length(std::string_view text) {

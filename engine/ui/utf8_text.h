@@ -8,7 +8,8 @@
 namespace eng {
 
 struct Utf8Text {
-    // Decodes the code point at pos and moves pos past it; a malformed byte reads as U+FFFD and moves by one.
+    // Decodes the code point at pos and moves pos past it; each ill-formed byte reads as U+FFFD and moves
+    // by one, so every position stays on a byte of the caller's text.
     static char32_t next(std::string_view text, size_t& pos);
     // Number of code points.
     static size_t length(std::string_view text);

@@ -84,11 +84,6 @@ public:
     static int64_t rent_for_day(int64_t day);
     static int64_t max_days();
     static int64_t initial_cash();
-
-    // Scratch grid helpers.
-    static constexpr int64_t block_index_of_pixel(int64_t x, int64_t y) {
-        return (y / SCRATCH_BLOCK_SIZE) * SCRATCH_BLOCKS_X + (x / SCRATCH_BLOCK_SIZE);
-    }
 };
 
 }  // namespace lm

@@ -269,6 +269,28 @@ public:
     static void _prepare_block_stats(StoneData& stone, const StoneValueTuning& tuning);
 
 private:
+    // The identity and look fields a full record and a lite record share; both record-to-stone paths
+    // copy them through here so the two stones agree.
+    template <class Record>
+    static void _copy_summary_fields(const Record& record, StoneData& stone) {
+        stone.seed = record.seed;
+        stone.color_profile_id = record.color_profile_id;
+        stone.display_name = record.display_name;
+        stone.purchase_price = record.purchase_price;
+        stone.true_value = record.true_value;
+        stone.bo_count = record.bo_count;
+        stone.nuo_count = record.nuo_count;
+        stone.dou_count = record.dou_count;
+        stone.color_band_count = record.color_band_count;
+        stone.small_crack_count = record.small_crack_count;
+        stone.big_crack_count = record.big_crack_count;
+        stone.variant_index = record.variant_index;
+        stone.base_tier = record.base_tier;
+        stone.base_variant = record.base_variant;
+        stone.market_badge_text = record.market_badge_text;
+        stone.market_badge_note = record.market_badge_note;
+        stone.outline_radii = record.outline_radii;
+    }
     // The count to write for a list of `count` entries under a field that holds at most `max`; logs
     // when entries must be left out.
     static int64_t _fit_count(size_t count, int64_t max, const char* what);

@@ -216,25 +216,9 @@ void StonePackCodec::_prepare_block_stats(StoneData& stone, const StoneValueTuni
 
 StoneData StonePackCodec::_stone_from_record(const StoneRecord& record, const StoneValueTuning* tuning) {
     StoneData stone;
-    stone.seed = record.seed;
-    stone.color_profile_id = record.color_profile_id;
-    stone.display_name = record.display_name;
-    stone.purchase_price = record.purchase_price;
-    stone.true_value = record.true_value;
+    _copy_summary_fields(record, stone);
     stone.quality_bonus = record.quality_bonus;
-    stone.bo_count = record.bo_count;
-    stone.nuo_count = record.nuo_count;
-    stone.dou_count = record.dou_count;
-    stone.color_band_count = record.color_band_count;
-    stone.small_crack_count = record.small_crack_count;
-    stone.big_crack_count = record.big_crack_count;
-    stone.variant_index = record.variant_index;
-    stone.base_tier = record.base_tier;
-    stone.base_variant = record.base_variant;
     stone.base_offset_uv = record.base_offset_uv;
-    stone.market_badge_text = record.market_badge_text;
-    stone.market_badge_note = record.market_badge_note;
-    stone.outline_radii = record.outline_radii;
     stone.layers = record.layers;
     stone.value_tuning = tuning ? tuning->duplicate_runtime() : StoneValueTuning::default_tuning();
 

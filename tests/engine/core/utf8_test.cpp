@@ -56,4 +56,17 @@ TEST(Utf8, CodePointsStepOverIllFormedPartsWhole) {
     EXPECT_EQ(end, text.size());
 }
 
+TEST(Utf8, PerByteStepReplacesEachBadByteAndStillDecodesGoodText) {
+    // A cut-off character, an overlong slash and a stray continuation byte: one U+FFFD per byte.
+    const std::string text = "a\xE7\x8E" "A\xC0\xAF玉\x80";
+    std::vector<char32_t> got;
+    std::vector<size_t> starts;
+    for (size_t pos = 0; pos < text.size();) {
+        starts.push_back(pos);
+        got.push_back(Utf8::next_code_point(text, pos, Utf8::IllFormedStep::PER_BYTE));
+    }
+    EXPECT_EQ(got, (std::vector<char32_t>{U'a', 0xFFFD, 0xFFFD, U'A', 0xFFFD, 0xFFFD, U'玉', 0xFFFD}));
+    EXPECT_EQ(starts, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6, 9}));
+}
+
 }  // namespace

@@ -35,7 +35,6 @@ TEST(GameConfig, JewelryTypesClampTheirIndex) {
 TEST(GameConfig, ScratchGridGeometry) {
     EXPECT_EQ(GameConfig::SCRATCH_BLOCKS_X, 64);
     EXPECT_EQ(GameConfig::SCRATCH_BLOCKS_Y, 48);
-    EXPECT_EQ(GameConfig::block_index_of_pixel(255, 191), 47 * 64 + 63);
 }
 
 TEST(StoneVariantSeeds, VariantIndexIsNonNegativeModulo) {
