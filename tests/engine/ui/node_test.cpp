@@ -105,7 +105,7 @@ TEST_F(NodeTree, QueueFreeHidesAtOnceAndDestroysAtEndOfFrame) {
     EXPECT_TRUE(label->is_queued_for_deletion());
     EXPECT_FALSE(label->is_visible());
     EXPECT_TRUE(ref);
-    // Still found by name until the flush, as the spec'd rename pattern expects.
+    // Still found by name until the flush, which the freeing rename pattern relies on.
     EXPECT_EQ(tree.root()->find_child("Toast"), label);
     frame();
     EXPECT_FALSE(ref);
