@@ -175,6 +175,12 @@ bool GameService::use_collector_card_on_selected_stone() {
 bool GameService::accept_collector_bid() {
     const std::shared_ptr<StoneData> stone = selected_stone;
     if (!stone || last_bid_price <= 0) return false;
+    // Only a stone the player owns and still holds can be sold to a collector.
+    const auto& held = state.owned_stones;
+    if (stone->sold || std::find(held.begin(), held.end(), stone) == held.end()) {
+        last_bid_price = 0;
+        return false;
+    }
     const int64_t bid = last_bid_price;
     // Cleared before the money moves, so a listener of the cash notice cannot accept the same bid again.
     last_bid_price = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/numbers.h"
 #include "engine/core/random_stream.h"
 #include "services/trade_fixture.h"
@@ -219,6 +221,30 @@ TEST_F(CollectorBids, AcceptingSellsTheStoneAndOffersForTheNextBlankOne) {
     EXPECT_FALSE(game->accept_collector_bid());  // a second press finds no bid
     (void)first;
     (void)second;
+}
+
+TEST_F(CollectorBids, ABidOnAStoneNotOwnedPaysNothing) {
+    auto owned = own_selected(120, 500, 1.0);
+    auto market = std::make_shared<lm::StoneData>(plain_stone(121, 500));
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a market stone selected", [&] { game->selected_stone = market; }},
+        {"an already sold stone", [&] {
+             owned->sold = true;
+             game->selected_stone = owned;
+         }},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        game->last_bid_price = 900;
+        const int64_t cash = game->state.cash;
+        EXPECT_FALSE(game->accept_collector_bid()) << c.what;
+        EXPECT_EQ(game->state.cash, cash) << c.what;
+        EXPECT_EQ(game->last_bid_price, 0) << c.what;
+    }
 }
 
 TEST_F(CollectorBids, DecliningDropsTheBidQuietly) {
