@@ -26,9 +26,6 @@ inline int64_t to_int64_saturating(double v) {
 // Round to the nearest whole number, halves away from zero, saturating.
 inline int64_t round_half_away(double v) { return to_int64_saturating(std::round(v)); }
 
-// Real rounding (halves away from zero) that stays a double.
-inline double round_half_away_real(double v) { return std::round(v); }
-
 // Round to the nearest multiple of 5 / 10, halves away from zero.
 inline int64_t round5(double v) { return to_int64_saturating(std::round(v / 5.0) * 5.0); }
 inline int64_t round10(double v) { return to_int64_saturating(std::round(v / 10.0) * 10.0); }
