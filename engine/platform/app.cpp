@@ -113,6 +113,7 @@ bool App::iterate() {
         if (_auto_accept_quit) quit(_exit_code);
     }
     _update_scale();
+    _sync_text_input();
     _tree->run_frame();
     ++_frames;
     if (_window) _window->set_cursor_shape(_tree->input().cursor_shape());
@@ -163,6 +164,18 @@ void App::_poll_events() {
     }
 }
 
+void App::_sync_text_input() {
+    if (!_window) return;
+    // Text input (and an on-screen keyboard where there is one) only while a text field has the focus.
+    const bool want = _tree->input().wants_text_input();
+    if (want == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (want) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
 void App::_update_scale() {
     ContentScale scale;  // headless: the design size at scale 1
     if (_window) {
@@ -177,7 +190,7 @@ void App::_update_scale() {
     _scale_known = true;
     _renderer->set_output(static_cast<int>(scale.pixel_size().x), static_cast<int>(scale.pixel_size().y),
                           scale.scale());
-    _tree->set_viewport_size(scale.viewport());
+    _tree->set_viewport(scale.viewport(), scale.scale());
 }
 
 bool App::_draw() {

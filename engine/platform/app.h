@@ -82,6 +82,7 @@ public:
 private:
     void _poll_events();
     void _update_scale();
+    void _sync_text_input();
     bool _draw();
 
     AppOptions _options;
