@@ -27,7 +27,7 @@ std::vector<App*>& live_apps() {
 }  // namespace
 
 App::App(AppOptions options)
-    : _options(std::move(options)), _tree(std::make_unique<SceneTree>()),
+    : _options(std::move(options)), _headless_size(_options.window_size), _tree(std::make_unique<SceneTree>()),
       _renderer(std::make_unique<ScreenRenderer>(*_tree)) {
     _renderer->set_background(_options.clear_color);
     live_apps().push_back(this);
@@ -176,8 +176,19 @@ void App::_sync_text_input() {
     }
 }
 
+void App::resize(Size2i size) {
+    if (size.width <= 0 || size.height <= 0) return;
+    if (_window) {
+        _window->set_size(size);
+    } else {
+        _headless_size = size;
+    }
+}
+
 void App::_update_scale() {
-    ContentScale scale;  // headless: the design size at scale 1
+    // Headless: the frame size as if it were a window of that size at one pixel per point.
+    ContentScale scale = ContentScale::fit(_headless_size.width, _headless_size.height, _headless_size.width,
+                                           _headless_size.height);
     if (_window) {
         const Size2i size = _window->size();
         const Size2i pixels = _window->pixel_size();
