@@ -15,6 +15,8 @@ cmake_minimum_required(VERSION 3.25)
 
 set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_AUDIODRIVER} dummy)
+# Under the sanitizers: fontconfig's own caches are not leaks.
+set(ENV{LSAN_OPTIONS} "suppressions=${CMAKE_CURRENT_LIST_DIR}/../tests/lsan_fontconfig.supp")
 
 if(NOT DEFINED SCRIPT)
   execute_process(COMMAND ${PROGRAM} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -125,7 +125,23 @@ void SpinBox::_resized() {
 
 void SpinBox::_theme_changed() {
     Range::_theme_changed();
+    _style_line_edit();
     _place_line_edit();
+}
+
+void SpinBox::_enter_tree() {
+    Range::_enter_tree();
+    _style_line_edit();
+    _place_line_edit();
+}
+
+void SpinBox::_style_line_edit() {
+    LineEdit* f = line_edit();
+    if (!f) return;
+    // The number is drawn in the spin box's own font and colour.
+    f->add_theme_font_override("font", get_theme_font());
+    f->add_theme_font_size_override("font_size", get_theme_font_size());
+    f->add_theme_color_override("font_color", get_theme_color("font_color"));
 }
 
 void SpinBox::_draw(Canvas& canvas) {

@@ -1,7 +1,8 @@
 // A range shown as its number in a text field with up and down arrows at the right; the upper half of the
 // arrow column adds a step, the lower half takes one away, and so does the wheel. A number typed into the
 // field is taken on Enter or when the focus moves away, snapped to the step and clamped to the range; text
-// that is no number gives the shown value back.
+// that is no number gives the shown value back. Theme items: normal and focus boxes, font, font_size,
+// font_color (handed to the field), arrow_color, buttons_width.
 #pragma once
 
 #include <string>
@@ -33,10 +34,12 @@ protected:
     void _range_changed() override;
     void _resized() override;
     void _theme_changed() override;
+    void _enter_tree() override;
 
 private:
     Rect2f _arrow_rect() const;
     void _place_line_edit();
+    void _style_line_edit();
     void _show_value();
     void _submit(const std::string& text);
     bool _step_by_wheel(const InputEvent& event);

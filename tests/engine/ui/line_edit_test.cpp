@@ -226,6 +226,14 @@ TEST_F(TextEntry, SpinBoxArrowsAndWheelStepAndTheFieldFollows) {
     }
     EXPECT_EQ(spin->value(), 4);
     EXPECT_EQ(spin->line_edit()->text(), "4");
+    // The number takes the spin box's own colour from its theme.
+    auto theme = std::make_shared<Theme>(*theme_ref);
+    theme->set_color("SpinBox", "font_color", Color(1, 0, 0, 1));
+    spin->set_theme(theme);
+    spin->line_edit()->update_draw_list();
+    const auto shown = strings_of(spin->line_edit()->draw_list());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].color, Color(1, 0, 0, 1));
     spin->set_editable(false);
     click({30, 12});
     EXPECT_FALSE(spin->line_edit()->has_focus());
