@@ -51,6 +51,7 @@ constexpr int SECTION_GAP = 18;
 struct Lang {
     std::string code;
     bool zh = true;
+    bool narrow = false;  // a portrait page: fewer columns
     // Chinese or Latin text of one caption.
     std::string operator()(const char* chinese, const char* latin) const { return zh ? chinese : latin; }
 };
@@ -212,7 +213,7 @@ std::vector<ControlPtr> icon_sections(const Lang& t) {
     std::vector<ControlPtr> out;
     for (int size : {16, 64}) {
         auto grid = std::make_unique<eng::GridContainer>();
-        grid->set_columns(size == 16 ? 14 : 7);
+        grid->set_columns(size == 16 ? 14 : (t.narrow ? 5 : 7));
         grid->set_h_separation(size == 16 ? 14 : 16);
         grid->set_v_separation(8);
         for (int k = 0; k < IconSvg::KIND_COUNT; ++k) grid->add(sample(icon_in_square(k, size), size == 64 ? names[k] : ""));
@@ -221,8 +222,9 @@ std::vector<ControlPtr> icon_sections(const Lang& t) {
     {
         // Drawn at 16 px and shown four times larger, pixel for pixel.
         auto grid = std::make_unique<eng::GridContainer>();
-        grid->set_columns(14);
+        grid->set_columns(t.narrow ? 7 : 14);
         grid->set_h_separation(6);
+        grid->set_v_separation(6);
         for (int k = 0; k < IconSvg::KIND_COUNT; ++k) {
             const lm::UiArt::Picture small{"", 16, 16, [k](eng::Canvas& c, const Vec2f& size) { IconSvg::draw_kind(c, k, size); }};
             auto pic = std::make_unique<eng::TextureRect>();
@@ -236,7 +238,7 @@ std::vector<ControlPtr> icon_sections(const Lang& t) {
     }
     {
         auto grid = std::make_unique<eng::GridContainer>();
-        grid->set_columns(7);
+        grid->set_columns(t.narrow ? 4 : 7);
         grid->set_h_separation(14);
         grid->set_v_separation(8);
         for (const lm::UiArt::Picture& p : lm::UiArt::pictures()) {
@@ -544,7 +546,9 @@ int main(int argc, char** argv) {
             for (const auto& [w, h] : sizes) {
                 const std::string name = page.name + "_" + lang.code + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
                 const std::string path = eng::FileSystem::join(out_dir, name);
-                if (!render_page(page, lang, w, h, path)) {
+                Lang shown = lang;
+                shown.narrow = w < 900;
+                if (!render_page(page, shown, w, h, path)) {
                     std::fprintf(stderr, "ui_gallery: could not write %s\n", path.c_str());
                     return EXIT_FAILED;
                 }

@@ -1,8 +1,10 @@
 #include "ui/visual/popup_card.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/numbers.h"
+#include "engine/core/random_stream.h"
 #include "engine/ui/container.h"
 #include "ui/visual/popup_scroll_body.h"
 #include "ui/visual/popup_style.h"
@@ -133,6 +135,34 @@ void PopupCard::_fit_scroll_bodies() {
         const float give = overflow > 0.0f ? std::min(overflow, std::max(0.0f, full - PopupScrollBody::MIN_HEIGHT)) : 0.0f;
         overflow -= give;
         b->set_height_limit(give > 0.0f ? full - give : -1.0f);
+    }
+}
+
+void PopupCard::_draw(eng::Canvas& canvas) {
+    eng::PanelContainer::_draw(canvas);
+    // Fibres stay clear of the border and the rounded corners; the same size draws the same sheet.
+    constexpr float INSET = 12.0f;
+    const Vec2f area = size() - Vec2f(2.0f * INSET, 2.0f * INSET);
+    if (!(area.x > 0.0f) || !(area.y > 0.0f)) return;
+    constexpr uint64_t FIBRE_SEED = 0x5EA7F1B2E;
+    eng::RandomStream stream(FIBRE_SEED);
+    const int64_t count = eng::clampi(static_cast<int64_t>(area.x * area.y / 1600.0f), 0, 420);
+    const eng::Color dark(150 / 255.0, 120 / 255.0, 70 / 255.0, 0.08);
+    const eng::Color light(1, 1, 1, 0.22);
+    for (int64_t i = 0; i < count; ++i) {
+        const Vec2f at(INSET + static_cast<float>(stream.next_real(0, area.x)),
+                       INSET + static_cast<float>(stream.next_real(0, area.y)));
+        const float angle = static_cast<float>(stream.next_real(0, 3.14159265358979));
+        const float length = static_cast<float>(stream.next_real(5, 16));
+        const float bend = static_cast<float>(stream.next_real(-1.5, 1.5));
+        const bool pale = stream.next_u01() < 0.3;
+        const Vec2f d(std::cos(angle) * length / 2.0f, std::sin(angle) * length / 2.0f);
+        const Vec2f n(-d.y / (length / 2.0f) * bend, d.x / (length / 2.0f) * bend);
+        // A fibre near the edge is kept inside the sheet.
+        auto inside = [&](Vec2f p) {
+            return Vec2f(eng::clampf(p.x, INSET, INSET + area.x), eng::clampf(p.y, INSET, INSET + area.y));
+        };
+        canvas.draw_polyline({inside(at - d), inside(at + n), inside(at + d)}, pale ? light : dark, 0.8f, true);
     }
 }
 

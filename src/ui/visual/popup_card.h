@@ -39,6 +39,8 @@ protected:
     void _exit_tree() override;
     void _resized() override;
     void _sort() override;
+    // The paper box, then a faint fibre of the rice paper across it.
+    void _draw(eng::Canvas& canvas) override;
 
 private:
     void _watch_parent();

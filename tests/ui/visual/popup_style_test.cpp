@@ -109,6 +109,29 @@ TEST_F(PopupKit, CardContentStartsBelowTheBinding) {
     EXPECT_EQ(box.margin(eng::SIDE_BOTTOM), 18);
 }
 
+TEST_F(PopupKit, CardPaperShowsFaintFibreInsideItsBorder) {
+    Control* overlay = screen(1280, 720);
+    PopupCard* card = overlay->add(PopupStyle::make_card(lm::PaperStyle::Tone::PAPER));
+    frame();
+    const eng::DrawList& list = card->update_draw_list();
+    ASSERT_FALSE(list.empty());
+    EXPECT_TRUE(std::holds_alternative<eng::DrawList::StyleBoxCmd>(list.commands().front())) << "the box lies under the fibre";
+    int fibres = 0;
+    const Rect2f sheet(Vec2f(12, 12), card->size() - Vec2f(24, 24));
+    for (const auto& cmd : list.commands()) {
+        const auto* fibre = std::get_if<eng::DrawList::PolylineCmd>(&cmd);
+        if (!fibre) continue;
+        ++fibres;
+        EXPECT_LE(fibre->color.a, 0.25);
+        for (const Vec2f& p : fibre->points) EXPECT_TRUE(sheet.grow(0.01f).has_point(p)) << p.x << "," << p.y;
+    }
+    EXPECT_GT(fibres, 50);
+    // The same sheet every time it is drawn at this size.
+    std::vector<eng::DrawList::Command> first(list.commands().begin(), list.commands().end());
+    card->queue_redraw();
+    EXPECT_EQ(card->update_draw_list().commands().size(), first.size());
+}
+
 TEST_F(PopupKit, OneChromePerCardAndTheCloseDiscReusesIt) {
     Control* overlay = screen(1280, 720);
     PopupCard* card = overlay->add(PopupStyle::make_card());
