@@ -13,10 +13,9 @@
 #include "engine/ui/style_box.h"
 #include "engine/ui/texture.h"
 #include "ui/visual/paper_style.h"
+#include "ui/visual/tilted_frame.h"
 
 namespace lm {
-
-class TiltedFrame;
 
 class LobbyHomeStyle {
 public:

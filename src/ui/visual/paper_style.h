@@ -15,10 +15,9 @@
 #include "engine/ui/texture.h"
 #include "engine/ui/texture_rect.h"
 #include "engine/ui/theme.h"
+#include "ui/visual/tilted_frame.h"
 
 namespace lm {
-
-class TiltedFrame;
 
 // An opaque (or given alpha) colour from 8-bit channels.
 constexpr eng::Color color8(int r, int g, int b, int a = 255) {
