@@ -552,6 +552,8 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "ui_gallery: could not write %s\n", path.c_str());
                     return EXIT_FAILED;
                 }
+                // The pictures are made again at every run; keep no copy of the last ones.
+                eng::FileSystem::remove_file(path + ".bak");
                 written.push_back(name);
             }
         }
