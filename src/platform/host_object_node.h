@@ -16,7 +16,8 @@ namespace lm {
 
 class HostObjectNode : public eng::Node {
 public:
-    HostObjectNode(std::string name, std::shared_ptr<HostObject> object, std::vector<std::string> forwarded_events = {});
+    HostObjectNode(std::string name, std::shared_ptr<HostObject> object,
+                   std::vector<std::string> forwarded_events = {});
     ~HostObjectNode() override;
     const char* class_name() const override { return "HostObjectNode"; }
 

@@ -79,8 +79,8 @@ bool PlatformService::is_gm_access_enabled() const {
         const std::shared_ptr<HostObject> sdk = web.get_interface("VemuSDK");
         if (!sdk || !sdk->is_valid()) return false;
         // A tester switch: only a real true turns it on.
-        const eng::Json& flag = sdk->get("__lumatraGmAccess").data();
-        return flag.is_boolean() && flag.get<bool>();
+        const HostValue flag = sdk->get("__lumatraGmAccess");
+        return flag.data().is_boolean() && flag.data().get<bool>();
     }
     if (_platform_id == WEB || _platform_id == EDITOR || _platform_id == PC_WINDOWS || _platform_id == TAPTAP_PC) {
         return true;

@@ -27,7 +27,9 @@ void RewardedAdPreparingIcon::_draw(eng::Canvas& canvas) {
     // Centred in the control, drawn in the 64 x 64 design square.
     const eng::Vec2f origin((area.x - DESIGN_SIZE * scale) * 0.5f, (area.y - DESIGN_SIZE * scale) * 0.5f);
     auto at = [&](float x, float y) { return eng::Vec2f(origin.x + x * scale, origin.y + y * scale); };
-    auto box = [&](float x, float y, float w, float h) { return eng::Rect2f(at(x, y), eng::Vec2f(w * scale, h * scale)); };
+    auto box = [&](float x, float y, float w, float h) {
+        return eng::Rect2f(at(x, y), eng::Vec2f(w * scale, h * scale));
+    };
 
     // Stand: a short neck and the line it rests on.
     canvas.draw_rect(box(28, 46, 8, 7), FRAME_GOLD);

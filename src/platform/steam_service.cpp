@@ -36,15 +36,16 @@ bool SteamService::_initialize() {
     _api = std::move(api);
     if (!_api->has_method("steamInitEx")) return _fail("Steam API does not expose steamInitEx");
 
-    const HostValue answer = _api->call("steamInitEx", {HostValue(eng::Json(DEMO_STEAM_APP_ID)), HostValue(eng::Json(true))});
+    const HostValue answer =
+        _api->call("steamInitEx", {HostValue(eng::Json(DEMO_STEAM_APP_ID)), HostValue(eng::Json(true))});
     if (!answer.is_dictionary()) return _fail("Steam API initialization returned an unexpected response");
     int64_t status = -1;
     if (!eng::JsonReader::to_int(answer.member("status").data(), status)) status = -1;
     if (status != STEAM_INIT_OK) {
         const HostValue verbal = answer.member("verbal");
         const std::string detail = verbal.is_nil() ? "unknown error" : verbal.text();
-        return _fail(eng::Log::format("Steam API initialization failed (status=%lld): %s", static_cast<long long>(status),
-                                      detail.c_str()));
+        return _fail(eng::Log::format("Steam API initialization failed (status=%lld): %s",
+                                      static_cast<long long>(status), detail.c_str()));
     }
     _initialized = true;
     _last_error.clear();

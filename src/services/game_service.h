@@ -2,7 +2,8 @@
 // collector bid; starts, leaves and advances runs through the day phases, prepares each day's assets
 // (at once or over frames), and performs the trade actions of the player. Screens change a run only
 // through its operations and rebuild on EventBus's phase_changed and run_changed. Registered as
-// "GameService"; finds EventBus, EconomyService, SfxService and SaveService by name.
+// "GameService"; finds EventBus, EconomyService, SfxService, SaveService and PlatformService (as
+// AdPlatform) by name.
 //
 // Sections of the implementation (one file per concern; later concerns add their own files):
 //   game_service.cpp          members, start-up, service lookups, the registration seams

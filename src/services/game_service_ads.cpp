@@ -75,8 +75,8 @@ bool GameService::maybe_show_high_activity_interstitial(const std::string& reaso
     if (!_can_show_high_activity_interstitial()) return false;
     AdPlatform* platform = _ad_platform();
     if (!platform) return false;
-    const eng::Json result =
-        platform->show_interstitial_ad_by_name(MonetizationConfig::interstitial_placement_name(INTERSTITIAL_HIGH_ACTIVITY));
+    const eng::Json result = platform->show_interstitial_ad_by_name(
+        MonetizationConfig::interstitial_placement_name(INTERSTITIAL_HIGH_ACTIVITY));
     if (!result_ok(result)) return false;
     _interstitial_shown_this_run = true;
     _session_interstitial_count += 1;

@@ -60,7 +60,8 @@ protected:
     // A started platform service, registered under its name.
     PlatformService& start_platform() {
         eng::ServiceRegistry::main().remove(PlatformService::SERVICE_NAME);
-        platform = eng::ServiceRegistry::main().add(PlatformService::SERVICE_NAME, std::make_unique<PlatformService>(env));
+        platform =
+            eng::ServiceRegistry::main().add(PlatformService::SERVICE_NAME, std::make_unique<PlatformService>(env));
         platform->start();
         listen();
         return *platform;

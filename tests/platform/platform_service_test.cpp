@@ -179,7 +179,8 @@ TEST_F(PlatformTest, TheVibrationSwitchComesFromTheMetaSaveAndGoesBack) {
     const std::string previous = eng::FileSystem::user_data_dir();
     eng::FileSystem::set_user_data_dir_for_tests(user.path());
     {
-        auto* saves = eng::ServiceRegistry::main().add(lm::SaveService::SERVICE_NAME, std::make_unique<lm::SaveService>());
+        auto* saves =
+            eng::ServiceRegistry::main().add(lm::SaveService::SERVICE_NAME, std::make_unique<lm::SaveService>());
         ASSERT_TRUE(saves->set_vibration_enabled(false));
         PlatformService& service = start_platform();
         EXPECT_FALSE(service.is_vibration_enabled());

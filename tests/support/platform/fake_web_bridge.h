@@ -11,7 +11,9 @@ namespace lm::platform_testing {
 
 class FakeWebBridge : public WebBridge {
 public:
-    void set(const std::string& global_name, std::shared_ptr<HostObject> object) { _objects[global_name] = std::move(object); }
+    void set(const std::string& global_name, std::shared_ptr<HostObject> object) {
+        _objects[global_name] = std::move(object);
+    }
     std::shared_ptr<HostObject> get_interface(const std::string& global_name) const override;
 
 private:
