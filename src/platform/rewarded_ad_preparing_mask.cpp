@@ -8,6 +8,7 @@
 #include "engine/ui/text_measure.h"
 #include "platform/platform_service.h"
 #include "platform/rewarded_ad_preparing_icon.h"
+#include "ui/visual/paper_style.h"
 
 namespace lm {
 
@@ -42,8 +43,8 @@ RewardedAdPreparingMask::RewardedAdPreparingMask() : eng::Control(PlatformServic
 }
 
 eng::Font RewardedAdPreparingMask::_display_font() {
-    // The display face of the kit: the engine's chain (Noto Sans CJK) at its bold weight.
-    static const eng::Font font = eng::Font::make({}, {}, 700);
+    // The kit's display face; without its font files, the engine's chain at its bold weight.
+    static const eng::Font font = lm::PaperStyle::font_display().value_or(eng::Font::make({}, {}, 700));
     return font;
 }
 
