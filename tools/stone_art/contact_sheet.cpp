@@ -1,6 +1,7 @@
 #include "contact_sheet.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <functional>
@@ -315,13 +316,21 @@ bool ContactSheet::write_all(const std::string& dir, std::vector<std::string>& w
         {"sheet_effects.png", effect_sheet},
         {"sheet_thumbnails.png", thumbnail_sheet},
     };
+    bool ok = true;
     for (const auto& [name, make] : sheets) {
         const std::string path = eng::FileSystem::join(dir, name);
-        if (!make(path)) return false;
+        if (!make(path)) {
+            ok = false;
+            break;
+        }
         eng::FileSystem::remove_file(path + ".bak");
         written.push_back(path);
     }
-    return true;
+    // The labels' font lookups stay cached inside Cairo and fontconfig; let go of them once the sheets
+    // are done.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return ok;
 }
 
 }  // namespace art
