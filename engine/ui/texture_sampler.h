@@ -1,5 +1,6 @@
 // Reads a texture's picture the way shaders do: texels by index, and bilinear samples at a UV position
-// (texel centres at (i + 0.5) / size) with the edge clamped or the picture repeated. L8 reads as opaque grey.
+// (texel centres at (i + 0.5) / size) with the edge clamped, the picture repeated, or nothing (zero in every
+// channel) outside the unit square. L8 reads as opaque grey.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,8 @@
 
 namespace eng {
 
-enum class TextureWrap { CLAMP, REPEAT };
+// CLIP samples like CLAMP inside the unit square and answers zero outside it (0 <= u, v <= 1 is inside).
+enum class TextureWrap { CLAMP, REPEAT, CLIP };
 
 class TextureSampler {
 public:
