@@ -9,7 +9,12 @@
 #include <chrono>
 
 #include "bench/shell_like_shader.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/material_evaluator.h"
+#include "engine/ui/node2d.h"
+#include "engine/ui/render_target.h"
+#include "engine/ui/scene_tree.h"
+#include "engine/ui/texture_surface_cache.h"
 
 namespace {
 
@@ -107,9 +112,11 @@ void BM_FullRowsColdPlanes(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRowsColdPlanes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A stroke paints a new disc inside a 110x110 square of the mask; the material is shaded again.
+// A stroke paints a new disc inside a 110x110 square of the mask; the material is shaded again (Arg:
+// threads).
 void BM_DirtyRect110(benchmark::State& state) {
     MaterialEvaluator ev;
+    ev.set_thread_count(static_cast<int>(state.range(0)));
     Texture mask = Texture::create(shell_like::paint_mask(shell_like::some_discs()));
     auto m = shell_like::live_material(shell_like::ROWS, scene().shell, mask);
     ev.shade(m, scene().shell);
@@ -134,11 +141,12 @@ void BM_DirtyRect110(benchmark::State& state) {
     static const double plain = plain_seconds(*m, 512, 384, 200, 150, 314, 264);
     report(state, total, plain);
 }
-BENCHMARK(BM_DirtyRect110)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirtyRect110)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A thumbnail card binds its stone: a new material each time, drawn at 160x120.
+// A thumbnail card binds its stone: a new material each time, drawn at 160x120 (Arg: threads).
 void BM_Thumbnail160(benchmark::State& state) {
     MaterialEvaluator ev;
+    ev.set_thread_count(static_cast<int>(state.range(0)));
     double total = 0.0;
     for (auto _ : state) {
         auto m = shell_like::thumbnail_material(shell_like::ROWS, scene().shell, scene().logic);
@@ -154,7 +162,57 @@ void BM_Thumbnail160(benchmark::State& state) {
     static const double plain = plain_seconds(*m, 160, 120, 0, 0, 160, 120);
     report(state, total, plain);
 }
-BENCHMARK(BM_Thumbnail160)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Thumbnail160)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Draws the discs queued since its last render into a never-cleared target, as a scratch mask painter does.
+class DiscPainter : public Node2D {
+public:
+    void stamp(Vec2f at, float radius, float shade, RenderTarget& target) {
+        _queue.push_back({at, radius, shade});
+        queue_redraw();
+        target.request_update();
+    }
+
+protected:
+    void _draw(Canvas& canvas) override {
+        for (const Disc& d : _queue) canvas.draw_circle(d.at, d.radius, Color(d.shade, d.shade, d.shade, 1));
+        _queue.clear();
+    }
+
+private:
+    struct Disc {
+        Vec2f at;
+        float radius;
+        float shade;
+    };
+    std::vector<Disc> _queue;
+};
+
+// One frame of scratching, end to end: three stamps (a stroke about 85x75 pixels) painted into the 512x384 mask target and published
+// with the rectangle that changed, the material shaded again there, and its surface brought up to date.
+void BM_ScratchFrame(benchmark::State& state) {
+    SceneTree tree;
+    auto* target = tree.root()->make_child<RenderTarget>("Mask", 512, 384);
+    target->set_clear_mode(RenderTarget::ClearMode::NEVER);
+    auto* painter = target->make_child<DiscPainter>();
+    auto m = shell_like::live_material(shell_like::ROWS, scene().shell, target->texture());
+    MaterialEvaluator ev;
+    TextureSurfaceCache::shared().surface(ev.shade(m, scene().shell));
+    int step = 0;
+    for (auto _ : state) {
+        const float x = 150.0f + static_cast<float>((step * 29) % 200);
+        const float y = 120.0f + static_cast<float>((step * 17) % 140);
+        // Alternate white and grey strokes, so every frame changes the mask however long it runs.
+        const float shade = step % 2 == 0 ? 1.0f : 0.3f;
+        ++step;
+        for (int k = 0; k < 3; ++k) painter->stamp(Vec2f(x + 12.0f * k, y + 7.0f * k), 30.0f, shade, *target);
+        tree.run_frame();
+        benchmark::DoNotOptimize(TextureSurfaceCache::shared().surface(ev.shade(m, scene().shell)));
+    }
+    state.counters["regions"] = benchmark::Counter(static_cast<double>(ev.region_evaluations()), benchmark::Counter::kAvgIterations);
+    state.counters["px"] = benchmark::Counter(static_cast<double>(ev.shaded_pixels()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ScratchFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Nothing changed: shading again costs a version check and shades no pixel.
 void BM_UnchangedMaterial(benchmark::State& state) {

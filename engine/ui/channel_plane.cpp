@@ -48,6 +48,16 @@ void clip_columns(float* __restrict dst, const float* __restrict u, int count, f
     }
 }
 
+// Bilinear reads through a column table: loads one by one, the arithmetic shared with the other paths.
+void gather_row(float* __restrict dst, const float* __restrict r0, const float* __restrict r1,
+                const int* __restrict k0, const int* __restrict k1, const float* __restrict fx, float fy, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float top = r0[k0[i]] + (r0[k1[i]] - r0[k0[i]]) * fx[i];
+        const float bottom = r1[k0[i]] + (r1[k1[i]] - r1[k0[i]]) * fx[i];
+        dst[i] = top + (bottom - top) * fy;
+    }
+}
+
 }  // namespace
 
 ChannelPlane::ChannelPlane(const Image& image, int channel) : _channel(channel < 0 ? 0 : (channel > 3 ? 3 : channel)) {
@@ -85,14 +95,14 @@ bool ChannelPlane::reads_at_own_scale(int out_width, float scale_x, float offset
     return scale_x * fw == static_cast<float>(out_width) && std::isfinite(c);
 }
 
-void ChannelPlane::columns(Columns& out, const float* u, int count, float scale_x, float offset_x,
-                           TextureWrap wrap) const {
+void ChannelPlane::columns(Columns& out, int plane_width, const float* u, int count, float scale_x, float offset_x,
+                           TextureWrap wrap) {
     out.k0.resize(static_cast<size_t>(count));
     out.k1.resize(static_cast<size_t>(count));
     out.f.resize(static_cast<size_t>(count));
-    if (is_constant()) return;
+    if (plane_width < 1) return;
     for (int i = 0; i < count; ++i) {
-        const Axis ax = axis(u[i] * scale_x + offset_x, _w, wrap);
+        const Axis ax = axis(u[i] * scale_x + offset_x, plane_width, wrap);
         out.k0[i] = ax.i0;
         out.k1[i] = ax.i1;
         out.f[i] = ax.f;
@@ -121,17 +131,10 @@ void ChannelPlane::sample_row(float* dst, const float* u, int x0, int count, int
     if (!reads_at_own_scale(out_width, scale.x, offset.x, wrap)) {
         Columns local;
         if (!columns || columns->f.size() < static_cast<size_t>(count)) {
-            this->columns(local, u, count, scale.x, offset.x, wrap);
+            ChannelPlane::columns(local, _w, u, count, scale.x, offset.x, wrap);
             columns = &local;
         }
-        const int* __restrict k0 = columns->k0.data();
-        const int* __restrict k1 = columns->k1.data();
-        const float* __restrict fx = columns->f.data();
-        for (int i = 0; i < count; ++i) {
-            const float top = lerp(r0[k0[i]], r0[k1[i]], fx[i]);
-            const float bottom = lerp(r1[k0[i]], r1[k1[i]], fx[i]);
-            dst[i] = lerp(top, bottom, fy);
-        }
+        gather_row(dst, r0, r1, columns->k0.data(), columns->k1.data(), columns->f.data(), fy, count);
         if (clip) clip_columns(dst, u, count, scale.x, offset.x);
         return;
     }

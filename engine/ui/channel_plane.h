@@ -44,8 +44,10 @@ public:
     // True when reads at this scale and offset into a picture out_width wide share one horizontal weight
     // along the row (and need no Columns).
     bool reads_at_own_scale(int out_width, float scale_x, float offset_x, TextureWrap wrap) const;
-    // Fills `columns` for the span's UV columns u[0..count-1] read at u × scale_x + offset_x.
-    void columns(Columns& out, const float* u, int count, float scale_x, float offset_x, TextureWrap wrap) const;
+    // Fills `columns` for reads of a plane `plane_width` texels wide at the span's UV columns
+    // u[0..count-1] × scale_x + offset_x.
+    static void columns(Columns& out, int plane_width, const float* u, int count, float scale_x, float offset_x,
+                        TextureWrap wrap);
 
     // Bilinear samples for one span of a row of a picture `out_width` pixels wide being shaded: dst[i] is
     // the plane at UV (u[i] × scale.x + offset.x, v × scale.y + offset.y) for i < count, where u[i] is the UV

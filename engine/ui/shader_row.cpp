@@ -1,6 +1,7 @@
 #include "engine/ui/shader_row.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace eng {
 
@@ -45,14 +46,14 @@ void ShaderRow::sample(const TextureChannel& channel, float* dst, Vec2f offset, 
 
 const ChannelPlane::Columns& ShaderRow::_columns_for(const ChannelPlane& plane, float scale, float offset,
                                                       TextureWrap wrap) {
-    for (ColumnSlot& slot : _columns) {
-        if (slot.plane_width == plane.width() && slot.x0 == _x0 && slot.count == _count && slot.out_width == _width &&
-            slot.scale == scale && slot.offset == offset && slot.wrap == wrap) {
-            return slot.columns;
-        }
+    const size_t index = _column_call < MAX_COLUMN_SLOTS ? _column_call : MAX_COLUMN_SLOTS - 1;
+    ++_column_call;
+    if (_columns.size() <= index) _columns.resize(index + 1);
+    ColumnSlot& slot = _columns[index];
+    if (slot.plane_width == plane.width() && slot.x0 == _x0 && slot.count == _count && slot.out_width == _width &&
+        slot.scale == scale && slot.offset == offset && slot.wrap == wrap) {
+        return slot.columns;
     }
-    ColumnSlot& slot = _columns[_next_column];
-    _next_column = (_next_column + 1) % _columns.size();
     slot.plane_width = plane.width();
     slot.x0 = _x0;
     slot.count = _count;
@@ -60,7 +61,7 @@ const ChannelPlane::Columns& ShaderRow::_columns_for(const ChannelPlane& plane, 
     slot.scale = scale;
     slot.offset = offset;
     slot.wrap = wrap;
-    plane.columns(slot.columns, _u.data(), _count, scale, offset, wrap);
+    ChannelPlane::columns(slot.columns, plane.width(), _u.data(), _count, scale, offset, wrap);
     return slot.columns;
 }
 
@@ -76,6 +77,7 @@ void ShaderRow::_prepare(int width, int height) {
 }
 
 void ShaderRow::_begin(int y, int x0, int count, const Image& source) {
+    _column_call = 0;
     _y = y;
     _x0 = x0;
     _count = count;
@@ -109,31 +111,31 @@ void ShaderRow::_begin(int y, int x0, int count, const Image& source) {
     int j0, j1;
     float fy;
     axis(_v, sh, j0, j1, fy);
+    if (_texel_columns_key != std::make_tuple(sw, x0, count, _width)) {
+        ChannelPlane::columns(_texel_columns, sw, _u.data(), count, 1.0f, 0.0f, TextureWrap::CLAMP);
+        _texel_columns_key = std::make_tuple(sw, x0, count, _width);
+    }
+    const int* k0 = _texel_columns.k0.data();
+    const int* k1 = _texel_columns.k1.data();
+    const float* fx = _texel_columns.f.data();
     const uint8_t* row0 = data + static_cast<size_t>(j0) * sw * channels;
     const uint8_t* row1 = data + static_cast<size_t>(j1) * sw * channels;
-    for (int i = 0; i < count; ++i) {
-        int k0, k1;
-        float fx;
-        axis(_u[i], sw, k0, k1, fx);
-        float px[4];
-        for (int c = 0; c < channels; ++c) {
-            const float p00 = row0[k0 * channels + c] * K;
-            const float p01 = row0[k1 * channels + c] * K;
-            const float p10 = row1[k0 * channels + c] * K;
-            const float p11 = row1[k1 * channels + c] * K;
-            const float top = p00 + (p01 - p00) * fx;
-            const float bottom = p10 + (p11 - p10) * fx;
-            px[c] = top + (bottom - top) * fy;
+    float* dst[4] = {r, g, b, a};
+    for (int c = 0; c < channels; ++c) {
+        float* __restrict d = dst[c];
+        for (int i = 0; i < count; ++i) {
+            const float p00 = row0[k0[i] * channels + c] * K;
+            const float p01 = row0[k1[i] * channels + c] * K;
+            const float p10 = row1[k0[i] * channels + c] * K;
+            const float p11 = row1[k1[i] * channels + c] * K;
+            const float top = p00 + (p01 - p00) * fx[i];
+            const float bottom = p10 + (p11 - p10) * fx[i];
+            d[i] = top + (bottom - top) * fy;
         }
-        if (channels == 1) {
-            r[i] = g[i] = b[i] = px[0];
-            a[i] = 1.0f;
-        } else {
-            r[i] = px[0];
-            g[i] = px[1];
-            b[i] = px[2];
-            a[i] = px[3];
-        }
+    }
+    if (channels == 1) {
+        for (int i = 0; i < count; ++i) g[i] = b[i] = r[i];
+        for (int i = 0; i < count; ++i) a[i] = 1.0f;
     }
 }
 

@@ -3,7 +3,7 @@
 // All arrays hold count() floats, element i for column x0() + i. Each worker thread has its own ShaderRow.
 #pragma once
 
-#include <array>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/image.h"
@@ -58,6 +58,8 @@ private:
     std::vector<float> _out[4];
     std::vector<std::vector<float>> _buffers;
 
+    // Column tables of the reads that need them, by their order within the row: a row function makes the
+    // same reads in the same order on every row, so the n-th such read finds its table in slot n.
     struct ColumnSlot {
         int plane_width = -1;
         int x0 = 0;
@@ -68,9 +70,13 @@ private:
         TextureWrap wrap = TextureWrap::CLAMP;
         ChannelPlane::Columns columns;
     };
+    static constexpr size_t MAX_COLUMN_SLOTS = 256;
     const ChannelPlane::Columns& _columns_for(const ChannelPlane& plane, float scale, float offset, TextureWrap wrap);
-    std::array<ColumnSlot, 16> _columns;
-    size_t _next_column = 0;
+    std::vector<ColumnSlot> _columns;
+    size_t _column_call = 0;
+    // The same for the source texels of a picture shaded at another size: (source width, x0, count, width).
+    std::tuple<int, int, int, int> _texel_columns_key{-1, 0, 0, 0};
+    ChannelPlane::Columns _texel_columns;
 };
 
 }  // namespace eng

@@ -55,7 +55,7 @@ TEST(ChannelPlane, RowReadsMatchTheSamplerAndDoNotDependOnTheSpan) {
                 for (int y = 0; y < c.out_height; ++y) {
                     const float v = (y + 0.5f) / static_cast<float>(c.out_height);
                     ChannelPlane::Columns columns;
-                    plane.columns(columns, u.data(), c.out_width, c.scale.x, c.offset.x, wrap);
+                    ChannelPlane::columns(columns, plane.width(), u.data(), c.out_width, c.scale.x, c.offset.x, wrap);
                     std::vector<float> whole(static_cast<size_t>(c.out_width));
                     plane.sample_row(whole.data(), u.data(), 0, c.out_width, c.out_width, v, c.offset, c.scale, wrap,
                                      &columns);
@@ -71,7 +71,7 @@ TEST(ChannelPlane, RowReadsMatchTheSamplerAndDoNotDependOnTheSpan) {
                         std::vector<float> part(static_cast<size_t>(c.out_width));
                         const std::vector<float> tail = uv_columns(cut, c.out_width - cut, c.out_width);
                         ChannelPlane::Columns tail_columns;
-                        plane.columns(tail_columns, tail.data(), c.out_width - cut, c.scale.x, c.offset.x, wrap);
+                        ChannelPlane::columns(tail_columns, plane.width(), tail.data(), c.out_width - cut, c.scale.x, c.offset.x, wrap);
                         plane.sample_row(part.data(), u.data(), 0, cut, c.out_width, v, c.offset, c.scale, wrap, &columns);
                         plane.sample_row(part.data() + cut, tail.data(), cut, c.out_width - cut, c.out_width, v, c.offset,
                                          c.scale, wrap, &tail_columns);
