@@ -1,6 +1,6 @@
 // Cost of a 52-read stone-shell-like material on a 512x384 picture: a full evaluation on the worker pool,
-// the re-evaluation after a 110x110 part of the scratch mask changed, a 160x120 thumbnail with a fresh
-// material, and a material with nothing changed. Each sits beside the same pixel function as a plain
+// the re-evaluation after a 110x110 part of the scratch mask changed, a 160x120 thumbnail of a new stone,
+// ten thumbnails rebuilt over unchanged stones, a whole scratch frame, and a material with nothing changed. Each sits beside the same pixel function as a plain
 // scalar loop on one thread (and today's per-texel form), and reports its time over the plain loop's as
 // "vs_plain", so the ratio holds on any machine.
 #include <benchmark/benchmark.h>
@@ -128,7 +128,7 @@ void BM_DirtyRect110(benchmark::State& state) {
         const int y0 = 90 + (step * 53) % 190;
         ++step;
         auto next = shell_like::paint_mask({{x0 + 55.0f, y0 + 55.0f, 54.0f}}, mask.image());
-        mask.set_image(next, PixelRect(x0, y0, x0 + 110, y0 + 110));
+        mask.set_image(next, PixelRect::from_edges(x0, y0, x0 + 110, y0 + 110));
         const auto start = Clock::now();
         benchmark::DoNotOptimize(ev.shade(m, scene().shell).version());
         total += seconds_since(start);
@@ -143,13 +143,16 @@ void BM_DirtyRect110(benchmark::State& state) {
 }
 BENCHMARK(BM_DirtyRect110)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A thumbnail card binds its stone: a new material each time, drawn at 160x120 (Arg: threads).
+// A thumbnail card binds a stone it has not shown before: a new material and a new opened-mask texture,
+// drawn at 160x120 (Arg: threads).
 void BM_Thumbnail160(benchmark::State& state) {
     MaterialEvaluator ev;
     ev.set_thread_count(static_cast<int>(state.range(0)));
+    const Image logic = *scene().logic.image();
     double total = 0.0;
     for (auto _ : state) {
-        auto m = shell_like::thumbnail_material(shell_like::ROWS, scene().shell, scene().logic);
+        auto m = shell_like::thumbnail_material(shell_like::ROWS, scene().shell,
+                                                Texture::create(std::make_shared<const Image>(logic)));
         const auto start = Clock::now();
         const Texture t = ev.shade(m, scene().shell, Vec2f(160, 120));
         total += seconds_since(start);
@@ -163,6 +166,26 @@ void BM_Thumbnail160(benchmark::State& state) {
     report(state, total, plain);
 }
 BENCHMARK(BM_Thumbnail160)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A screen rebuilt: ten thumbnail views of unchanged stones make new materials over the same pictures.
+void BM_TenThumbnailsRebuilt(benchmark::State& state) {
+    MaterialEvaluator ev;
+    std::vector<Texture> masks;
+    for (int i = 0; i < 10; ++i) masks.push_back(shell_like::logic_mask({{150.0f + 20 * i, 180, 30}}));
+    for (const Texture& mask : masks) {
+        ev.shade(shell_like::thumbnail_material(shell_like::ROWS, scene().shell, mask), scene().shell, Vec2f(160, 120));
+    }
+    const size_t before = ev.evaluations();
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<Material>> views;
+        for (const Texture& mask : masks) {
+            views.push_back(shell_like::thumbnail_material(shell_like::ROWS, scene().shell, mask));
+            benchmark::DoNotOptimize(ev.shade(views.back(), scene().shell, Vec2f(160, 120)).version());
+        }
+    }
+    state.counters["reshades"] = static_cast<double>(ev.evaluations() - before);
+}
+BENCHMARK(BM_TenThumbnailsRebuilt)->Unit(benchmark::kMicrosecond);
 
 // Draws the discs queued since its last render into a never-cleared target, as a scratch mask painter does.
 class DiscPainter : public Node2D {

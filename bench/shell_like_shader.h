@@ -440,14 +440,18 @@ inline std::vector<Disc> some_discs() {
     return {{200, 150, 38}, {300, 210, 24}, {250, 260, 30}, {140, 220, 18}, {360, 120, 20}};
 }
 
-// A material as a stone view binds it while the player scratches: the painted mask and an open gate.
+// A material as a stone view binds it while the player scratches: the painted mask and an open gate. The
+// silhouette, edge tile and open mask are shared by every material, as the game's caches share them.
 inline std::shared_ptr<Material> live_material(const char* id, const Texture& shell, const Texture& mask) {
+    static const Texture silhouette = silhouette_picture();
+    static const Texture edge = edge_tile();
+    static const Texture open = open_mask();
     auto m = std::make_shared<Material>(id);
     m->set_texture("shell_variant", shell);
-    m->set_texture("logic_silhouette", silhouette_picture());
+    m->set_texture("logic_silhouette", silhouette);
     m->set_texture("scratch_mask", mask);
-    m->set_texture("scratch_logic_mask", open_mask());
-    m->set_texture("scratch_edge_tex", edge_tile());
+    m->set_texture("scratch_logic_mask", open);
+    m->set_texture("scratch_edge_tex", edge);
     m->set_color("outer_tint", Color(0.63, 0.66, 0.7));
     m->set_vec2("mask_texel", Vec2f(1.0f / 512.0f, 1.0f / 384.0f));
     m->set_vec2("rim_uv", Vec2f(9.0f / 512.0f, 9.0f / 384.0f));

@@ -78,11 +78,11 @@ void ChannelPlane::update(const Image& image, const PixelRect& rect) {
     const int channels = image.format() == PixelFormat::L8 ? 1 : 4;
     const int c = channels == 1 ? 0 : _channel;
     const uint8_t* src = image.data();
-    for (int y = r.y0; y < r.y1; ++y) {
+    for (int y = r.y; y < r.bottom(); ++y) {
         const size_t start = static_cast<size_t>(y) * _w;
-        const uint8_t* __restrict s = src + (start + r.x0) * channels + c;
-        float* __restrict d = _values.data() + start + r.x0;
-        const int n = r.width();
+        const uint8_t* __restrict s = src + (start + r.x) * channels + c;
+        float* __restrict d = _values.data() + start + r.x;
+        const int n = r.width;
         for (int i = 0; i < n; ++i) d[i] = s[static_cast<size_t>(i) * channels] * (1.0f / 255.0f);
     }
 }

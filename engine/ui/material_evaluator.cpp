@@ -88,6 +88,24 @@ std::vector<MaterialEvaluator::Input> MaterialEvaluator::_inputs_of(const Materi
     return out;
 }
 
+MaterialEvaluator::Content MaterialEvaluator::_content_of(const Material& material) {
+    Content c;
+    c.shader_id = material.shader_id();
+    for (const auto& [name, value] : material.uniforms()) {
+        if (!std::holds_alternative<Texture>(value)) c.values.emplace_back(name, value);
+    }
+    return c;
+}
+
+void MaterialEvaluator::_record(Entry& e, const Material& material, const Texture& source, std::vector<Input> inputs) {
+    e.used = ++_clock;
+    e.material_version = material.version();
+    e.registry_version = ShaderRegistry::version();
+    e.source_version = source.version();
+    e.inputs = std::move(inputs);
+    e.content = _content_of(material);
+}
+
 std::shared_ptr<Image> MaterialEvaluator::evaluate(const Material& material, const Texture& source) {
     return evaluate(material, source, source.width(), source.height());
 }
@@ -133,9 +151,9 @@ std::optional<PixelRect> MaterialEvaluator::_region(const Prepared& prepared, co
         const auto changed = c.texture.changed_since(c.since);
         if (!changed) return std::nullopt;
         if (changed->empty()) continue;
-        const auto [x0, x1] = grow_span(changed->x0, changed->x1, c.texture.width(), r.x, width);
-        const auto [y0, y1] = grow_span(changed->y0, changed->y1, c.texture.height(), r.y, height);
-        region = region.united(PixelRect(x0, y0, x1, y1));
+        const auto [x0, x1] = grow_span(changed->x, changed->right(), c.texture.width(), r.x, width);
+        const auto [y0, y1] = grow_span(changed->y, changed->bottom(), c.texture.height(), r.y, height);
+        region = region.united(PixelRect::from_edges(x0, y0, x1, y1));
     }
     return region;
 }
@@ -151,9 +169,9 @@ void MaterialEvaluator::_run(const Prepared& prepared, const Image& source, Imag
         PixelInput in;
         in.texel_size = Vec2f(1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
         const int channels = source.format() == PixelFormat::L8 ? 1 : 4;
-        for (int y = r.y0; y < r.y1; ++y) {
-            uint8_t* d = out.data() + (static_cast<size_t>(y) * w + r.x0) * 4;
-            for (int x = r.x0; x < r.x1; ++x, d += 4) {
+        for (int y = r.y; y < r.bottom(); ++y) {
+            uint8_t* d = out.data() + (static_cast<size_t>(y) * w + r.x) * 4;
+            for (int x = r.x; x < r.right(); ++x, d += 4) {
                 in.uv = Vec2f((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
                               (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
                 const uint8_t* s = source.data() + (static_cast<size_t>(y) * w + x) * channels;
@@ -177,7 +195,7 @@ void MaterialEvaluator::_run(const Prepared& prepared, const Image& source, Imag
 void MaterialEvaluator::_shade_rows(const RowFunction& fn, const Image& source, Image& out, const PixelRect& region) {
     const int w = static_cast<int>(out.width());
     const int h = static_cast<int>(out.height());
-    const int rows = region.height();
+    const int rows = region.height;
     const bool parallel = _threads > 1 && region.area() >= PARALLEL_PIXELS && rows > 1;
     if (parallel && !_pool) _pool = std::make_unique<WorkerPool>(_threads);
     const int workers = parallel ? _pool->thread_count() : 1;
@@ -187,17 +205,17 @@ void MaterialEvaluator::_shade_rows(const RowFunction& fn, const Image& source, 
     auto part = [&](int index, int worker) {
         ShaderRow& row = _rows[static_cast<size_t>(worker)];
         row._prepare(w, h);
-        const int y0 = region.y0 + static_cast<int>(static_cast<int64_t>(rows) * index / parts);
-        const int y1 = region.y0 + static_cast<int>(static_cast<int64_t>(rows) * (index + 1) / parts);
-        const int n = region.width();
+        const int y0 = region.y + static_cast<int>(static_cast<int64_t>(rows) * index / parts);
+        const int y1 = region.y + static_cast<int>(static_cast<int64_t>(rows) * (index + 1) / parts);
+        const int n = region.width;
         for (int y = y0; y < y1; ++y) {
-            row._begin(y, region.x0, n, source);
+            row._begin(y, region.x, n, source);
             fn(row);
             const float* r = row.out(0);
             const float* g = row.out(1);
             const float* b = row.out(2);
             const float* a = row.out(3);
-            uint8_t* d = data + (static_cast<size_t>(y) * w + region.x0) * 4;
+            uint8_t* d = data + (static_cast<size_t>(y) * w + region.x) * 4;
             for (int i = 0; i < n; ++i) {
                 d[4 * i] = to_byte(r[i]);
                 d[4 * i + 1] = to_byte(g[i]);
@@ -265,28 +283,38 @@ Texture MaterialEvaluator::shade(const MaterialRef& material, const Texture& tex
             _run(prepared, *image, *out, PixelRect::of_size(w, h));
             e.result.set_image(std::move(out));
         }
-        e.material_version = material->version();
-        e.registry_version = ShaderRegistry::version();
-        e.source_version = texture.version();
-        e.inputs = std::move(inputs);
+        _record(e, *material, texture, std::move(inputs));
         return e.result;
     }
 
-    const Prepared prepared = _prepare(*program, *material, texture, w, h);
-    if (!prepared) return texture;
-    auto out = std::make_shared<Image>(w, h, PixelFormat::RGBA8);
-    if (out->empty()) return texture;
-    _run(prepared, *image, *out, PixelRect::of_size(w, h));
+    // A material seen for the first time: another one over the same inputs may have made its picture.
+    std::shared_ptr<const Image> picture;
+    const Content content = _content_of(*material);
+    const int64_t registry = ShaderRegistry::version();
+    for (const auto& [k, e] : _entries) {
+        if (std::get<1>(k) == texture.id() && std::get<2>(k) == w && std::get<3>(k) == h &&
+            e.registry_version == registry && e.source_version == texture.version() && e.inputs == inputs &&
+            e.content == content && e.result.image()) {
+            picture = e.result.image();
+            break;
+        }
+    }
+    if (picture) {
+        ++_reuses;
+    } else {
+        const Prepared prepared = _prepare(*program, *material, texture, w, h);
+        if (!prepared) return texture;
+        auto out = std::make_shared<Image>(w, h, PixelFormat::RGBA8);
+        if (out->empty()) return texture;
+        _run(prepared, *image, *out, PixelRect::of_size(w, h));
+        picture = std::move(out);
+    }
     if (++_stores_since_sweep >= 64) _sweep();
     _forget_other_sizes(key);
     Entry e;
     e.material = material;
-    e.result = Texture::create(std::move(out));
-    e.used = ++_clock;
-    e.material_version = material->version();
-    e.registry_version = ShaderRegistry::version();
-    e.source_version = texture.version();
-    e.inputs = std::move(inputs);
+    e.result = Texture::create(std::move(picture));  // its own handle: later changes of either stay apart
+    _record(e, *material, texture, std::move(inputs));
     return _entries.emplace(key, std::move(e)).first->second.result;
 }
 
@@ -308,10 +336,16 @@ void MaterialEvaluator::_forget_other_sizes(const Key& key) {
 }
 
 void MaterialEvaluator::_sweep() {
+    // Results of materials that are gone stay a while for new materials over the same inputs (a screen
+    // rebuilt with new views); beyond MAX_UNOWNED the oldest go.
     _stores_since_sweep = 0;
-    for (auto it = _entries.begin(); it != _entries.end();) {
-        it = it->second.material.expired() ? _entries.erase(it) : std::next(it);
+    std::vector<std::map<Key, Entry>::iterator> unowned;
+    for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+        if (it->second.material.expired()) unowned.push_back(it);
     }
+    if (unowned.size() <= MAX_UNOWNED) return;
+    std::sort(unowned.begin(), unowned.end(), [](const auto& a, const auto& b) { return a->second.used < b->second.used; });
+    for (size_t i = 0; i + MAX_UNOWNED < unowned.size(); ++i) _entries.erase(unowned[i]);
 }
 
 void MaterialEvaluator::clear() {
@@ -319,6 +353,7 @@ void MaterialEvaluator::clear() {
     _planes.clear();
     _evaluations = 0;
     _region_evaluations = 0;
+    _reuses = 0;
     _shaded_pixels = 0;
     _stores_since_sweep = 0;
     _clock = 0;

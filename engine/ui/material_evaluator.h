@@ -1,6 +1,7 @@
 // Shades textures through materials and keeps each result until one of its inputs changes: the
 // material's version, any texture uniform's picture, the shaded texture's picture or the set of registered
-// shaders. Row shaders run over a small worker pool (joined before shade returns, so callers stay on one
+// shaders. A new material whose shader, uniforms and pictures match a kept result's shares its picture
+// (views make a new material per binding). Row shaders run over a small worker pool (joined before shade returns, so callers stay on one
 // thread), re-shade only the rectangle their inputs say changed, grown by the shader's sampling radius,
 // and are evaluated at the drawn size when that is smaller than the texture. The canvas then scales the
 // result like any texture.
@@ -32,6 +33,8 @@ public:
     static constexpr int MAX_THREADS = 8;
     // Drawn sizes are rounded up to sixteenths of the texture, so a small change of size reuses a result.
     static constexpr int SIZE_STEPS = 16;
+    // Results kept after their material is gone, for new materials over the same inputs.
+    static constexpr size_t MAX_UNOWNED = 64;
 
     static MaterialEvaluator& shared();
     MaterialEvaluator();
@@ -60,10 +63,11 @@ public:
     void set_thread_count(int threads);
     int thread_count() const { return _threads; }
 
-    // Counters since the last clear: evaluations (whole or of a rectangle), those of a rectangle only, and
-    // the pixels they shaded.
+    // Counters since the last clear: evaluations (whole or of a rectangle), those of a rectangle only, the
+    // pixels they shaded, and new materials that found their picture made by another one.
     size_t evaluations() const { return _evaluations; }
     size_t region_evaluations() const { return _region_evaluations; }
+    size_t reuses() const { return _reuses; }
     int64_t shaded_pixels() const { return _shaded_pixels; }
     size_t size() const { return _entries.size(); }
     // Drops every kept result and plane and zeroes the counters.
@@ -75,6 +79,14 @@ private:
         std::string name;
         int64_t id = 0;
         int64_t version = 0;
+        bool operator==(const Input&) const = default;
+    };
+    // What a material shades with, apart from its identity: a new material over the same inputs finds
+    // the picture an earlier one made.
+    struct Content {
+        std::string shader_id;
+        std::vector<std::pair<std::string, UniformValue>> values;  // the uniforms that are not textures
+        bool operator==(const Content&) const = default;
     };
     struct Entry {
         std::weak_ptr<Material> material;
@@ -82,6 +94,7 @@ private:
         int64_t registry_version = 0;
         int64_t source_version = 0;
         std::vector<Input> inputs;
+        Content content;
         Texture result;
         uint64_t used = 0;
     };
@@ -101,6 +114,8 @@ private:
     };
 
     static std::vector<Input> _inputs_of(const Material& material);
+    static Content _content_of(const Material& material);
+    void _record(Entry& e, const Material& material, const Texture& source, std::vector<Input> inputs);
     Prepared _prepare(const ShaderRegistry::Entry& program, const Material& material, const Texture& source, int width,
                       int height);
     // The rectangle to shade again for these changes, or nothing when everything must be shaded.
@@ -119,6 +134,7 @@ private:
     uint64_t _clock = 0;
     size_t _evaluations = 0;
     size_t _region_evaluations = 0;
+    size_t _reuses = 0;
     int64_t _shaded_pixels = 0;
     size_t _stores_since_sweep = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/ui/cairo_canvas.h"
+#include "engine/ui/frame_damage.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/texture_surface_cache.h"
 
@@ -63,8 +64,15 @@ void RenderTarget::_publish() {
     // so materials reading the output shade that part again and nothing else.
     auto previous = _texture.image();
     const bool comparable = _published && previous && previous->width() == _width && previous->height() == _height;
-    const PixelRect changed = comparable ? SurfaceConversion::changed_rect(_surface.get(), _published.get())
-                                         : PixelRect::of_size(_width, _height);
+    PixelRect changed = PixelRect::of_size(_width, _height);
+    if (comparable) {
+        cairo_surface_flush(_published.get());
+        changed = FrameDamage::changed_rect(
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(_published.get())),
+            cairo_image_surface_get_stride(_published.get()),
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(_surface.get())),
+            cairo_image_surface_get_stride(_surface.get()), _width, _height);
+    }
     if (comparable && changed.empty()) {
         _texture.set_image(previous, changed);
     } else {

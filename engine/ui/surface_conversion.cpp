@@ -86,26 +86,26 @@ bool SurfaceConversion::update_surface(cairo_surface_t* surface, const Image& im
     const int stride = cairo_image_surface_get_stride(surface);
     const uint8_t* src = image.data();
     const bool plain = tint.r == 1.0 && tint.g == 1.0 && tint.b == 1.0 && tint.a == 1.0;
-    for (int y = r.y0; y < r.y1; ++y) {
+    for (int y = r.y; y < r.bottom(); ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * stride);
         if (image.format() == PixelFormat::L8) {
             const uint8_t* s = src + static_cast<size_t>(y) * w;
-            for (int x = r.x0; x < r.x1; ++x) {
+            for (int x = r.x; x < r.right(); ++x) {
                 const uint8_t v = s[x];
                 row[x] = plain ? (0xff000000u | (uint32_t(v) << 16) | (uint32_t(v) << 8) | v)
                                : premultiply(tint_byte(v, tint.r), tint_byte(v, tint.g), tint_byte(v, tint.b),
                                              tint_byte(255, tint.a));
             }
         } else {
-            const uint8_t* s = src + (static_cast<size_t>(y) * w + r.x0) * 4;
-            for (int x = r.x0; x < r.x1; ++x, s += 4) {
+            const uint8_t* s = src + (static_cast<size_t>(y) * w + r.x) * 4;
+            for (int x = r.x; x < r.right(); ++x, s += 4) {
                 row[x] = plain ? premultiply(s[0], s[1], s[2], s[3])
                                : premultiply(tint_byte(s[0], tint.r), tint_byte(s[1], tint.g),
                                              tint_byte(s[2], tint.b), tint_byte(s[3], tint.a));
             }
         }
     }
-    cairo_surface_mark_dirty_rectangle(surface, r.x0, r.y0, r.width(), r.height());
+    cairo_surface_mark_dirty_rectangle(surface, r.x, r.y, r.width, r.height);
     return true;
 }
 
@@ -124,52 +124,12 @@ bool SurfaceConversion::copy_to_image(cairo_surface_t* surface, Image& image, co
     const unsigned char* src = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     uint8_t* dst = image.data();
-    for (int y = r.y0; y < r.y1; ++y) {
+    for (int y = r.y; y < r.bottom(); ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
-        uint8_t* d = dst + (static_cast<size_t>(y) * w + r.x0) * 4;
-        for (int x = r.x0; x < r.x1; ++x, d += 4) unpremultiply(row[x], d);
+        uint8_t* d = dst + (static_cast<size_t>(y) * w + r.x) * 4;
+        for (int x = r.x; x < r.right(); ++x, d += 4) unpremultiply(row[x], d);
     }
     return true;
-}
-
-PixelRect SurfaceConversion::changed_rect(cairo_surface_t* a, cairo_surface_t* b) {
-    if (!is_argb_image(a)) return PixelRect();
-    const int w = cairo_image_surface_get_width(a);
-    const int h = cairo_image_surface_get_height(a);
-    if (!is_argb_image(b) || cairo_image_surface_get_width(b) != w || cairo_image_surface_get_height(b) != h) {
-        return PixelRect::of_size(w, h);
-    }
-    cairo_surface_flush(a);
-    cairo_surface_flush(b);
-    const unsigned char* da = cairo_image_surface_get_data(a);
-    const unsigned char* db = cairo_image_surface_get_data(b);
-    const int sa = cairo_image_surface_get_stride(a);
-    const int sb = cairo_image_surface_get_stride(b);
-    int x0 = w;
-    int x1 = 0;
-    int y0 = h;
-    int y1 = 0;
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* ra = reinterpret_cast<const uint32_t*>(da + static_cast<size_t>(y) * sa);
-        const uint32_t* rb = reinterpret_cast<const uint32_t*>(db + static_cast<size_t>(y) * sb);
-        if (std::memcmp(ra, rb, static_cast<size_t>(w) * 4) == 0) continue;
-        if (y < y0) y0 = y;
-        y1 = y + 1;
-        // Only columns outside what is already known can widen the rectangle.
-        for (int x = 0; x < x0; ++x) {
-            if (ra[x] != rb[x]) {
-                x0 = x;
-                break;
-            }
-        }
-        for (int x = w - 1; x >= x1; --x) {
-            if (ra[x] != rb[x]) {
-                x1 = x + 1;
-                break;
-            }
-        }
-    }
-    return y1 > y0 ? PixelRect(x0, y0, x1, y1) : PixelRect();
 }
 
 Image SurfaceConversion::to_image(cairo_surface_t* surface) {

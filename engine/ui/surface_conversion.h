@@ -35,9 +35,7 @@ public:
     static bool copy_to_image(cairo_surface_t* surface, Image& image);
     // The same for the pixels inside `rect` only.
     static bool copy_to_image(cairo_surface_t* surface, Image& image, const PixelRect& rect);
-    // The smallest rectangle holding every pixel where two ARGB32 surfaces differ: empty when they are
-    // equal, all of `a` when their sizes or formats differ.
-    static PixelRect changed_rect(cairo_surface_t* a, cairo_surface_t* b);
+
 
     // One pixel each way, rounded to nearest. Colours under zero alpha come back black.
     static uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a);

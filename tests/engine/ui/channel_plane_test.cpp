@@ -97,7 +97,7 @@ TEST(ChannelPlane, GreyPicturesAreOpaqueAndUpdatesCopyOnlyTheRectangle) {
 
     ChannelPlane red(grey, ChannelPlane::RED);
     eng::Image changed = eng::Image::from_bytes(2, 2, eng::PixelFormat::L8, {255, 255, 255, 255});
-    red.update(changed, eng::PixelRect(1, 0, 2, 1));  // only the top right texel
+    red.update(changed, eng::PixelRect::from_edges(1, 0, 2, 1));  // only the top right texel
     red.sample_row(out, u, 0, 2, 2, 0.25f, Vec2f(), Vec2f(1, 1), TextureWrap::CLAMP, nullptr);
     EXPECT_FLOAT_EQ(out[0], 10 / 255.0f);
     EXPECT_FLOAT_EQ(out[1], 1.0f);

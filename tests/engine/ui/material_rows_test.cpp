@@ -64,7 +64,7 @@ TEST_F(ShellLikeRows, WholeRegionAndThreadCountsGiveTheSameBytes) {
     EXPECT_TRUE(same_bytes(*a.image(), *b.image()));
 
     // A stroke paints inside a 110x110 square: both evaluators shade only around it.
-    const PixelRect stroke(150, 120, 260, 230);
+    const PixelRect stroke = PixelRect::from_edges(150, 120, 260, 230);
     mask.set_image(shell_like::paint_mask({{205, 175, 50}, {240, 140, 12}}, mask.image()), stroke);
     const int64_t pixels = one.shaded_pixels();
     const int64_t before = a.version();
@@ -73,7 +73,7 @@ TEST_F(ShellLikeRows, WholeRegionAndThreadCountsGiveTheSameBytes) {
     EXPECT_EQ(one.region_evaluations(), 1u);
     EXPECT_EQ(many.region_evaluations(), 1u);
     EXPECT_EQ(one.shaded_pixels() - pixels, 114 * 114);  // grown by the mask radius, the bilinear reach and a margin
-    EXPECT_EQ(a2.changed_since(before), PixelRect(148, 118, 262, 232));  // the result says what it redid
+    EXPECT_EQ(a2.changed_since(before), PixelRect::from_edges(148, 118, 262, 232));  // the result says what it redid
     EXPECT_TRUE(same_bytes(*a2.image(), *b2.image()));
 
     // A fresh whole evaluation of the changed inputs gives the same bytes again.
@@ -187,8 +187,8 @@ Texture grey(int w, int h, uint8_t value) {
 
 std::shared_ptr<Image> with_square(const Texture& t, const PixelRect& r, uint8_t value) {
     auto img = std::make_shared<Image>(*t.image());
-    for (int y = r.y0; y < r.y1; ++y) {
-        for (int x = r.x0; x < r.x1; ++x) img->set_pixel(x, y, eng::Rgba8{value, value, value, 255});
+    for (int y = r.y; y < r.bottom(); ++y) {
+        for (int x = r.x; x < r.right(); ++x) img->set_pixel(x, y, eng::Rgba8{value, value, value, 255});
     }
     return img;
 }
@@ -208,27 +208,27 @@ TEST(MaterialEvaluator, OnlyWhatChangedIsShadedAgain) {
         {"the same uniform value again", [](Material& m, Texture&, Texture&, Texture&) { m.set_color("tint", Color(0.5, 1, 1)); },
          0, false, 0},
         {"a mask square", [](Material&, Texture&, Texture& mask, Texture&) {
-             mask.set_image(with_square(mask, PixelRect(10, 10, 14, 13), 255), PixelRect(10, 10, 14, 13));
+             mask.set_image(with_square(mask, PixelRect::from_edges(10, 10, 14, 13), 255), PixelRect::from_edges(10, 10, 14, 13));
          },
          1, true, (4 + 4) * (3 + 4)},  // a texel of radius and one of bilinear reach each side, less the exact edge, plus margins
         {"a mask square at the corner", [](Material&, Texture&, Texture& mask, Texture&) {
-             mask.set_image(with_square(mask, PixelRect(0, 0, 2, 2), 255), PixelRect(0, 0, 2, 2));
+             mask.set_image(with_square(mask, PixelRect::from_edges(0, 0, 2, 2), 255), PixelRect::from_edges(0, 0, 2, 2));
          },
          1, true, 4 * 4},  // clamped reads past the edge need no more
         {"a mask picture with the same pixels", [](Material&, Texture&, Texture& mask, Texture&) {
-             mask.set_image(mask.image(), PixelRect());
+             mask.set_image(mask.image(), PixelRect{});
          },
          0, false, 0},
         {"a mask picture that says nothing of where", [](Material&, Texture&, Texture& mask, Texture&) {
-             mask.set_image(with_square(mask, PixelRect(20, 20, 21, 21), 0));
+             mask.set_image(with_square(mask, PixelRect::from_edges(20, 20, 21, 21), 0));
          },
          1, false, ALL},
         {"a source square", [](Material&, Texture& source, Texture&, Texture&) {
-             source.set_image(with_square(source, PixelRect(30, 5, 31, 6), 9), PixelRect(30, 5, 31, 6));
+             source.set_image(with_square(source, PixelRect::from_edges(30, 5, 31, 6), 9), PixelRect::from_edges(30, 5, 31, 6));
          },
          1, true, 3 * 3},
         {"an input with no declared radius", [](Material&, Texture&, Texture&, Texture& noise) {
-             noise.set_image(with_square(noise, PixelRect(1, 1, 2, 2), 255), PixelRect(1, 1, 2, 2));
+             noise.set_image(with_square(noise, PixelRect::from_edges(1, 1, 2, 2), 255), PixelRect::from_edges(1, 1, 2, 2));
          },
          1, false, ALL},
         {"a uniform", [](Material& m, Texture&, Texture&, Texture&) { m.set_color("tint", Color(0.8, 1, 1)); }, 1, false, ALL},
@@ -257,6 +257,42 @@ TEST(MaterialEvaluator, OnlyWhatChangedIsShadedAgain) {
         MaterialEvaluator whole;
         EXPECT_TRUE(same_bytes(*second.image(), *whole.evaluate(*m, source))) << c.what;
     }
+    ShaderRegistry::unregister_shader("tests/rows_box");
+}
+
+// Views make a new material for every binding; one over the same shader, uniforms and pictures gets the
+// picture already made, even after the first material is gone, and each keeps its own handle.
+TEST(MaterialEvaluator, ANewMaterialOverTheSameInputsSharesThePicture) {
+    register_box_shader();
+    const Texture source = grey(16, 12, 120);
+    const Texture mask = grey(16, 12, 255);
+    auto make = [&](double tint) {
+        auto m = std::make_shared<Material>("tests/rows_box");
+        m->set_texture("mask", mask);
+        m->set_color("tint", Color(tint, 1, 1));
+        return m;
+    };
+    MaterialEvaluator ev;
+    auto first = make(0.5);
+    const Texture a = ev.shade(first, source);
+    auto second = make(0.5);
+    const Texture b = ev.shade(second, source);
+    EXPECT_EQ(ev.evaluations(), 1u);
+    EXPECT_EQ(ev.reuses(), 1u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.image(), b.image());
+
+    first->set_color("tint", Color(0.9, 1, 1));  // the first changes; the second keeps its picture
+    EXPECT_NE(ev.shade(first, source).image(), b.image());
+    EXPECT_EQ(ev.shade(second, source).image(), b.image());
+    EXPECT_EQ(ev.shade(make(0.7), source).image() == b.image(), false);  // other uniforms: shaded anew
+    EXPECT_EQ(ev.evaluations(), 3u);
+
+    const auto picture = b.image();
+    second.reset();
+    first.reset();
+    EXPECT_EQ(ev.shade(make(0.5), source).image(), picture);
+    EXPECT_EQ(ev.reuses(), 2u);
     ShaderRegistry::unregister_shader("tests/rows_box");
 }
 

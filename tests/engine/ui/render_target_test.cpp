@@ -254,11 +254,11 @@ TEST(RenderTarget, PublishesWhereItChangedAndMaterialsShadeOnlyThere) {
     tree.run_frame();
     const auto changed = target->texture().changed_since(before);
     ASSERT_TRUE(changed);
-    EXPECT_TRUE(changed->x0 >= 15 && changed->x0 <= 16 && changed->x1 >= 24 && changed->x1 <= 25) << changed->x0;
-    EXPECT_TRUE(changed->y0 >= 11 && changed->y0 <= 12 && changed->y1 >= 20 && changed->y1 <= 21) << changed->y0;
+    EXPECT_TRUE(changed->x >= 15 && changed->x <= 16 && changed->right() >= 24 && changed->right() <= 25) << changed->x;
+    EXPECT_TRUE(changed->y >= 11 && changed->y <= 12 && changed->bottom() >= 20 && changed->bottom() <= 21) << changed->y;
     const Texture shown = ev.shade(material, shell);
     EXPECT_EQ(ev.region_evaluations(), 1u);
-    EXPECT_EQ(ev.shaded_pixels(), 64 * 48 + int64_t(changed->width() + 2) * (changed->height() + 2));
+    EXPECT_EQ(ev.shaded_pixels(), 64 * 48 + int64_t(changed->width + 2) * (changed->height + 2));
     EXPECT_EQ(texel(shown, 20, 16), (eng::Rgba8{200, 190, 180, 255}));
     const auto whole = eng::MaterialEvaluator().evaluate(*material, shell);
     EXPECT_TRUE(std::equal(whole->data(), whole->data() + 64 * 48 * 4, shown.image()->data()));
@@ -269,7 +269,7 @@ TEST(RenderTarget, PublishesWhereItChangedAndMaterialsShadeOnlyThere) {
     target->request_update();
     tree.run_frame();
     EXPECT_EQ(target->render_count(), 2);
-    EXPECT_EQ(target->texture().changed_since(unchanged), eng::PixelRect());
+    EXPECT_EQ(target->texture().changed_since(unchanged), eng::PixelRect{});
     ev.shade(material, shell);
     EXPECT_EQ(ev.evaluations(), 2u);
     eng::ShaderRegistry::unregister_shader("tests/rows_alpha_from_mask");

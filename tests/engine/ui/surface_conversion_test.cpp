@@ -101,14 +101,14 @@ TEST(TextureSurfaceCache, ConvertsOnlyTheChangedRectangleOfANewPicture) {
     EXPECT_NE(cache.surface(t, tint), nullptr);
     auto next = picture(10);
     next->set_pixel(3, 2, eng::Rgba8{250, 250, 250, 250});
-    t.set_image(next, eng::PixelRect(3, 2, 4, 3));
+    t.set_image(next, eng::PixelRect::from_edges(3, 2, 4, 3));
     eng::SurfaceRef held = cache.surface(t, tint);
     EXPECT_EQ(cache.conversions(), 1u);
     EXPECT_EQ(cache.updates(), 1u);
     EXPECT_TRUE(same_as_whole(held, *next));
 
     auto third = picture(90);
-    t.set_image(third, eng::PixelRect(0, 0, 6, 4));
+    t.set_image(third, eng::PixelRect::from_edges(0, 0, 6, 4));
     const eng::SurfaceRef fresh = cache.surface(t, tint);  // `held` is still in use: a new surface
     EXPECT_NE(fresh, held);
     EXPECT_EQ(cache.conversions(), 2u);
