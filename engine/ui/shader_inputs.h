@@ -1,6 +1,7 @@
 // Handed to a row shader's prepare step, once per evaluation on the calling thread: the size being shaded,
 // the texture channels the rows will sample (from the evaluator's plane cache), and the sampling radius
-// the shader declares for each texture input.
+// the shader declares for each texture input. It lives only while prepare runs: the row function keeps
+// the channels it was given, never this object.
 #pragma once
 
 #include <algorithm>

@@ -31,7 +31,8 @@ public:
     // Where the function writes the straight colour of every pixel of the span; clamped to 0..1
     // afterwards, NaN giving 0.
     float* out(int channel) { return _out[channel & 3].data(); }
-    // Scratch rows, slot 0..MAX_BUFFERS-1, holding whatever an earlier row left in them.
+    // Scratch rows, slot 0..MAX_BUFFERS-1 (any other slot gives slot 0), holding whatever an earlier row
+    // left in them.
     float* buffer(int slot);
 
     // dst[i] = the channel at UV (u()[i] × scale.x + offset.x, v() × scale.y + offset.y), bilinear. Reads

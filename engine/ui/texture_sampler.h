@@ -25,7 +25,7 @@ public:
     int width() const { return _w; }
     int height() const { return _h; }
 
-    // The texel at (x, y), clamped or wrapped into the picture.
+    // The texel at (x, y), clamped (CLAMP, CLIP) or wrapped (REPEAT) into the picture.
     Color texel(int x, int y, TextureWrap wrap = TextureWrap::CLAMP) const;
     Color sample(const Vec2f& uv, TextureWrap wrap = TextureWrap::CLAMP) const;
     // Only the red channel (0..1): the masks are single-channel and read this in tight loops.
