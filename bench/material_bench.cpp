@@ -82,17 +82,26 @@ void BM_FullPerTexelForm(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPerTexelForm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A material for a stone not shaded before: its own tint, so no earlier picture can stand in.
+std::shared_ptr<Material> new_stone_material(int n) {
+    auto m = shell_like::live_material(shell_like::ROWS, scene().shell, scene().mask);
+    m->set_color("outer_tint", Color(0.5 + (n % 1000) * 1e-4, 0.66, 0.7));
+    return m;
+}
+
 // A new binding: a fresh material over pictures whose planes are already cached (Arg: threads).
 void BM_FullRows(benchmark::State& state) {
     MaterialEvaluator ev;
     ev.set_thread_count(static_cast<int>(state.range(0)));
     double total = 0.0;
+    int n = 0;
     for (auto _ : state) {
-        auto m = shell_like::live_material(shell_like::ROWS, scene().shell, scene().mask);
+        auto m = new_stone_material(n++);
         const auto start = Clock::now();
         benchmark::DoNotOptimize(ev.shade(m, scene().shell).version());
         total += seconds_since(start);
     }
+    if (ev.evaluations() != static_cast<size_t>(state.iterations())) state.SkipWithError("an evaluation was skipped");
     report(state, total, plain_full());
 }
 BENCHMARK(BM_FullRows)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -101,8 +110,9 @@ BENCHMARK(BM_FullRows)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_FullRowsColdPlanes(benchmark::State& state) {
     MaterialEvaluator ev;
     double total = 0.0;
+    int n = 0;
     for (auto _ : state) {
-        auto m = shell_like::live_material(shell_like::ROWS, scene().shell, scene().mask);
+        auto m = new_stone_material(n++);
         ev.planes().clear();
         const auto start = Clock::now();
         benchmark::DoNotOptimize(ev.shade(m, scene().shell).version());
@@ -161,6 +171,7 @@ void BM_Thumbnail160(benchmark::State& state) {
             return;
         }
     }
+    if (ev.evaluations() != static_cast<size_t>(state.iterations())) state.SkipWithError("an evaluation was skipped");
     auto m = shell_like::thumbnail_material(shell_like::ROWS, scene().shell, scene().logic);
     static const double plain = plain_seconds(*m, 160, 120, 0, 0, 160, 120);
     report(state, total, plain);
