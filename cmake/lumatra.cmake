@@ -28,3 +28,9 @@ function(lumatra_test_program name)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Row pixel functions are written as plain loops over float rows; GCC at -O2 vectorises only loops that
+# need no runtime checks, so the sources that hold them are built at -O3 in optimised builds.
+function(lumatra_vectorized_sources)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3>")
+endfunction()

@@ -84,28 +84,52 @@ Image PngCodec::read_file(const std::string& path, PixelFormat format, std::stri
     return decode(*bytes, format, error);
 }
 
-std::vector<uint8_t> PngCodec::encode(const Image& image) {
-    if (image.empty()) return {};
+namespace {
+
+std::vector<uint8_t> write_png(const uint8_t* pixels, int64_t width, int64_t height, png_uint_32 format,
+                               int64_t stride) {
     png_image png;
     std::memset(&png, 0, sizeof(png));
     png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width());
-    png.height = static_cast<png_uint_32>(image.height());
-    png.format = image.format() == PixelFormat::RGBA8 ? PNG_FORMAT_RGBA : PNG_FORMAT_GRAY;
-    const png_int_32 stride = static_cast<png_int_32>(image.stride());
+    png.width = static_cast<png_uint_32>(width);
+    png.height = static_cast<png_uint_32>(height);
+    png.format = format;
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.data(), stride, nullptr) || size == 0) {
+    const png_int_32 row = static_cast<png_int_32>(stride);
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels, row, nullptr) || size == 0) {
         png_image_free(&png);
         return {};
     }
     std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.data(), stride, nullptr)) {
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels, row, nullptr)) {
         png_image_free(&png);
         return {};
     }
     png_image_free(&png);
     out.resize(size);
     return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> PngCodec::encode(const Image& image) {
+    if (image.empty()) return {};
+    return write_png(image.data(), image.width(), image.height(),
+                     image.format() == PixelFormat::RGBA8 ? PNG_FORMAT_RGBA : PNG_FORMAT_GRAY, image.stride());
+}
+
+std::vector<uint8_t> PngCodec::encode_grey_alpha(const Image& image) {
+    if (image.empty() || image.format() != PixelFormat::RGBA8) return {};
+    const size_t count = static_cast<size_t>(image.width() * image.height());
+    const uint8_t* src = image.data();
+    std::vector<uint8_t> pixels(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t r = src[i * 4];
+        if (src[i * 4 + 1] != r || src[i * 4 + 2] != r) return {};
+        pixels[i * 2] = r;
+        pixels[i * 2 + 1] = src[i * 4 + 3];
+    }
+    return write_png(pixels.data(), image.width(), image.height(), PNG_FORMAT_GA, image.width() * 2);
 }
 
 bool PngCodec::write_file(const std::string& path, const Image& image) {

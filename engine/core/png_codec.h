@@ -26,6 +26,9 @@ public:
 
     // An 8-bit PNG of the image's own format (RGBA or grey); empty on failure or for an empty image.
     static std::vector<uint8_t> encode(const Image& image);
+    // An 8-bit grey-and-alpha PNG of an RGBA image whose red, green and blue are equal everywhere (it
+    // decodes back to the same RGBA bytes); empty for any other image.
+    static std::vector<uint8_t> encode_grey_alpha(const Image& image);
     // Encodes and replaces the file atomically (FileSystem::atomic_write).
     static bool write_file(const std::string& path, const Image& image);
 };

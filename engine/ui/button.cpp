@@ -34,6 +34,13 @@ void Button::set_alignment(HorizontalAlignment a) {
     queue_redraw();
 }
 
+void Button::set_text_overrun_behavior(OverrunBehavior behavior) {
+    if (behavior == _overrun) return;
+    _overrun = behavior;
+    update_minimum_size();
+    queue_redraw();
+}
+
 void Button::set_flat(bool flat) {
     _flat = flat;
     queue_redraw();
@@ -106,13 +113,18 @@ Vec2f Button::_get_minimum_size() const {
     const int font_size = get_theme_font_size();
     Vec2f content;
     if (!_text.empty()) {
-        content.x = std::ceil(m.string_width(font, font_size, _text));
+        if (_overrun == OverrunBehavior::NO_TRIMMING) content.x = std::ceil(m.string_width(font, font_size, _text));
         content.y = m.metrics(font, font_size).height();
     }
-    if (_icon && !_expand_icon) {
+    if (_icon) {
         const float gap = _text.empty() ? 0.0f : static_cast<float>(get_theme_constant("h_separation"));
-        content.x += _icon.size().x + gap;
-        content.y = std::max(content.y, _icon.size().y);
+        if (!_expand_icon) {
+            content.x += _icon.size().x + gap;
+            content.y = std::max(content.y, _icon.size().y);
+        } else if (_icon.size().y > 0.0f && content.y > 0.0f) {
+            // An expanding icon takes the text's height at least, so its width at that height is needed.
+            content.x += std::ceil(_icon.size().x * content.y / _icon.size().y) + gap;
+        }
     }
     const Vec2f extra = _extra_content_size();
     if (extra.x > 0.0f) {
@@ -149,7 +161,9 @@ void Button::_draw(Canvas& canvas) {
     const int font_size = get_theme_font_size();
     const FontMetrics fm = m.metrics(font, font_size);
     const float y = content.position.y + std::floor((content.size.y - fm.height()) / 2.0f) + fm.ascent;
-    canvas.draw_string(font, Vec2f(content.position.x, y), _text, _alignment, content.size.x, font_size,
+    const std::string shown =
+        _overrun == OverrunBehavior::TRIM_ELLIPSIS ? m.trim_with_ellipsis(font, font_size, _text, content.size.x) : _text;
+    canvas.draw_string(font, Vec2f(content.position.x, y), shown, _alignment, content.size.x, font_size,
                        _state_font_color());
 }
 

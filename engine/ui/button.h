@@ -15,6 +15,8 @@ namespace eng {
 class Button : public Control {
 public:
     enum class DrawMode { NORMAL, PRESSED, HOVER, DISABLED, HOVER_PRESSED };
+    // With TRIM_ELLIPSIS the text does not count toward the minimum width and is cut with "…" to fit.
+    enum class OverrunBehavior { NO_TRIMMING, TRIM_ELLIPSIS };
 
     explicit Button(std::string name = {}, std::string text = {});
     const char* class_name() const override { return "Button"; }
@@ -29,6 +31,8 @@ public:
     void set_expand_icon(bool expand);
     HorizontalAlignment alignment() const { return _alignment; }
     void set_alignment(HorizontalAlignment a);
+    OverrunBehavior text_overrun_behavior() const { return _overrun; }
+    void set_text_overrun_behavior(OverrunBehavior behavior);
     // Flat buttons draw no style box.
     bool is_flat() const { return _flat; }
     void set_flat(bool flat);
@@ -76,6 +80,7 @@ private:
     Texture _icon;
     bool _expand_icon = false;
     HorizontalAlignment _alignment = HorizontalAlignment::CENTER;
+    OverrunBehavior _overrun = OverrunBehavior::NO_TRIMMING;
     bool _flat = false;
     bool _disabled = false;
     bool _toggle_mode = false;

@@ -179,15 +179,32 @@ void CairoCanvas::draw_texture_rect_region(const Texture& texture, const Rect2f&
     if (texture.is_null() || modulate.a <= 0.0) return;
     if (rect.size.x == 0.0f || rect.size.y == 0.0f || src_rect.size.x == 0.0f || src_rect.size.y == 0.0f) return;
     if (!finite_point(rect.position) || !finite_point(rect.size)) return;
-    const Texture shown = MaterialEvaluator::shared().shade(material, texture);
+    Texture shown = texture;
+    Rect2f src = src_rect;
+    if (material) {
+        // The whole texture's size on the device, so a material is shaded no larger than it is shown.
+        double dx = rect.size.x * (texture.width() / static_cast<double>(src_rect.size.x));
+        double dy = 0.0;
+        cairo_user_to_device_distance(_cr, &dx, &dy);
+        double ex = 0.0;
+        double ey = rect.size.y * (texture.height() / static_cast<double>(src_rect.size.y));
+        cairo_user_to_device_distance(_cr, &ex, &ey);
+        const Vec2f drawn(static_cast<float>(std::hypot(dx, dy)), static_cast<float>(std::hypot(ex, ey)));
+        shown = MaterialEvaluator::shared().shade(material, texture, drawn);
+        if (shown.width() != texture.width() || shown.height() != texture.height()) {
+            const Vec2f k(static_cast<float>(shown.width()) / static_cast<float>(texture.width()),
+                          static_cast<float>(shown.height()) / static_cast<float>(texture.height()));
+            src = Rect2f(src_rect.position * k, src_rect.size * k);
+        }
+    }
     SurfaceRef surface = TextureSurfaceCache::shared().surface(shown, modulate);
     if (!surface) return;
 
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
     // Pattern space is texture pixels: map the destination rectangle onto the source region.
     cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, src_rect.position.x, src_rect.position.y);
-    cairo_matrix_scale(&m, src_rect.size.x / rect.size.x, src_rect.size.y / rect.size.y);
+    cairo_matrix_init_translate(&m, src.position.x, src.position.y);
+    cairo_matrix_scale(&m, src.size.x / rect.size.x, src.size.y / rect.size.y);
     cairo_matrix_translate(&m, -rect.position.x, -rect.position.y);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, filter == TextureFilter::NEAREST ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);

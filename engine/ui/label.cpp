@@ -10,24 +10,6 @@ namespace {
 
 const char* const ELLIPSIS = "\xE2\x80\xA6";  // …
 
-// The longest start of text that fits width with an ellipsis after it.
-std::string trim_with_ellipsis(TextMeasure& m, const Font& font, int size, const std::string& text, float width) {
-    if (m.string_width(font, size, text) <= width) return text;
-    std::vector<size_t> ends;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        Utf8Text::next(text, pos);
-        ends.push_back(pos);
-    }
-    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
-        std::string candidate = text.substr(0, *it);
-        while (!candidate.empty() && candidate.back() == ' ') candidate.pop_back();
-        candidate += ELLIPSIS;
-        if (m.string_width(font, size, candidate) <= width) return candidate;
-    }
-    return ELLIPSIS;
-}
-
 }  // namespace
 
 Label::Label(std::string name, std::string text) : Control(std::move(name)), _text(std::move(text)) {
@@ -148,7 +130,7 @@ void Label::_draw(Canvas& canvas) {
         }
     }
     if (_overrun == OverrunBehavior::TRIM_ELLIPSIS) {
-        for (std::string& s : shown) s = trim_with_ellipsis(m, font, font_size, s, content.size.x);
+        for (std::string& s : shown) s = m.trim_with_ellipsis(font, font_size, s, content.size.x);
     }
 
     const float n = static_cast<float>(shown.size());

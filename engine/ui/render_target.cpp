@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <cstring>
+
 #include "engine/ui/cairo_canvas.h"
+#include "engine/ui/frame_damage.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/texture_surface_cache.h"
 
@@ -56,20 +59,48 @@ void RenderTarget::_clear_surface() {
 
 void RenderTarget::_publish() {
     if (!_surface) return;
-    auto image = std::make_shared<Image>(_width, _height, PixelFormat::RGBA8);
-    SurfaceConversion::copy_to_image(_surface.get(), *image);
-    _texture.set_image(std::move(image));
-    // Hand a copy of the drawing to the surface cache, so drawing the output needs no conversion back;
-    // the live surface keeps changing in later renders.
-    SurfaceRef copy = SurfaceConversion::make_surface(_width, _height);
-    if (copy) {
-        cairo_t* cr = cairo_create(copy.get());
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, _surface.get(), 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        TextureSurfaceCache::shared().put(_texture, std::move(copy));
+    cairo_surface_flush(_surface.get());
+    // Only what differs from the last published picture is converted, and the texture says where that is,
+    // so materials reading the output shade that part again and nothing else.
+    auto previous = _texture.image();
+    const bool comparable = _published && previous && previous->width() == _width && previous->height() == _height;
+    PixelRect changed = PixelRect::of_size(_width, _height);
+    if (comparable) {
+        cairo_surface_flush(_published.get());
+        changed = FrameDamage::changed_rect(
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(_published.get())),
+            cairo_image_surface_get_stride(_published.get()),
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(_surface.get())),
+            cairo_image_surface_get_stride(_surface.get()), _width, _height);
     }
+    if (comparable && changed.empty()) {
+        _texture.set_image(previous, changed);
+    } else {
+        auto image = comparable ? std::make_shared<Image>(*previous)
+                                : std::make_shared<Image>(_width, _height, PixelFormat::RGBA8);
+        SurfaceConversion::copy_to_image(_surface.get(), *image, changed);
+        _texture.set_image(std::move(image), changed);
+        // Hand a copy of the drawing to the surface cache, so drawing the output needs no conversion back;
+        // the live surface keeps changing in later renders.
+        SurfaceRef copy = SurfaceConversion::make_surface(_width, _height);
+        if (copy) {
+            cairo_surface_flush(copy.get());
+            const int stride = cairo_image_surface_get_stride(_surface.get());
+            if (cairo_image_surface_get_stride(copy.get()) == stride) {
+                std::memcpy(cairo_image_surface_get_data(copy.get()), cairo_image_surface_get_data(_surface.get()),
+                            static_cast<size_t>(stride) * static_cast<size_t>(_height));
+                cairo_surface_mark_dirty(copy.get());
+            } else {
+                cairo_t* cr = cairo_create(copy.get());
+                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                cairo_set_source_surface(cr, _surface.get(), 0, 0);
+                cairo_paint(cr);
+                cairo_destroy(cr);
+            }
+        }
+        _published = copy;
+    }
+    if (_published) TextureSurfaceCache::shared().put(_texture, _published);
     if (SceneTree* t = tree()) t->_mark_redraw();
 }
 

@@ -1,7 +1,8 @@
 // An offscreen picture of fixed pixel size whose content is this node's subtree (sprites, custom-draw
 // nodes, controls), drawn in the frame's render-target pass when asked. Its output is a texture that
-// materials and texture rects use and that follows every new render. Targets that are never cleared
-// accumulate what each render adds (the scratch mask).
+// materials and texture rects use and that follows every new render; each new picture carries the
+// rectangle where it differs from the one before, so what reads it redoes only that part. Targets that are
+// never cleared accumulate what each render adds (the scratch mask).
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,7 @@ private:
     ClearMode _clear_mode = ClearMode::ALWAYS;
     UpdateMode _update_mode = UpdateMode::DISABLED;
     SurfaceRef _surface;
+    SurfaceRef _published;  // a copy of the surface as last published
     Texture _texture;
     int64_t _render_count = 0;
     ConnectionId _pass_connection = 0;

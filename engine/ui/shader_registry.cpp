@@ -7,7 +7,7 @@ namespace eng {
 namespace {
 
 struct Registry {
-    std::map<std::string, ShaderProgram> programs;
+    std::map<std::string, ShaderRegistry::Entry> programs;
     int64_t version = 1;
 };
 
@@ -19,8 +19,18 @@ Registry& registry() {
 }  // namespace
 
 void ShaderRegistry::register_shader(const std::string& id, ShaderProgram program) {
+    if (id.empty() || !program.prepare) return;
+    Entry e;
+    e.rows = std::move(program);
+    registry().programs[id] = std::move(e);
+    ++registry().version;
+}
+
+void ShaderRegistry::register_shader(const std::string& id, PixelShaderProgram program) {
     if (id.empty() || !program) return;
-    registry().programs[id] = std::move(program);
+    Entry e;
+    e.texels = std::move(program);
+    registry().programs[id] = std::move(e);
     ++registry().version;
 }
 
@@ -32,7 +42,7 @@ bool ShaderRegistry::unregister_shader(const std::string& id) {
 
 bool ShaderRegistry::has_shader(const std::string& id) { return registry().programs.count(id) > 0; }
 
-const ShaderProgram* ShaderRegistry::find(const std::string& id) {
+const ShaderRegistry::Entry* ShaderRegistry::find(const std::string& id) {
     auto found = registry().programs.find(id);
     return found == registry().programs.end() ? nullptr : &found->second;
 }

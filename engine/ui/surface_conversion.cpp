@@ -21,6 +21,11 @@ inline uint8_t tint_byte(uint8_t v, double factor) {
     return t >= 255.0 ? 255 : static_cast<uint8_t>(t);
 }
 
+bool is_argb_image(cairo_surface_t* s) {
+    return s && cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE &&
+           cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+}
+
 }  // namespace
 
 SurfaceRef SurfaceConversion::adopt(cairo_surface_t* surface) {
@@ -62,61 +67,73 @@ SurfaceRef SurfaceConversion::to_surface(const Image& image, const Color& tint) 
     if (image.empty()) return nullptr;
     SurfaceRef surface = make_surface(static_cast<int>(image.width()), static_cast<int>(image.height()));
     if (!surface) return nullptr;
-    cairo_surface_flush(surface.get());
-    unsigned char* dst = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
+    update_surface(surface.get(), image, tint,
+                   PixelRect::of_size(static_cast<int>(image.width()), static_cast<int>(image.height())));
+    return surface;
+}
+
+bool SurfaceConversion::update_surface(cairo_surface_t* surface, const Image& image, const Color& tint,
+                                       const PixelRect& rect) {
+    if (!is_argb_image(surface) || cairo_image_surface_get_width(surface) != image.width() ||
+        cairo_image_surface_get_height(surface) != image.height()) {
+        return false;
+    }
     const int w = static_cast<int>(image.width());
-    const int h = static_cast<int>(image.height());
+    const PixelRect r = rect.intersected(PixelRect::of_size(w, static_cast<int>(image.height())));
+    if (r.empty()) return true;
+    cairo_surface_flush(surface);
+    unsigned char* dst = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
     const uint8_t* src = image.data();
     const bool plain = tint.r == 1.0 && tint.g == 1.0 && tint.b == 1.0 && tint.a == 1.0;
-    for (int y = 0; y < h; ++y) {
+    for (int y = r.y; y < r.bottom(); ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * stride);
         if (image.format() == PixelFormat::L8) {
             const uint8_t* s = src + static_cast<size_t>(y) * w;
-            for (int x = 0; x < w; ++x) {
+            for (int x = r.x; x < r.right(); ++x) {
                 const uint8_t v = s[x];
                 row[x] = plain ? (0xff000000u | (uint32_t(v) << 16) | (uint32_t(v) << 8) | v)
                                : premultiply(tint_byte(v, tint.r), tint_byte(v, tint.g), tint_byte(v, tint.b),
                                              tint_byte(255, tint.a));
             }
         } else {
-            const uint8_t* s = src + static_cast<size_t>(y) * w * 4;
-            for (int x = 0; x < w; ++x, s += 4) {
+            const uint8_t* s = src + (static_cast<size_t>(y) * w + r.x) * 4;
+            for (int x = r.x; x < r.right(); ++x, s += 4) {
                 row[x] = plain ? premultiply(s[0], s[1], s[2], s[3])
                                : premultiply(tint_byte(s[0], tint.r), tint_byte(s[1], tint.g),
                                              tint_byte(s[2], tint.b), tint_byte(s[3], tint.a));
             }
         }
     }
-    cairo_surface_mark_dirty(surface.get());
-    return surface;
+    cairo_surface_mark_dirty_rectangle(surface, r.x, r.y, r.width, r.height);
+    return true;
 }
 
 bool SurfaceConversion::copy_to_image(cairo_surface_t* surface, Image& image) {
-    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
-        return false;
-    }
+    return copy_to_image(surface, image, PixelRect::of_size(static_cast<int>(image.width()),
+                                                              static_cast<int>(image.height())));
+}
+
+bool SurfaceConversion::copy_to_image(cairo_surface_t* surface, Image& image, const PixelRect& rect) {
+    if (!is_argb_image(surface)) return false;
     const int w = cairo_image_surface_get_width(surface);
     const int h = cairo_image_surface_get_height(surface);
     if (image.width() != w || image.height() != h || image.format() != PixelFormat::RGBA8) return false;
+    const PixelRect r = rect.intersected(PixelRect::of_size(w, h));
     cairo_surface_flush(surface);
     const unsigned char* src = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     uint8_t* dst = image.data();
-    for (int y = 0; y < h; ++y) {
+    for (int y = r.y; y < r.bottom(); ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
-        uint8_t* d = dst + static_cast<size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x, d += 4) unpremultiply(row[x], d);
+        uint8_t* d = dst + (static_cast<size_t>(y) * w + r.x) * 4;
+        for (int x = r.x; x < r.right(); ++x, d += 4) unpremultiply(row[x], d);
     }
     return true;
 }
 
 Image SurfaceConversion::to_image(cairo_surface_t* surface) {
-    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
-        return Image();
-    }
+    if (!is_argb_image(surface)) return Image();
     Image image(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
                 PixelFormat::RGBA8);
     if (!copy_to_image(surface, image)) return Image();

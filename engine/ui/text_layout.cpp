@@ -45,7 +45,10 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style)
     pango_font_description_free(desc);
 
     const bool boxed = _style.width >= 0.0;
-    if (boxed) pango_layout_set_width(_layout, to_pango(_style.width));
+    // Pango wraps whatever has a width, so a box that neither wraps nor cuts is left out of the layout and
+    // the lines are aligned in it by moving the whole layout.
+    const bool pango_boxed = boxed && (_style.wrap == TextWrap::WORD || _style.ellipsis);
+    if (pango_boxed) pango_layout_set_width(_layout, to_pango(_style.width));
     if (_style.wrap == TextWrap::WORD && boxed) {
         pango_layout_set_wrap(_layout, PANGO_WRAP_WORD_CHAR);
     }
@@ -71,6 +74,12 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style)
     _size = Vec2f(boxed ? static_cast<float>(_style.width) : from_pango(logical.x + logical.width),
                     from_pango(logical.height));
     _baseline = from_pango(pango_layout_get_baseline(_layout));
+    if (boxed && !pango_boxed) {
+        const float natural = from_pango(logical.x + logical.width);
+        const float room = static_cast<float>(_style.width) - natural;
+        if (_style.align == TextAlign::CENTER) _offset_x = room / 2.0f;
+        if (_style.align == TextAlign::RIGHT) _offset_x = room;
+    }
     _line_count = pango_layout_get_line_count(_layout);
 }
 
@@ -84,7 +93,7 @@ void TextLayout::draw(cairo_t* cr, const Vec2f& top_left, const Color& color) co
     if (_text.empty() || color.a <= 0.0) return;
     cairo_save(cr);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-    cairo_move_to(cr, top_left.x, top_left.y);
+    cairo_move_to(cr, top_left.x + _offset_x, top_left.y);
     pango_cairo_show_layout(cr, _layout);
     cairo_restore(cr);
 }

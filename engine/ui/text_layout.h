@@ -68,6 +68,7 @@ private:
     Vec2f _size;
     float _text_width = 0.0f;
     float _baseline = 0.0f;
+    float _offset_x = 0.0f;  // alignment of an unwrapped layout inside its box
     int _line_count = 0;
 };
 

@@ -55,6 +55,24 @@ std::vector<BreakPoint> break_points(std::string_view text, size_t begin, size_t
 
 }  // namespace
 
+std::string TextMeasure::trim_with_ellipsis(const Font& font, int font_size, const std::string& text, float width) {
+    static const char* const ELLIPSIS = "\xE2\x80\xA6";  // …
+    if (string_width(font, font_size, text) <= width) return text;
+    std::vector<size_t> ends;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        Utf8Text::next(text, pos);
+        ends.push_back(pos);
+    }
+    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+        std::string candidate = text.substr(0, *it);
+        while (!candidate.empty() && candidate.back() == ' ') candidate.pop_back();
+        candidate += ELLIPSIS;
+        if (string_width(font, font_size, candidate) <= width) return candidate;
+    }
+    return ELLIPSIS;
+}
+
 std::vector<TextLine> TextMeasure::break_lines(const Font& font, int font_size, std::string_view text, float width,
                                                bool wrap) {
     std::vector<TextLine> lines;

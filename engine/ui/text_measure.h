@@ -39,6 +39,9 @@ public:
     virtual std::vector<TextLine> break_lines(const Font& font, int font_size, std::string_view text, float width,
                                               bool wrap);
 
+    // The longest start of text that fits width with "…" after it (text itself when it fits).
+    std::string trim_with_ellipsis(const Font& font, int font_size, const std::string& text, float width);
+
     // The measurer layout uses; never null (a fixed-advance one until the game installs its own).
     static TextMeasure& current();
     // nullptr restores the built-in fixed-advance measurer. The caller keeps ownership.

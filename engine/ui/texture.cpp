@@ -37,11 +37,39 @@ Texture Texture::load(const std::string& resource_path) {
 const std::string& Texture::resource_path() const { return _state ? _state->resource_path : EMPTY_PATH; }
 
 void Texture::set_image(std::shared_ptr<const Image> image) {
+    const int w = image ? static_cast<int>(image->width()) : 0;
+    const int h = image ? static_cast<int>(image->height()) : 0;
+    set_image(std::move(image), PixelRect::of_size(w, h));
+}
+
+void Texture::set_image(std::shared_ptr<const Image> image, const PixelRect& changed) {
     if (!_state) return;
-    _state->width = image ? static_cast<int>(image->width()) : 0;
-    _state->height = image ? static_cast<int>(image->height()) : 0;
-    _state->image = std::move(image);
-    ++_state->version;
+    State& s = *_state;
+    const int w = image ? static_cast<int>(image->width()) : 0;
+    const int h = image ? static_cast<int>(image->height()) : 0;
+    ++s.version;
+    if (w != s.width || h != s.height || w == 0) {
+        s.changes.clear();
+        s.known_from = s.version;
+    } else {
+        if (s.changes.size() >= CHANGE_HISTORY) {
+            s.known_from = s.changes.front().first;
+            s.changes.erase(s.changes.begin());
+        }
+        s.changes.emplace_back(s.version, changed.intersected(PixelRect::of_size(w, h)));
+    }
+    s.width = w;
+    s.height = h;
+    s.image = std::move(image);
+}
+
+std::optional<PixelRect> Texture::changed_since(int64_t version) const {
+    if (!_state || version > _state->version || version < _state->known_from) return std::nullopt;
+    PixelRect out;
+    for (const auto& [v, rect] : _state->changes) {
+        if (v > version) out = out.united(rect);
+    }
+    return out;
 }
 
 }  // namespace eng

@@ -1,15 +1,18 @@
 // A shared handle to a picture (an engine/core Image) with a serial and an optional resource path.
 // Copies share one state, so a render target's output texture follows its latest image: replacing the
-// image keeps the id and raises the version that material caches compare.
+// image keeps the id and raises the version that material caches compare. Each new picture may say which
+// rectangle of it changed, so caches of derived pictures redo only that part.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/image.h"
 #include "engine/core/vec2f.h"
+#include "engine/ui/pixel_rect.h"
 
 namespace eng {
 
@@ -40,10 +43,20 @@ public:
 
     // Replaces the picture for every copy of this handle (no effect on a null texture).
     void set_image(std::shared_ptr<const Image> image);
+    // The same, where only `changed` differs from the previous picture (a picture of another size counts
+    // as changed everywhere; an empty rectangle means the same pixels again).
+    void set_image(std::shared_ptr<const Image> image, const PixelRect& changed);
+    // What changed after `version`, one this texture had: an empty rectangle when nothing did, nothing
+    // when that is no longer known (the size changed since, or it was too many versions ago).
+    std::optional<PixelRect> changed_since(int64_t version) const;
+
+    // Expires with the last handle of this texture; caches keyed by id use it to drop what they derived.
+    std::weak_ptr<const void> life() const { return _state; }
 
     bool operator==(const Texture& o) const { return _state == o._state; }
 
 private:
+    static constexpr size_t CHANGE_HISTORY = 16;
     struct State {
         int64_t id = 0;
         int64_t version = 0;
@@ -51,6 +64,9 @@ private:
         int width = 0;
         int height = 0;
         std::string resource_path;
+        // The rectangle each recent version changed, oldest first; versions before `known_from` are unknown.
+        std::vector<std::pair<int64_t, PixelRect>> changes;
+        int64_t known_from = 0;
     };
     std::shared_ptr<State> _state;
 };

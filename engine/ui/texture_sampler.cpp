@@ -61,7 +61,16 @@ void TextureSampler::_weights(const Vec2f& uv, TextureWrap wrap, int& x0, int& y
     y1 = wrap_index(static_cast<int>(fpy) + 1, _h, wrap);
 }
 
+namespace {
+
+inline bool clipped(const Vec2f& uv, TextureWrap wrap) {
+    return wrap == TextureWrap::CLIP && !(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f);
+}
+
+}  // namespace
+
 float TextureSampler::_bilinear(const Vec2f& uv, TextureWrap wrap, int c) const {
+    if (clipped(uv, wrap)) return 0.0f;
     int x0, y0, x1, y1;
     float fx, fy;
     _weights(uv, wrap, x0, y0, x1, y1, fx, fy);
@@ -71,7 +80,7 @@ float TextureSampler::_bilinear(const Vec2f& uv, TextureWrap wrap, int c) const 
 }
 
 Color TextureSampler::sample(const Vec2f& uv, TextureWrap wrap) const {
-    if (!valid()) return Color(0, 0, 0, 0);
+    if (!valid() || clipped(uv, wrap)) return Color(0, 0, 0, 0);
     int x0, y0, x1, y1;
     float fx, fy;
     _weights(uv, wrap, x0, y0, x1, y1, fx, fy);

@@ -1,5 +1,6 @@
 // Reads a texture's picture the way shaders do: texels by index, and bilinear samples at a UV position
-// (texel centres at (i + 0.5) / size) with the edge clamped or the picture repeated. L8 reads as opaque grey.
+// (texel centres at (i + 0.5) / size) with the edge clamped, the picture repeated, or nothing (zero in every
+// channel) outside the unit square. L8 reads as opaque grey.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,8 @@
 
 namespace eng {
 
-enum class TextureWrap { CLAMP, REPEAT };
+// CLIP samples like CLAMP inside the unit square and answers zero outside it (0 <= u, v <= 1 is inside).
+enum class TextureWrap { CLAMP, REPEAT, CLIP };
 
 class TextureSampler {
 public:
@@ -23,7 +25,7 @@ public:
     int width() const { return _w; }
     int height() const { return _h; }
 
-    // The texel at (x, y), clamped or wrapped into the picture.
+    // The texel at (x, y), clamped (CLAMP, CLIP) or wrapped (REPEAT) into the picture.
     Color texel(int x, int y, TextureWrap wrap = TextureWrap::CLAMP) const;
     Color sample(const Vec2f& uv, TextureWrap wrap = TextureWrap::CLAMP) const;
     // Only the red channel (0..1): the masks are single-channel and read this in tight loops.

@@ -31,6 +31,17 @@ SurfaceRef TextureSurfaceCache::surface(const Texture& texture, const Color& tin
             _order.splice(_order.begin(), _order, it);
             return it->surface;
         }
+        // A picture that says which part of it changed is converted there only, in place when no painter
+        // still holds the surface.
+        const auto changed = texture.changed_since(it->version);
+        if (changed && it->surface.use_count() == 1 &&
+            SurfaceConversion::update_surface(it->surface.get(), *image, Color(tint.r, tint.g, tint.b, 1.0),
+                                              *changed)) {
+            it->version = texture.version();
+            ++_updates;
+            _order.splice(_order.begin(), _order, it);
+            return it->surface;
+        }
         _bytes -= it->bytes;
         _order.erase(it);
         _index.erase(found);
@@ -81,6 +92,7 @@ void TextureSurfaceCache::clear() {
     _index.clear();
     _bytes = 0;
     _conversions = 0;
+    _updates = 0;
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 // Keeps the premultiplied Cairo surfaces of textures (and of tinted copies) between frames, so a
 // texture's picture is converted once per change rather than once per draw. Bounded by bytes, least
-// recently used first out; entries follow the texture's id and version.
+// recently used first out; entries follow the texture's id and version, and a new picture that says which
+// rectangle changed is converted only there.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +34,9 @@ public:
     size_t size() const { return _order.size(); }
     size_t bytes() const { return _bytes; }
     void clear();
-    // Conversions done since the last clear.
+    // Whole conversions, and conversions of only the changed part of a picture, since the last clear.
     size_t conversions() const { return _conversions; }
+    size_t updates() const { return _updates; }
 
 private:
     using Key = std::tuple<int64_t, float, float, float>;
@@ -50,6 +52,7 @@ private:
     size_t _budget;
     size_t _bytes = 0;
     size_t _conversions = 0;
+    size_t _updates = 0;
     std::list<Entry> _order;  // most recently used first
     std::map<Key, std::list<Entry>::iterator> _index;
 };

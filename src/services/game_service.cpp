@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "services/ad_platform.h"
 #include "services/day_asset_presentation.h"
 #include "services/economy_service.h"
 #include "services/event_bus.h"
@@ -38,6 +39,7 @@ EconomyService* GameService::_economy() { return eng::find_service<EconomyServic
 SfxService* GameService::_sfx() { return eng::find_service<SfxService>(); }
 SaveStore* GameService::_saves() { return eng::find_service<SaveStore>(); }
 LeaderboardService* GameService::_leaderboard() { return eng::find_service<LeaderboardService>(); }
+AdPlatform* GameService::_ad_platform() { return eng::find_service<AdPlatform>(); }
 
 void GameService::_toast(const std::string& text) {
     if (EventBus* bus = _bus()) bus->publish_toast(text);

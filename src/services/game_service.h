@@ -2,7 +2,8 @@
 // collector bid; starts, leaves and advances runs through the day phases, prepares each day's assets
 // (at once or over frames), and performs the trade actions of the player. Screens change a run only
 // through its operations and rebuild on EventBus's phase_changed and run_changed. Registered as
-// "GameService"; finds EventBus, EconomyService, SfxService and SaveService by name.
+// "GameService"; finds EventBus, EconomyService, SfxService, SaveService and PlatformService (as
+// AdPlatform) by name.
 //
 // Sections of the implementation (one file per concern; later concerns add their own files):
 //   game_service.cpp          members, start-up, service lookups, the registration seams
@@ -17,6 +18,7 @@
 //   game_service_sales.cpp    customer offers, accept, decline, counter, bulk sale
 //   game_service_settlement.cpp  item shop, rent, forfeit, run settlement and the run records
 //   game_service_tutorial.cpp the tutorial's forced bid, result, abort and completion
+//   game_service_ads.cpp      interstitial pacing, the rewarded-ad gate and the rewarded actions
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,7 @@
 
 namespace lm {
 
+class AdPlatform;
 class DayAssetPresentation;
 class EconomyService;
 class EventBus;
@@ -189,6 +192,26 @@ public:
     std::map<std::string, int64_t> field_clear_counts;
     int64_t consecutive_same_field_clears = 0;
 
+    // ---- Advertising pacing and rewarded-ad actions ------------------------------------------------
+    // The interstitial between runs ("play_again", "return_lobby"); true when one was shown. A reason
+    // adds the toast that tells the player the break is short.
+    bool maybe_show_high_activity_interstitial(const std::string& reason = "");
+    // The interstitial at the start of a new day's buy phase, at most once per run day, never on day 1.
+    bool maybe_show_daily_settlement_interstitial(const std::string& reason = "");
+    void reset_session_ad_tracking();
+    void force_interstitial_cooldown_elapsed();
+    // Rewarded actions: each answers false with its own toast while a precondition fails, else asks
+    // the rewarded-ad gate and grants its benefit only when the gate lets the placement through.
+    eng::Task<bool> ad_buy_stone(int64_t index);
+    eng::Task<bool> ad_buy_shop_item(int64_t index);
+    eng::Task<bool> ad_refresh_shop();
+    eng::Task<bool> ad_appraise_stone(int64_t index);
+    eng::Task<bool> ad_call_collector();
+    eng::Task<bool> ad_repair_selected_stone();
+    eng::Task<bool> ad_clearance_sale();
+    eng::Task<bool> ad_rent_rescue_and_pay_rent();
+    eng::Task<bool> ad_revive_and_pay_rent();
+
     // ---- Run save ----------------------------------------------------------------------------------
     // Writes the run snapshot unless in the lobby, in RESULT, for a finished run or a tutorial run; the
     // day state goes in only when asked for and the day's assets are ready.
@@ -270,6 +293,23 @@ public:
     void _record_run_clear();
     void _record_run_failure();
 
+    // Advertising pacing and the rewarded-ad gate.
+    bool _can_show_high_activity_interstitial() const;
+    static bool _threshold_reached(int64_t value, int64_t threshold) { return threshold > 0 && value >= threshold; }
+    // Refuses every placement on this build, with the toast that says so.
+    eng::Task<bool> _show_rewarded_ad(std::string placement_id);
+    // What a granted placement gives; each ends with run_changed and true.
+    bool _grant_ad_stone(int64_t index);
+    bool _grant_ad_shop_item(int64_t index);
+    bool _grant_ad_shop_refresh();
+    bool _grant_ad_appraisal(int64_t index);
+    bool _grant_ad_collector_call();
+    bool _grant_ad_stone_repair();
+    bool _grant_ad_clearance_sale();
+    bool _grant_ad_rent_rescue();
+    int64_t _session_interstitial_count_for_tests() const { return _session_interstitial_count; }
+    int64_t _daily_settlement_day_shown_for_tests() const { return _daily_settlement_interstitial_day_shown; }
+
     void _finish_tutorial_result_phase();
     void _abort_tutorial_run();
     bool _complete_tutorial_once();
@@ -294,6 +334,7 @@ public:
     static SfxService* _sfx();
     static SaveStore* _saves();
     static LeaderboardService* _leaderboard();
+    static AdPlatform* _ad_platform();
     static void _toast(const std::string& text);
 
 private:
@@ -320,6 +361,9 @@ private:
     bool _interstitial_shown_this_run = false;
     bool _failure_recorded_this_run = false;
     int64_t _last_run_failed_msec = -1000000000;
+    int64_t _session_interstitial_count = 0;
+    int64_t _last_interstitial_msec = -1000000000;
+    int64_t _daily_settlement_interstitial_day_shown = -1;
 
     PackMarketSource* _pack_source = nullptr;
     std::vector<DayAssetPresentation*> _presentations;

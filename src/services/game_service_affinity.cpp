@@ -6,7 +6,7 @@
 #include "data/character_db.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
-#include "services/build_profile_service.h"
+#include "services/build_profile_switches.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
 #include "systems/runtime/pc_meta_config.h"
@@ -27,8 +27,8 @@ constexpr int64_t TOP_TIER = static_cast<int64_t>(PcMetaConfig::TIER_THRESHOLDS.
 }  // namespace
 
 bool GameService::_is_pc_meta_system_enabled() const {
-    const BuildProfileService* profile = eng::find_service<BuildProfileService>();
-    return profile && profile->is_public_surface_enabled(BuildProfileService::PC_META_SYSTEM);
+    const BuildProfileSwitches* profile = eng::find_service<BuildProfileSwitches>();
+    return profile && profile->is_public_surface_enabled(BuildProfileSwitches::PC_META_SYSTEM);
 }
 
 bool GameService::_is_pc_core_character(const std::string& character_id) {

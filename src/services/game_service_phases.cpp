@@ -39,6 +39,7 @@ void GameService::_start_new_run_internal(int64_t seed, const eng::Json& field, 
     const eng::Json run_field = FieldConfig::canonical_field(has_keys(wanted) ? wanted : eng::Json::object());
     if (has_keys(run_field)) selected_field = run_field;
     _record_run_start(run_field);
+    _daily_settlement_interstitial_day_shown = -1;
 
     state.reset(seed, run_field);
     state.start_new_day();
@@ -139,6 +140,7 @@ void GameService::continue_phase() {
             _toast("先缴清今日租金");
             return;
         case Phase::RESULT:
+            maybe_show_high_activity_interstitial("play_again");
             start_new_run();
             return;
     }

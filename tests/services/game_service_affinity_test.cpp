@@ -3,7 +3,7 @@
 
 #include "data/character_db.h"
 #include "saved_run_fixture.h"
-#include "services/build_profile_service.h"
+#include "services/build_profile_switches.h"
 #include "systems/runtime/pc_meta_config.h"
 
 namespace lm::save_testing {
@@ -11,10 +11,10 @@ namespace {
 
 using eng::Json;
 
-class FakeBuildProfile : public BuildProfileService {
+class FakeBuildProfile : public BuildProfileSwitches {
 public:
     bool is_public_surface_enabled(const std::string& key) const override {
-        return key != BuildProfileService::PC_META_SYSTEM || pc_meta_system;
+        return key != BuildProfileSwitches::PC_META_SYSTEM || pc_meta_system;
     }
     bool pc_meta_system = true;
 };
@@ -30,11 +30,11 @@ protected:
         CharacterDb::reload();
     }
     void TearDown() override {
-        eng::ServiceRegistry::main().remove(BuildProfileService::SERVICE_NAME);
+        eng::ServiceRegistry::main().remove(BuildProfileSwitches::SERVICE_NAME);
         SavedRunTest::TearDown();
         CharacterDb::reload();
     }
-    void switch_on() { eng::ServiceRegistry::main().add_external(BuildProfileService::SERVICE_NAME, profile); }
+    void switch_on() { eng::ServiceRegistry::main().add_external(BuildProfileSwitches::SERVICE_NAME, profile); }
 
     // A stone whose collector at this multiplier is one of the core characters.
     std::pair<StoneData, std::string> stone_with_core_collector(double multiplier) {

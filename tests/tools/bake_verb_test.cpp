@@ -37,9 +37,43 @@ TEST(BakeVerb, SilhouettesMatchTheCommittedPicturesAndRebakingChangesNothing) {
     EXPECT_EQ(eng::FileSystem::list_dir(dir.path()).size(), 32u);
 }
 
+TEST(BakeVerb, StoneArtWritesEveryFileAndCheckNamesTheOnesThatDiffer) {
+    TempDir dir;
+    std::string out, err;
+    ASSERT_EQ(run_tool({"bake", "stone-art", "--out", dir.path()}, &out, &err), 0) << err;
+    const eng::Json baked = eng::JsonReader::parse(out);
+    ASSERT_TRUE(baked.is_object()) << out;
+    EXPECT_EQ(baked["written"].size(), 130u);
+    const std::string sprite = "assets/stone/jade_sprites/Nuo_00.png";
+    const std::string mask = "assets/stone/mask_coefficients/Se_07_128.png";
+    const std::string lines = "assets/stone/crack_polylines/Lie_05.json";
+    for (const std::string& f : {sprite, mask, lines, std::string("assets/vfx/scratch/sparks/spark_point_01.png")}) {
+        EXPECT_TRUE(eng::FileSystem::exists(eng::FileSystem::join(dir.path(), f))) << f;
+    }
+    EXPECT_TRUE(eng::JsonReader::parse(*eng::FileSystem::read_file(eng::FileSystem::join(dir.path(), lines)))
+                    .contains("polylines"));
+
+    // A changed and a missing file fail the check by name; the check writes nothing.
+    ASSERT_TRUE(eng::FileSystem::atomic_write(eng::FileSystem::join(dir.path(), sprite), "changed"));
+    ASSERT_TRUE(eng::FileSystem::remove_file(eng::FileSystem::join(dir.path(), mask)));
+    EXPECT_EQ(run_tool({"bake", "stone-art", "--check", "--out", dir.path()}, &out, &err), 1);
+    const eng::Json checked = eng::JsonReader::parse(out);
+    ASSERT_TRUE(checked.is_object()) << out;
+    EXPECT_EQ(checked["checked"], 130);
+    EXPECT_EQ(checked["differ"], eng::Json::array({sprite}));
+    EXPECT_EQ(checked["missing"], eng::Json::array({mask}));
+    EXPECT_NE(err.find(sprite), std::string::npos);
+    EXPECT_FALSE(eng::FileSystem::exists(eng::FileSystem::join(dir.path(), mask)));
+}
+
 TEST(BakeVerb, BadArgumentsExitWithTwo) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"bake"}, {"bake", "masks"}, {"bake", "silhouettes", "--out"}, {"bake", "silhouettes", "--size", "2"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"bake"},
+                                                                  {"bake", "masks"},
+                                                                  {"bake", "silhouettes", "--out"},
+                                                                  {"bake", "silhouettes", "--size", "2"},
+                                                                  {"bake", "silhouettes", "--check"},
+                                                                  {"bake", "stone-art", "--contact-sheet"},
+                                                                  {"bake", "stone-art", "silhouettes"}}) {
         std::string out, err;
         EXPECT_EQ(run_tool(args, &out, &err), 2) << args.back();
         EXPECT_TRUE(out.empty());

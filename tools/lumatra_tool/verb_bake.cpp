@@ -1,10 +1,17 @@
 // `bake silhouettes [--out DIR]`: cuts the 32 variant silhouettes from the generator's own outlines
 // and writes them as 256x192 PNGs (opaque white inside, transparent outside) under DIR, by default
 // the resource root's assets/stone/variant_masks. A grid pixel is inside exactly when its centre lies
-// inside the variant's polar outline, so baked and outline-built scratch masks agree. Files whose
-// bytes would not change are left alone. Prints a JSON summary.
+// inside the variant's polar outline, so baked and outline-built scratch masks agree.
+// `bake stone-art [--out DIR] [--check] [--contact-sheet DIR]`: the coverage masks, crack lines, jade
+// sprites and bases, shell variants, edge tile and scratch effects (see stone_art_catalog.h) under DIR,
+// by default the resource root. --check writes nothing and fails when a shipped file differs from its
+// bake; --contact-sheet also writes review sheets of every family into its folder.
+// Files whose bytes would not change are left alone. Prints a JSON summary.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/stone_data.h"
@@ -12,6 +19,8 @@
 #include "engine/core/image.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/png_codec.h"
+#include "stone_art/contact_sheet.h"
+#include "stone_art/stone_art_catalog.h"
 #include "systems/runtime/stone_generator.h"
 #include "systems/runtime/stone_variant_mask_library.h"
 #include "tool_verbs.h"
@@ -38,6 +47,21 @@ eng::Image silhouette_image(int64_t variant_index) {
     return image;
 }
 
+// Writes bytes at path unless it already holds them; answers false on a failed write.
+bool write_if_changed(const std::string& path, const std::vector<uint8_t>& bytes, bool& changed) {
+    changed = false;
+    const auto old = eng::FileSystem::read_bytes(path);
+    if (old && *old == bytes) return true;
+    if (!eng::FileSystem::make_dirs(eng::FileSystem::parent_dir(path)) ||
+        !eng::FileSystem::atomic_write(path, std::string(bytes.begin(), bytes.end()))) {
+        return false;
+    }
+    // The old file is generated data that the baker can always make again; keep no copy.
+    eng::FileSystem::remove_file(path + ".bak");
+    changed = true;
+    return true;
+}
+
 int bake_silhouettes(const std::string& out_dir) {
     if (!eng::FileSystem::make_dirs(out_dir)) {
         std::fprintf(stderr, "lumatra-tool bake: cannot create %s\n", out_dir.c_str());
@@ -54,18 +78,12 @@ int bake_silhouettes(const std::string& out_dir) {
             std::fprintf(stderr, "lumatra-tool bake: could not encode %s\n", name.c_str());
             return tool::EXIT_FAILED;
         }
-        const auto old = eng::FileSystem::read_bytes(path);
-        if (old && *old == bytes) {
-            unchanged.push_back(name);
-            continue;
-        }
-        if (!eng::FileSystem::atomic_write(path, std::string(bytes.begin(), bytes.end()))) {
+        bool changed = false;
+        if (!write_if_changed(path, bytes, changed)) {
             std::fprintf(stderr, "lumatra-tool bake: could not write %s\n", path.c_str());
             return tool::EXIT_FAILED;
         }
-        // The old picture is generated data that the baker can always make again; keep no copy.
-        eng::FileSystem::remove_file(path + ".bak");
-        written.push_back(name);
+        (changed ? written : unchanged).push_back(name);
     }
     eng::Json summary = eng::Json::object();
     summary["out"] = out_dir;
@@ -75,40 +93,129 @@ int bake_silhouettes(const std::string& out_dir) {
     return tool::EXIT_OK;
 }
 
+// Bakes every catalogue entry, spread over a few threads: each picture is independent of the others.
+std::vector<std::vector<uint8_t>> bake_catalogue() {
+    const auto& entries = art::StoneArtCatalog::entries();
+    std::vector<std::vector<uint8_t>> baked(entries.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < entries.size(); i = next++) baked[i] = art::StoneArtCatalog::bake(entries[i]);
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    return baked;
+}
+
+int bake_stone_art(const std::string& out_dir, bool check, const std::string& sheet_dir) {
+    eng::Json written = eng::Json::array();
+    eng::Json unchanged = eng::Json::array();
+    eng::Json differ = eng::Json::array();
+    eng::Json missing = eng::Json::array();
+    const auto& entries = art::StoneArtCatalog::entries();
+    const std::vector<std::vector<uint8_t>> baked = bake_catalogue();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& entry = entries[i];
+        const std::vector<uint8_t>& bytes = baked[i];
+        if (bytes.empty()) {
+            std::fprintf(stderr, "lumatra-tool bake: could not encode %s\n", entry.path.c_str());
+            return tool::EXIT_FAILED;
+        }
+        const std::string path = eng::FileSystem::join(out_dir, entry.path);
+        if (check) {
+            const auto old = eng::FileSystem::read_bytes(path);
+            if (!old) {
+                std::fprintf(stderr, "lumatra-tool bake: %s is missing\n", entry.path.c_str());
+                missing.push_back(entry.path);
+            } else if (*old != bytes) {
+                std::fprintf(stderr, "lumatra-tool bake: %s differs from its bake\n", entry.path.c_str());
+                differ.push_back(entry.path);
+            }
+            continue;
+        }
+        bool changed = false;
+        if (!write_if_changed(path, bytes, changed)) {
+            std::fprintf(stderr, "lumatra-tool bake: could not write %s\n", path.c_str());
+            return tool::EXIT_FAILED;
+        }
+        (changed ? written : unchanged).push_back(entry.path);
+    }
+    eng::Json summary = eng::Json::object();
+    summary["out"] = out_dir;
+    if (check) {
+        summary["checked"] = art::StoneArtCatalog::entries().size();
+        summary["differ"] = differ;
+        summary["missing"] = missing;
+    } else {
+        summary["written"] = written;
+        summary["unchanged"] = unchanged;
+    }
+    if (!sheet_dir.empty()) {
+        std::vector<std::string> sheets;
+        if (!art::ContactSheet::write_all(sheet_dir, sheets)) {
+            std::fprintf(stderr, "lumatra-tool bake: could not write the contact sheets to %s\n", sheet_dir.c_str());
+            return tool::EXIT_FAILED;
+        }
+        summary["contact_sheets"] = sheets;
+    }
+    std::printf("%s\n", summary.dump(2).c_str());
+    return differ.empty() && missing.empty() ? tool::EXIT_OK : tool::EXIT_FAILED;
+}
+
+std::string absolute_or_given(const std::string& dir) {
+    const std::string absolute = eng::FileSystem::normalize(dir);
+    return absolute.empty() ? dir : absolute;
+}
+
 int run_bake(const std::vector<std::string>& args) {
     tool::ToolArgs options(args);
-    bool out_given = false;
-    for (const auto& a : args) {
-        if (a == "--out" || a.rfind("--out=", 0) == 0) out_given = true;
-    }
+    auto given = [&](const std::string& name) {
+        for (const auto& a : args) {
+            if (a == name || a.rfind(name + "=", 0) == 0) return true;
+        }
+        return false;
+    };
     std::string out_dir;
-    if (!options.take_value("--out", out_dir) && out_given) {
+    if (!options.take_value("--out", out_dir) && given("--out")) {
         std::fprintf(stderr, "lumatra-tool bake: --out needs a folder\n");
         return tool::EXIT_BAD_ARGS;
     }
+    std::string sheet_dir;
+    if (!options.take_value("--contact-sheet", sheet_dir) && given("--contact-sheet")) {
+        std::fprintf(stderr, "lumatra-tool bake: --contact-sheet needs a folder\n");
+        return tool::EXIT_BAD_ARGS;
+    }
+    const bool check = options.take_flag("--check");
     std::string unknown;
     if (options.has_unknown_option(unknown)) {
         std::fprintf(stderr, "lumatra-tool bake: unknown option %s\n", unknown.c_str());
         return tool::EXIT_BAD_ARGS;
     }
     const std::vector<std::string>& rest = options.rest();
-    if (rest.size() != 1 || rest.front() != "silhouettes") {
-        std::fprintf(stderr, "lumatra-tool bake: say what to bake (silhouettes)\n");
+    const std::string what = rest.size() == 1 ? rest.front() : "";
+    if (what != "silhouettes" && what != "stone-art") {
+        std::fprintf(stderr, "lumatra-tool bake: say what to bake (silhouettes or stone-art)\n");
         return tool::EXIT_BAD_ARGS;
     }
-    if (out_dir.empty()) {
-        out_dir = eng::FileSystem::resource_path(StoneVariantMaskLibrary::MASK_DIR);
-    } else {
-        const std::string absolute = eng::FileSystem::normalize(out_dir);
-        if (!absolute.empty()) out_dir = absolute;
+    if (what == "silhouettes") {
+        if (check || !sheet_dir.empty()) {
+            std::fprintf(stderr, "lumatra-tool bake: --check and --contact-sheet go with stone-art\n");
+            return tool::EXIT_BAD_ARGS;
+        }
+        out_dir = out_dir.empty() ? eng::FileSystem::resource_path(StoneVariantMaskLibrary::MASK_DIR)
+                                  : absolute_or_given(out_dir);
+        return bake_silhouettes(out_dir);
     }
-    return bake_silhouettes(out_dir);
+    out_dir = out_dir.empty() ? eng::FileSystem::resource_root() : absolute_or_given(out_dir);
+    return bake_stone_art(out_dir, check, sheet_dir.empty() ? "" : absolute_or_given(sheet_dir));
 }
 
 const tool::ToolVerbRegistration registration({
     "bake",
-    "bake silhouettes [--out DIR]",
-    "write the 32 variant silhouettes cut from the generated outlines",
+    "bake silhouettes|stone-art [--out DIR] [--check] [--contact-sheet DIR]",
+    "write the variant silhouettes, or the stone art (masks, sprites, shells, effects)",
     run_bake,
 });
 

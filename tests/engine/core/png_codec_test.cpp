@@ -109,6 +109,27 @@ TEST(PngCodec, RoundTripKeepsEveryByte) {
     EXPECT_TRUE(PngCodec::encode(Image()).empty());
 }
 
+TEST(PngCodec, GreyAlphaFilesDecodeToTheSameRgbaAndRefuseColour) {
+    Image grey(19, 11, PixelFormat::RGBA8);
+    for (int64_t y = 0; y < 11; ++y)
+        for (int64_t x = 0; x < 19; ++x) {
+            const uint8_t l = uint8_t(x * 13 + y * 7);
+            grey.set_pixel(x, y, Rgba8{l, l, l, uint8_t(x * 17 ^ y * 5)});
+        }
+    const Bytes png = PngCodec::encode_grey_alpha(grey);
+    ASSERT_FALSE(png.empty());
+    EXPECT_LT(png.size(), PngCodec::encode(grey).size());
+    EXPECT_EQ(PngCodec::decode(png, PixelFormat::RGBA8).bytes(), grey.bytes());
+    // Transparent texels keep their grey too.
+    grey.set_pixel(3, 4, Rgba8{200, 200, 200, 0});
+    EXPECT_EQ(PngCodec::decode(PngCodec::encode_grey_alpha(grey), PixelFormat::RGBA8).get_pixel(3, 4),
+              (Rgba8{200, 200, 200, 0}));
+
+    EXPECT_TRUE(PngCodec::encode_grey_alpha(gradient(4, 4)).empty());
+    EXPECT_TRUE(PngCodec::encode_grey_alpha(grey.converted(PixelFormat::L8)).empty());
+    EXPECT_TRUE(PngCodec::encode_grey_alpha(Image()).empty());
+}
+
 TEST(PngCodec, WritesAndReadsFiles) {
     testing_support::TempDir dir;
     const std::string path = dir.file("sub/out.png");

@@ -165,6 +165,34 @@ TEST_F(Controls, ButtonSizeAndStateLooks) {
     release({5, 5});
 }
 
+
+TEST_F(Controls, ButtonWithEllipsisShrinksBelowItsTextAndCutsIt) {
+    auto* row = add_root<HBoxContainer>();
+    auto* button = row->make_child<Button>("B", "abcdefghij");
+    StyleBox normal = StyleBox::flat(Color(1, 1, 1, 1));
+    normal.set_content_margin_all(3);
+    button->add_theme_stylebox_override("normal", make_style_box(normal));
+    EXPECT_EQ(button->combined_minimum_size().x, 56);
+    button->set_text_overrun_behavior(Button::OverrunBehavior::TRIM_ELLIPSIS);
+    EXPECT_EQ(button->combined_minimum_size().x, 6);  // the margins alone
+    button->set_custom_minimum_size({36, 0});
+    row->set_size({36, 16});
+    frame();
+    const auto strings = strings_of(button->update_draw_list());
+    ASSERT_EQ(strings.size(), 1u);
+    EXPECT_EQ(strings[0].text, "abcde\xE2\x80\xA6");  // 30 px of room: five letters and the ellipsis
+}
+
+TEST_F(Controls, ExpandingIconCountsAtTheTextHeightTowardTheWidth) {
+    auto* button = add_root<Button>("B", "ab");
+    button->add_theme_stylebox_override("normal", make_style_box(StyleBox::empty()));
+    button->add_theme_constant_override("h_separation", 2);
+    button->set_icon(make_texture(40, 20));  // twice as wide as high
+    EXPECT_EQ(button->combined_minimum_size(), Vec2f(10 + 2 + 40, 20));
+    button->set_expand_icon(true);
+    // Scaled to the 10 px line: 20 wide; the button keeps the text's height.
+    EXPECT_EQ(button->combined_minimum_size(), Vec2f(10 + 2 + 20, 10));
+}
 TEST_F(Controls, CheckButtonFlipsAndOptionButtonPicksFromItsPopup) {
     auto* check = add_root<CheckButton>("Music", "music");
     check->set_rect({0, 0, 100, 24});

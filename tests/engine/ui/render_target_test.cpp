@@ -10,7 +10,9 @@
 #include "engine/ui/node2d.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
+#include "engine/ui/shader_inputs.h"
 #include "engine/ui/shader_registry.h"
+#include "engine/ui/shader_row.h"
 #include "engine/ui/sprite2d.h"
 #include "engine/ui/texture_sampler.h"
 #include "support/image_compare.h"
@@ -220,6 +222,57 @@ TEST(RenderTarget, OutputFeedsMaterialsThatReShadeAfterEachRender) {
     tree.run_frame();
     EXPECT_EQ(texel(ev.shade(material, shell), 1, 1), (eng::Rgba8{200, 190, 180, 255}));
     eng::ShaderRegistry::unregister_shader("tests/alpha_from_mask");
+}
+
+// Each publish says where the picture differs from the one before, so a row material reading the output
+// shades only around a stamp, and a render that changes nothing shades nothing.
+TEST(RenderTarget, PublishesWhereItChangedAndMaterialsShadeOnlyThere) {
+    eng::ShaderProgram program;
+    program.prepare = [](const eng::Material& m, eng::ShaderInputs& in) -> eng::RowFunction {
+        const auto mask = in.channel("mask", eng::ChannelPlane::RED);
+        in.declare_radius("mask", Vec2f());
+        (void)m;
+        return [mask](eng::ShaderRow& row) {
+            row.sample(mask, row.out(3));
+            for (int i = 0; i < row.count(); ++i) row.out(3)[i] *= row.texel(3)[i];
+            for (int c = 0; c < 3; ++c) std::copy(row.texel(c), row.texel(c) + row.count(), row.out(c));
+        };
+    };
+    eng::ShaderRegistry::register_shader("tests/rows_alpha_from_mask", program);
+    SceneTree tree;
+    auto* target = tree.root()->make_child<RenderTarget>("Mask", 64, 48);
+    target->set_clear_mode(RenderTarget::ClearMode::NEVER);
+    auto* painter = target->make_child<StampPainter>();
+    auto material = std::make_shared<eng::Material>("tests/rows_alpha_from_mask");
+    material->set_texture("mask", target->texture());
+    const Texture shell = solid({200, 190, 180, 255}, 64, 48);
+    eng::MaterialEvaluator ev;
+    ev.shade(material, shell);
+
+    const int64_t before = target->texture().version();
+    painter->queue_stamp({Vec2f(20, 16), 4, Color(1, 1, 1, 1)}, *target);
+    tree.run_frame();
+    const auto changed = target->texture().changed_since(before);
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(changed->x >= 15 && changed->x <= 16 && changed->right() >= 24 && changed->right() <= 25) << changed->x;
+    EXPECT_TRUE(changed->y >= 11 && changed->y <= 12 && changed->bottom() >= 20 && changed->bottom() <= 21) << changed->y;
+    const Texture shown = ev.shade(material, shell);
+    EXPECT_EQ(ev.region_evaluations(), 1u);
+    EXPECT_EQ(ev.shaded_pixels(), 64 * 48 + int64_t(changed->width + 2) * (changed->height + 2));
+    EXPECT_EQ(texel(shown, 20, 16), (eng::Rgba8{200, 190, 180, 255}));
+    const auto whole = eng::MaterialEvaluator().evaluate(*material, shell);
+    EXPECT_TRUE(std::equal(whole->data(), whole->data() + 64 * 48 * 4, shown.image()->data()));
+
+    // Cleared and drawn again, the stamp's recording gives the same pixels.
+    const int64_t unchanged = target->texture().version();
+    target->set_clear_mode(RenderTarget::ClearMode::ALWAYS);
+    target->request_update();
+    tree.run_frame();
+    EXPECT_EQ(target->render_count(), 2);
+    EXPECT_EQ(target->texture().changed_since(unchanged), eng::PixelRect{});
+    ev.shade(material, shell);
+    EXPECT_EQ(ev.evaluations(), 2u);
+    eng::ShaderRegistry::unregister_shader("tests/rows_alpha_from_mask");
 }
 
 // A never-cleared opaque target accumulates two passes of stamps; a cleared one shows only the last.

@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "engine/ui/texture_surface_cache.h"
+
 namespace {
 
 using eng::Image;
@@ -72,6 +74,46 @@ TEST(SurfaceConversion, EmptyOrForeignInputGivesNothing) {
     EXPECT_TRUE(SurfaceConversion::to_image(nullptr).empty());
     eng::SurfaceRef a8 = SurfaceConversion::adopt(cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4));
     EXPECT_TRUE(SurfaceConversion::to_image(a8.get()).empty());
+}
+
+// A picture that says where it changed is converted there only, into the cached surface, unless a painter
+// still holds that surface; either way the surface matches a whole conversion.
+TEST(TextureSurfaceCache, ConvertsOnlyTheChangedRectangleOfANewPicture) {
+    auto picture = [](uint8_t shade) {
+        auto img = std::make_shared<Image>(6, 4, PixelFormat::RGBA8);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) img->set_pixel(x, y, eng::Rgba8{uint8_t(x * 40), uint8_t(y * 60), shade, uint8_t(100 + x)});
+        }
+        return img;
+    };
+    auto same_as_whole = [](const eng::SurfaceRef& s, const Image& img) {
+        const eng::SurfaceRef whole = SurfaceConversion::to_surface(img, eng::Color(1, 0.5, 1));
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                if (pixel_at(s, x, y) != pixel_at(whole, x, y)) return false;
+            }
+        }
+        return true;
+    };
+    eng::TextureSurfaceCache cache;
+    eng::Texture t = eng::Texture::create(picture(10));
+    const eng::Color tint(1, 0.5, 1);
+    EXPECT_NE(cache.surface(t, tint), nullptr);
+    auto next = picture(10);
+    next->set_pixel(3, 2, eng::Rgba8{250, 250, 250, 250});
+    t.set_image(next, eng::PixelRect::from_edges(3, 2, 4, 3));
+    eng::SurfaceRef held = cache.surface(t, tint);
+    EXPECT_EQ(cache.conversions(), 1u);
+    EXPECT_EQ(cache.updates(), 1u);
+    EXPECT_TRUE(same_as_whole(held, *next));
+
+    auto third = picture(90);
+    t.set_image(third, eng::PixelRect::from_edges(0, 0, 6, 4));
+    const eng::SurfaceRef fresh = cache.surface(t, tint);  // `held` is still in use: a new surface
+    EXPECT_NE(fresh, held);
+    EXPECT_EQ(cache.conversions(), 2u);
+    EXPECT_TRUE(same_as_whole(fresh, *third));
+    EXPECT_TRUE(same_as_whole(held, *next));
 }
 
 }  // namespace

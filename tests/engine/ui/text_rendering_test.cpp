@@ -103,6 +103,36 @@ TEST(TextLayout, WrapsWordsAndIdeographsInsideTheBox) {
     EXPECT_LE(ellipsized.text_width(), 120.0f);
 }
 
+
+TEST(TextLayout, ABoxThatNeitherWrapsNorCutsKeepsOneLineAlignedInIt) {
+    // One drawn line of a button or label that is a little wider than its box stays one line.
+    const TextLayout natural("Buy 320 现金", style(18));
+    const float w = natural.text_width();
+    for (const auto align : {eng::TextAlign::LEFT, eng::TextAlign::CENTER, eng::TextAlign::RIGHT}) {
+        TextStyle narrow = style(18, w - 10.0f);
+        narrow.align = align;
+        const TextLayout layout("Buy 320 现金", narrow);
+        EXPECT_EQ(layout.line_count(), 1);
+        EXPECT_FLOAT_EQ(layout.size().x, w - 10.0f);
+        EXPECT_FLOAT_EQ(layout.size().y, natural.size().y);
+    }
+    // Centred text lands in the middle of a wide box: the ink starts half the spare room in.
+    auto ink_start = [](const TextLayout& layout) {
+        ui_testing::TestCanvas canvas(300, 40, Color(1, 1, 1, 1));
+        layout.draw(canvas->context(), Vec2f(0, 0), INK);
+        const eng::Image image = canvas.image();
+        for (int64_t x = 0; x < image.width(); ++x) {
+            for (int64_t y = 0; y < image.height(); ++y) {
+                if (image.get_pixel(x, y).r < 128) return static_cast<float>(x);
+            }
+        }
+        return -1.0f;
+    };
+    TextStyle wide = style(18, 300);
+    const float left = ink_start(TextLayout("Buy 320 现金", wide));
+    wide.align = eng::TextAlign::CENTER;
+    EXPECT_NEAR(ink_start(TextLayout("Buy 320 现金", wide)) - left, (300.0f - w) / 2.0f, 1.0f);
+}
 TEST(TextLayoutCache, SameTextAndStyleShareOneLayoutAndTheLeastRecentlyUsedGoesFirst) {
     eng::TextLayoutCache cache(2);
     auto a = cache.get("现金", style(18));

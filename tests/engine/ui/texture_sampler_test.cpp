@@ -84,3 +84,36 @@ TEST(Texture, LoadsPngResourcesAndMissesQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Texture, RemembersWhereRecentPicturesChanged) {
+    using eng::PixelRect;
+    auto picture = [](int w, int h) { return std::make_shared<const eng::Image>(w, h, eng::PixelFormat::L8); };
+    eng::Texture t = eng::Texture::create(picture(8, 8));
+    const int64_t made = t.version();
+    t.set_image(picture(8, 8), PixelRect::from_edges(1, 1, 3, 3));
+    const int64_t first = t.version();
+    t.set_image(picture(8, 8), PixelRect::from_edges(5, 6, 12, 7));  // cut to the picture
+    const int64_t second = t.version();
+    EXPECT_EQ(t.changed_since(second), PixelRect{});
+    EXPECT_EQ(t.changed_since(first), PixelRect::from_edges(5, 6, 8, 7));
+    EXPECT_EQ(t.changed_since(made), PixelRect::from_edges(1, 1, 8, 7));
+    EXPECT_FALSE(t.changed_since(made - 1));   // before the first picture
+    EXPECT_FALSE(t.changed_since(second + 1));  // a version it never had
+
+    t.set_image(picture(8, 8));  // no rectangle: all of it
+    EXPECT_EQ(t.changed_since(second), PixelRect::from_edges(0, 0, 8, 8));
+    const int64_t third = t.version();
+    for (int i = 0; i < 16; ++i) t.set_image(picture(8, 8), PixelRect::from_edges(0, 0, 1, 1));
+    EXPECT_FALSE(t.changed_since(second));  // too long ago
+    EXPECT_EQ(t.changed_since(third), PixelRect::from_edges(0, 0, 1, 1));
+
+    const int64_t before_resize = t.version();
+    t.set_image(picture(4, 4), PixelRect::from_edges(0, 0, 1, 1));
+    EXPECT_FALSE(t.changed_since(before_resize));
+    EXPECT_EQ(t.changed_since(t.version()), PixelRect{});
+    EXPECT_FALSE(eng::Texture().changed_since(0));
+}
+
+}  // namespace

@@ -61,14 +61,15 @@ Layer crack_layer(eng::Vec2f at, int64_t stamp) {
 
 // ---- Both twins ---------------------------------------------------------------------------------
 
-// Which baked data a test runs on: the shipped silhouettes, nothing at all, or a full set of coverage
-// masks and crack polylines (round jade sprites) without silhouettes.
-enum class Baked { SILHOUETTES, NOTHING, MASKS };
+// Which baked data a test runs on: the shipped set (silhouettes, coverage masks and crack polylines),
+// nothing at all, or a small set of coverage masks and crack polylines (round jade sprites) without
+// silhouettes.
+enum class Baked { SHIPPED, NOTHING, MASKS };
 
 class BakedData {
 public:
     explicit BakedData(Baked kind) {
-        if (kind == Baked::SILHOUETTES) return;
+        if (kind == Baked::SHIPPED) return;
         if (kind == Baked::MASKS) write_mask_set(_dir.path());
         _scope = std::make_unique<lm::testing_fixture::ResourceRootScope>(_dir.path());
     }
@@ -104,8 +105,8 @@ class StoneTwins : public ::testing::TestWithParam<Baked> {};
 
 TEST_P(StoneTwins, SameInputsGiveTheSameStoneFromEitherTwinWithAnyBudget) {
     const BakedData baked(GetParam());
-    EXPECT_EQ(StoneVariantMaskLibrary::has_baked_assets(), GetParam() == Baked::SILHOUETTES);
-    EXPECT_EQ(lm::StoneMaskLibrary::has_baked_assets(), GetParam() == Baked::MASKS);
+    EXPECT_EQ(StoneVariantMaskLibrary::has_baked_assets(), GetParam() == Baked::SHIPPED);
+    EXPECT_EQ(lm::StoneMaskLibrary::has_baked_assets(), GetParam() != Baked::NOTHING);
     const StoneValueTuning tuning = rich_tuning();
     RunningLoop loop;
     for (int64_t seed : {SEEDS[0], SEEDS[1], SEEDS[3]}) {
@@ -119,10 +120,10 @@ TEST_P(StoneTwins, SameInputsGiveTheSameStoneFromEitherTwinWithAnyBudget) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachBakedSet, StoneTwins, ::testing::Values(Baked::SILHOUETTES, Baked::NOTHING, Baked::MASKS),
+INSTANTIATE_TEST_SUITE_P(EachBakedSet, StoneTwins, ::testing::Values(Baked::SHIPPED, Baked::NOTHING, Baked::MASKS),
                          [](const ::testing::TestParamInfo<Baked>& info) {
                              switch (info.param) {
-                                 case Baked::SILHOUETTES: return std::string("Silhouettes");
+                                 case Baked::SHIPPED: return std::string("Shipped");
                                  case Baked::NOTHING: return std::string("Nothing");
                                  case Baked::MASKS: return std::string("Masks");
                              }
@@ -419,6 +420,67 @@ TEST(StoneBlocks, WithMasksALayerCountsOncePerBlock) {
     EXPECT_GT(covered, 1000);
     EXPECT_EQ(stone.block_stats[24 * 64 + 32].nuo_count, 1);
     EXPECT_EQ(stone.block_stats[24 * 64 + 2].nuo_count, 0);
+}
+
+TEST(StoneBlocks, ShippedMasksAndCrackLinesDecideEveryBlock) {
+    lm::testing_fixture::ResourceRootScope scope(testing_support::source_dir());
+    ASSERT_TRUE(lm::StoneMaskLibrary::has_baked_assets());
+    ASSERT_TRUE(StoneVariantMaskLibrary::has_baked_assets());
+    const StoneValueTuning tuning = rich_tuning();
+    const eng::Vec2f half(2.0f / 256.0f, 2.0f / 192.0f);
+    int64_t jade = 0, bands = 0, cracks = 0, unlike_value_points = 0;
+    for (int64_t seed : {SEEDS[0], SEEDS[1], SEEDS[4], SEEDS[5]}) {
+        SCOPED_TRACE(seed);
+        const StoneData stone = StoneGenerator::generate_stone(seed, 0, &tuning);
+        const auto record = StoneVariantMaskLibrary::data_for_variant(stone.variant_index);
+        ASSERT_TRUE(record != nullptr);
+        for (size_t i = 0; i < stone.block_stats.size(); ++i) {
+            if (record->inside_blocks[i] == 0) continue;
+            const eng::Vec2f centre = StoneVariantMaskLibrary::block_centers()[i];
+            // What the coverage and crack-line tests of every layer say about this block...
+            lm::StoneBlockStats expected;
+            lm::StoneMaskLibrary::classify_block_center(stone, centre, half, expected, tuning);
+            const lm::StoneBlockStats& b = stone.block_stats[i];
+            EXPECT_EQ(b.bo_count, expected.bo_count) << i;
+            EXPECT_EQ(b.nuo_count, expected.nuo_count) << i;
+            EXPECT_EQ(b.dou_count, expected.dou_count) << i;
+            EXPECT_EQ(b.color_band_count, expected.color_band_count) << i;
+            // Crack references follow the crack-line test: every block it hits holds the layer's
+            // references, and the stroke walk adds at most blocks right beside those (it measures the
+            // stroke's width in stone UV, the block test in the sprite's own UV).
+            for (size_t li = 0; li < stone.layers.size(); ++li) {
+                const Layer& layer = stone.layers[li];
+                if (!layer.is_crack()) continue;
+                const auto& refs = layer.crack_size == Layer::CrackSize::SMALL ? b.small_crack_refs : b.big_crack_refs;
+                const bool has = std::any_of(refs.begin(), refs.end(),
+                                             [&](int64_t id) { return id / 1000 == static_cast<int64_t>(li); });
+                const bool hit = lm::StoneMaskLibrary::crack_layer_hits_block(layer, centre, half, tuning);
+                if (hit) {
+                    EXPECT_TRUE(has) << "block " << i << " layer " << li;
+                }
+                if (has) {
+                    EXPECT_TRUE(lm::StoneMaskLibrary::crack_layer_hits_block(layer, centre, half * 3.0f, tuning))
+                        << "block " << i << " layer " << li;
+                }
+                cracks += hit;
+            }
+            jade += b.bo_count + b.nuo_count + b.dou_count;
+            bands += b.color_band_count;
+            // ...and not what the value points within reach would have counted.
+            int64_t in_reach = 0;
+            for (const Layer& layer : stone.layers) {
+                if (layer.is_crack()) continue;
+                for (const auto& p : layer.value_points) {
+                    in_reach += std::hypot(p.x - centre.x, p.y - centre.y) <= p.z;
+                }
+            }
+            unlike_value_points += in_reach != b.bo_count + b.nuo_count + b.dou_count + b.color_band_count;
+        }
+    }
+    EXPECT_GT(jade, 500);
+    EXPECT_GT(bands, 100);
+    EXPECT_GT(cracks, 50);
+    EXPECT_GT(unlike_value_points, 500);
 }
 
 TEST(StoneBlocks, CrackPointReachedFromManyBlocksCountsOnceInTheTrueValue) {

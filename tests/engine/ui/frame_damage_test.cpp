@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/platform/frame_damage.h"
+#include "engine/ui/frame_damage.h"
 
 using eng::FrameDamage;
 using eng::PixelRect;

@@ -1,4 +1,4 @@
-#include "engine/platform/frame_damage.h"
+#include "engine/ui/frame_damage.h"
 
 #include <cstring>
 

@@ -1,7 +1,8 @@
 // What the run controller asks of the build profile: whether a public-surface switch (such as
-// "pc_meta_system", the affinity and collection feature) is on in this build. The platform layer
-// implements it and registers it as "BuildProfileService"; with none registered, as in tools and most
-// tests, every switch reads as its built-in default, which for the affinity feature is off.
+// "pc_meta_system", the affinity and collection feature) is on in this build. The platform layer's
+// BuildProfileService implements it and is registered as "BuildProfileService"; with none registered,
+// as in tools and most tests, every switch reads as its built-in default, which for the affinity
+// feature is off.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace lm {
 
-class BuildProfileService : public eng::Service {
+class BuildProfileSwitches : public eng::Service {
 public:
     static constexpr const char* SERVICE_NAME = "BuildProfileService";
     static constexpr const char* PC_META_SYSTEM = "pc_meta_system";

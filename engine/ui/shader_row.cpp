@@ -1,0 +1,142 @@
+#include "engine/ui/shader_row.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace eng {
+
+namespace {
+
+inline float fclamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// One axis of a clamped bilinear read, as TextureSampler computes it.
+inline void axis(float uv, int n, int& i0, int& i1, float& f) {
+    if (!std::isfinite(uv)) uv = 0.0f;
+    const float fn = static_cast<float>(n);
+    const float p = uv * fn - 0.5f;
+    const float fp = std::floor(fclamp(p, -2.0f, fn + 1.0f));
+    f = fclamp(p - fp, 0.0f, 1.0f);
+    const int i = static_cast<int>(fp);
+    i0 = i < 0 ? 0 : (i >= n ? n - 1 : i);
+    i1 = i + 1 < 0 ? 0 : (i + 1 >= n ? n - 1 : i + 1);
+}
+
+}  // namespace
+
+float* ShaderRow::buffer(int slot) {
+    if (slot < 0 || slot >= MAX_BUFFERS) slot = 0;
+    if (static_cast<size_t>(slot) >= _buffers.size()) _buffers.resize(static_cast<size_t>(slot) + 1);
+    std::vector<float>& b = _buffers[static_cast<size_t>(slot)];
+    if (b.size() < static_cast<size_t>(_width)) b.assign(static_cast<size_t>(_width), 0.0f);
+    return b.data();
+}
+
+void ShaderRow::sample(const TextureChannel& channel, float* dst, Vec2f offset, Vec2f scale) {
+    if (!channel.plane) {
+        for (int i = 0; i < _count; ++i) dst[i] = 0.0f;
+        return;
+    }
+    const ChannelPlane& plane = *channel.plane;
+    const ChannelPlane::Columns* columns = nullptr;
+    if (!plane.reads_at_own_scale(_width, scale.x, offset.x, channel.wrap)) {
+        columns = &_columns_for(plane, scale.x, offset.x, channel.wrap);
+    }
+    plane.sample_row(dst, _u.data(), _x0, _count, _width, _v, offset, scale, channel.wrap, columns);
+}
+
+const ChannelPlane::Columns& ShaderRow::_columns_for(const ChannelPlane& plane, float scale, float offset,
+                                                      TextureWrap wrap) {
+    const size_t index = _column_call < MAX_COLUMN_SLOTS ? _column_call : MAX_COLUMN_SLOTS - 1;
+    ++_column_call;
+    if (_columns.size() <= index) _columns.resize(index + 1);
+    ColumnSlot& slot = _columns[index];
+    if (slot.plane_width == plane.width() && slot.x0 == _x0 && slot.count == _count && slot.out_width == _width &&
+        slot.scale == scale && slot.offset == offset && slot.wrap == wrap) {
+        return slot.columns;
+    }
+    slot.plane_width = plane.width();
+    slot.x0 = _x0;
+    slot.count = _count;
+    slot.out_width = _width;
+    slot.scale = scale;
+    slot.offset = offset;
+    slot.wrap = wrap;
+    ChannelPlane::columns(slot.columns, plane.width(), _u.data(), _count, scale, offset, wrap);
+    return slot.columns;
+}
+
+void ShaderRow::_prepare(int width, int height) {
+    _width = width;
+    _height = height;
+    const size_t n = static_cast<size_t>(width);
+    if (_u.size() < n) {
+        _u.resize(n);
+        for (auto& t : _texel) t.resize(n);
+        for (auto& o : _out) o.resize(n);
+    }
+}
+
+void ShaderRow::_begin(int y, int x0, int count, const Image& source) {
+    _column_call = 0;
+    _y = y;
+    _x0 = x0;
+    _count = count;
+    _v = (static_cast<float>(y) + 0.5f) / static_cast<float>(_height);
+    for (int i = 0; i < count; ++i) _u[i] = (static_cast<float>(x0 + i) + 0.5f) / static_cast<float>(_width);
+
+    const int sw = static_cast<int>(source.width());
+    const int sh = static_cast<int>(source.height());
+    const int channels = source.format() == PixelFormat::L8 ? 1 : 4;
+    const uint8_t* data = source.data();
+    float* __restrict r = _texel[0].data();
+    float* __restrict g = _texel[1].data();
+    float* __restrict b = _texel[2].data();
+    float* __restrict a = _texel[3].data();
+    constexpr float K = 1.0f / 255.0f;
+    if (sw == _width && sh == _height) {
+        const uint8_t* s = data + (static_cast<size_t>(y) * sw + x0) * channels;
+        if (channels == 1) {
+            for (int i = 0; i < count; ++i) r[i] = g[i] = b[i] = s[i] * K;
+            for (int i = 0; i < count; ++i) a[i] = 1.0f;
+        } else {
+            for (int i = 0; i < count; ++i) {
+                r[i] = s[4 * i] * K;
+                g[i] = s[4 * i + 1] * K;
+                b[i] = s[4 * i + 2] * K;
+                a[i] = s[4 * i + 3] * K;
+            }
+        }
+        return;
+    }
+    int j0, j1;
+    float fy;
+    axis(_v, sh, j0, j1, fy);
+    if (_texel_columns_key != std::make_tuple(sw, x0, count, _width)) {
+        ChannelPlane::columns(_texel_columns, sw, _u.data(), count, 1.0f, 0.0f, TextureWrap::CLAMP);
+        _texel_columns_key = std::make_tuple(sw, x0, count, _width);
+    }
+    const int* k0 = _texel_columns.k0.data();
+    const int* k1 = _texel_columns.k1.data();
+    const float* fx = _texel_columns.f.data();
+    const uint8_t* row0 = data + static_cast<size_t>(j0) * sw * channels;
+    const uint8_t* row1 = data + static_cast<size_t>(j1) * sw * channels;
+    float* dst[4] = {r, g, b, a};
+    for (int c = 0; c < channels; ++c) {
+        float* __restrict d = dst[c];
+        for (int i = 0; i < count; ++i) {
+            const float p00 = row0[k0[i] * channels + c] * K;
+            const float p01 = row0[k1[i] * channels + c] * K;
+            const float p10 = row1[k0[i] * channels + c] * K;
+            const float p11 = row1[k1[i] * channels + c] * K;
+            const float top = p00 + (p01 - p00) * fx[i];
+            const float bottom = p10 + (p11 - p10) * fx[i];
+            d[i] = top + (bottom - top) * fy;
+        }
+    }
+    if (channels == 1) {
+        for (int i = 0; i < count; ++i) g[i] = b[i] = r[i];
+        for (int i = 0; i < count; ++i) a[i] = 1.0f;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,22 @@
+// Creates the global platform services in their start order (the build profile before the platform
+// service, which reads it while it detects the platform; the storefront after them), registers each
+// under its global name and starts it; and their exit step. Install after the run controller's services
+// (the platform service reads the saved vibration setting) and once the scene tree exists.
+#pragma once
+
+namespace lm {
+
+class PlatformEnvironment;
+
+class PlatformServices {
+public:
+    // Into the game's registry. False (and nothing registered) when any of the names is taken already.
+    static bool install();
+    // The same in a given environment (tests).
+    static bool install(PlatformEnvironment& environment);
+    // Destroys every live host ad and removes the rewarded-ad preparing mask, so nothing of the hosts
+    // outlives the scene tree. Call it once the last frame has run, before the tree goes.
+    static void before_exit();
+};
+
+}  // namespace lm
