@@ -51,8 +51,8 @@ std::vector<std::string> AudioSfxService::all_files() {
 AudioSfxService::AudioSfxService(eng::AudioServer* server, eng::Scheduler& scheduler)
     : _server(server), _scheduler(scheduler),
       // Variant choice and the coin jitter need not repeat between runs.
-      _rng(static_cast<uint64_t>(eng::Clock::ticks_usec()) * 0x9E3779B97F4A7C15ull ^
-           static_cast<uint64_t>(eng::Clock::unix_time())) {
+      _rng(static_cast<uint64_t>(static_cast<uint64_t>(eng::Clock::ticks_usec()) * uint64_t{0x9E3779B97F4A7C15} ^
+                                 static_cast<uint64_t>(eng::Clock::unix_time()))) {
     if (SaveService* saves = eng::find_service<SaveService>()) _enabled = saves->is_sound_enabled();
     for (auto& player : _pool) player = std::make_unique<eng::AudioPlayer>(server);
     _loop = std::make_unique<eng::AudioPlayer>(server);
