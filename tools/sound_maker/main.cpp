@@ -1,7 +1,8 @@
 // Makes every sound the game ships: the two music loops (note sequences rendered through fluidsynth)
 // and the sound effects (synthesised), encoded as their paths name, the same bytes on every run.
 // Usage: sound_maker --write ROOT          writes the files under ROOT/assets/audio
-//        sound_maker --check ROOT          exit 1 when a shipped file differs from what is made now
+//        sound_maker --check ROOT          exit 1 when a shipped file differs from what is made now or
+//                                          breaks a level rule (see rule_broken)
 //        sound_maker --report ROOT DIR     decodes the shipped files, prints their figures and draws
 //                                          a waveform and spectrogram picture of each into DIR
 #include <cstdio>
@@ -55,6 +56,26 @@ bool make_all(std::vector<Made>& out) {
     return true;
 }
 
+// What every shipped sound must meet: effects peak at -3 dBFS at most, nothing clips, loops join
+// without a step larger than the sound's ordinary ones, music loops last 60 to 120 s. "" when it does.
+std::string rule_broken(const Made& m, const SoundReport::Stats& s) {
+    const bool music = m.path.find("/bgm/") != std::string::npos;
+    if (s.clipped > 0) return "clips";
+    if (!music && s.peak_db > -3.0) return "peaks above -3 dBFS";
+    if (m.loop && s.seam_step > 1.0) return "has a step at its loop point";
+    if (music && (s.seconds < 60.0 || s.seconds > 120.0)) return "is not 60 to 120 s long";
+    return {};
+}
+
+// Decodes a shipped file and measures it; false when it does not decode.
+bool measure(const Made& m, const std::vector<uint8_t>& bytes, std::vector<float>& pcm, int& channels,
+             SoundReport::Stats& stats) {
+    const bool mp3 = eng::FileSystem::extension(m.path) == ".mp3";
+    if (!SoundReport::decode(bytes, mp3, pcm, channels)) return false;
+    stats = SoundReport::analyse(pcm, channels, m.loop);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +110,16 @@ int main(int argc, char** argv) {
             } else if (*shipped != m.bytes) {
                 std::printf("differs\t%s\n", m.path.c_str());
                 ++bad;
+            } else {
+                std::vector<float> pcm;
+                int channels = 0;
+                SoundReport::Stats stats;
+                const std::string broken =
+                    measure(m, *shipped, pcm, channels, stats) ? rule_broken(m, stats) : "does not decode";
+                if (!broken.empty()) {
+                    std::printf("rule\t%s\t%s\n", m.path.c_str(), broken.c_str());
+                    ++bad;
+                }
             }
         }
         if (bad) std::fprintf(stderr, "sound_maker: %d files are not what the tool makes; run sound_maker --write\n", bad);
@@ -104,15 +135,16 @@ int main(int argc, char** argv) {
         const auto shipped = eng::FileSystem::read_bytes(eng::FileSystem::join(root, m.path));
         std::vector<float> pcm;
         int channels = 0;
-        const bool mp3 = eng::FileSystem::extension(m.path) == ".mp3";
-        if (!shipped || !SoundReport::decode(*shipped, mp3, pcm, channels)) {
+        SoundReport::Stats s;
+        if (!shipped || !measure(m, *shipped, pcm, channels, s)) {
             std::printf("%-44s does not decode\n", m.path.c_str());
             ++bad;
             continue;
         }
-        const SoundReport::Stats s = SoundReport::analyse(pcm, channels, m.loop);
-        std::printf("%-44s %7.3f %3d %8.2f %8.2f %9.2f %7lld %9.3f\n", m.path.c_str(), s.seconds, s.channels, s.peak_db,
-                    s.rms_db, s.loudest_db, static_cast<long long>(s.clipped), s.seam_step);
+        const std::string broken = rule_broken(m, s);
+        bad += broken.empty() ? 0 : 1;
+        std::printf("%-44s %7.3f %3d %8.2f %8.2f %9.2f %7lld %9.3f %s\n", m.path.c_str(), s.seconds, s.channels, s.peak_db,
+                    s.rms_db, s.loudest_db, static_cast<long long>(s.clipped), s.seam_step, broken.c_str());
         std::string name = m.path.substr(m.path.rfind('/') + 1);
         name = name.substr(0, name.rfind('.')) + ".png";
         SoundReport::draw(pcm, channels, m.loop, eng::FileSystem::join(dir, name));
