@@ -228,6 +228,15 @@ void MainScreen::_clear_children(eng::Node* node) {
     }
 }
 
+eng::Node* MainScreen::find_named(const eng::Node& root, std::string_view name) {
+    for (eng::Node* child : root.children()) {
+        if (child->is_queued_for_deletion()) continue;
+        if (child->name() == name) return child;
+        if (eng::Node* found = find_named(*child, name)) return found;
+    }
+    return nullptr;
+}
+
 // ---- Desktop meta overlay -----------------------------------------------------------------------------
 
 bool MainScreen::_is_pc_meta_system_visible() const {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/phase.h"
@@ -171,6 +172,9 @@ public:
     void _route_now();
     void _mount_lobby();
     void _clear_children(eng::Node* node);
+    // The first node named `name` below root, depth first, passing over everything that is being
+    // freed (the "__freeing_" copies and what they hold), so only the live view is found.
+    static eng::Node* find_named(const eng::Node& root, std::string_view name);
     bool _is_pc_meta_system_visible() const;
     void _open_pc_meta_screen(const std::string& screen_id);
     void _close_pc_meta_overlay();
