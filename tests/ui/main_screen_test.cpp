@@ -19,6 +19,7 @@
 #include "systems/runtime/permanent_mode_config.h"
 #include "systems/runtime/tutorial_stones.h"
 #include "ui/lobby/lobby_screen.h"
+#include "ui/services/english_ui_walker.h"
 #include "ui/stone_market_preview_texture.h"
 
 namespace {
@@ -531,5 +532,24 @@ TEST_F(MainScreenTest, ARunInProgressIsSavedOnTheWayOut) {
     EXPECT_EQ(snapshot.state->cash, 777);
     EXPECT_EQ(snapshot.state->owned_stones.size(), 1u);
 }
+
+// ---- The English check walks the lobby, a run view and the run intro ------------------------------
+
+void build_main_screens(eng::Node& root) {
+    auto* game = eng::find_service<lm::GameService>();
+    auto* saves = eng::find_service<lm::SaveService>();
+    ASSERT_TRUE(game && saves);
+    saves->set_tutorial_completed_for_tests(true);
+    root.add(std::make_unique<lm::LobbyScreen>());
+    game->start_new_run(31);
+    lm::MainScreenOptions options;
+    options.layout_follows_viewport = true;
+    lm::MainScreen* run_view = root.add(std::make_unique<lm::MainScreen>(options));
+    run_view->_dismiss_intro();
+    run_view->_on_collector_bid(1234);
+    root.add(std::make_unique<lm::MainScreen>(options));  // the same run, still behind its intro
+}
+
+[[maybe_unused]] const int main_screens_registered = presentation_testing::EnglishUiWalker::add("main screen", build_main_screens);
 
 }  // namespace
