@@ -126,8 +126,9 @@ public:
     // screen, and the desktop meta overlay for a screen id. None set: the matching button or request
     // opens nothing (and the automatic help popup is not marked as seen).
     using OverlayFactory = std::function<std::unique_ptr<eng::Control>()>;
+    using HelpPopupFactory = std::function<std::unique_ptr<eng::Control>(const eng::Json& field_context)>;
     using MetaOverlayFactory = std::function<std::unique_ptr<eng::Control>(const std::string& screen_id)>;
-    void set_tutorial_help_popup_factory(OverlayFactory factory) { _help_popup_factory = std::move(factory); }
+    void set_tutorial_help_popup_factory(HelpPopupFactory factory) { _help_popup_factory = std::move(factory); }
     void set_debug_screen_factory(OverlayFactory factory) { _debug_screen_factory = std::move(factory); }
     void set_pc_meta_overlay_factory(MetaOverlayFactory factory) { _pc_meta_factory = std::move(factory); }
 
@@ -149,6 +150,7 @@ public:
     bool is_pc_landscape_viewport() const override { return _is_pc_landscape_viewport(); }
     bool is_headless_display() const override { return _is_headless_display(); }
     eng::Vec2f viewport_size() const override;
+    double processing_stone_view_min_height() const override { return _processing_stone_view_min_height(); }
     const ScreenWidgets& widgets() const override { return _widgets; }
     ProcessingSelection& selection() override { return _selection; }
     bool tutorial_active() const override { return _tutorial_active(); }
@@ -328,7 +330,7 @@ private:
     eng::WeakRef<eng::Control> _debug_screen;
     eng::WeakRef<eng::Control> _tutorial_help_popup;
     bool _value_matrix_on = false;  // lasts for the screen's life
-    OverlayFactory _help_popup_factory;
+    HelpPopupFactory _help_popup_factory;
     OverlayFactory _debug_screen_factory;
     MetaOverlayFactory _pc_meta_factory;
 

@@ -60,7 +60,10 @@ public:
     virtual void drop_view_references() {}
     // After the phase was rendered: mount overlays that follow the new content.
     virtual void after_render(Phase phase) { (void)phase; }
-    // Last: overlays that open after a rebuild (the tutorial guide, the processing-complete prompt).
+    // After the second layout: the tutorial guide follows a changed step or target.
+    virtual void refresh_tutorial_guide(Phase phase) { (void)phase; }
+    // Last, after the rules help had its chance to open: prompts that open after a rebuild (the
+    // processing-complete prompt).
     virtual void after_rebuild(Phase phase) { (void)phase; }
     // The run view was laid out again for the viewport (stone view height, overlay anchors).
     virtual void apply_layout(Phase phase) { (void)phase; }

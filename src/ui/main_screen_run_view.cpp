@@ -350,8 +350,9 @@ void MainScreen::_refresh() {
             _sync_bottom_bar_layout();
         });
     }
-    _for_parts([phase](MainScreenPart& part) { part.after_rebuild(phase); });
+    _for_parts([phase](MainScreenPart& part) { part.refresh_tutorial_guide(phase); });
     _maybe_auto_open_tutorial_help_popup();
+    _for_parts([phase](MainScreenPart& part) { part.after_rebuild(phase); });
 }
 
 void MainScreen::_update_hud() {
@@ -466,7 +467,7 @@ void MainScreen::_open_tutorial_help_popup(bool play_sound) {
     if (play_sound) {
         if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
     }
-    std::unique_ptr<eng::Control> popup = _help_popup_factory();
+    std::unique_ptr<eng::Control> popup = _help_popup_factory(_tutorial_help_field_context());
     if (!popup) return;
     popup->set_name("TutorialHelpPopup");
     popup->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);

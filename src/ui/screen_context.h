@@ -58,6 +58,8 @@ public:
     virtual bool is_headless_display() const = 0;
     // Logical size of the screen.
     virtual eng::Vec2f viewport_size() const = 0;
+    // The processing stone view's minimum height for the viewport and layout.
+    virtual double processing_stone_view_min_height() const = 0;
     virtual const ScreenWidgets& widgets() const = 0;
 
     // ---- Shared state --------------------------------------------------------------------------

@@ -360,8 +360,10 @@ TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCa
     EXPECT_EQ(screen->tutorial_help_popup(), nullptr);
     EXPECT_FALSE(saves().has_seen_tutorial_help_popup());
 
-    screen->set_tutorial_help_popup_factory([&built] {
+    eng::Json context;
+    screen->set_tutorial_help_popup_factory([&built, &context](const eng::Json& field) {
         ++built;
+        context = field;
         return std::make_unique<eng::Control>();
     });
     screen->_refresh();
@@ -369,6 +371,7 @@ TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCa
     EXPECT_EQ(screen->tutorial_help_popup()->name(), "TutorialHelpPopup");
     EXPECT_EQ(screen->tutorial_help_popup()->z_index(), lm::MainScreen::LAYER_HELP_POPUP);
     EXPECT_TRUE(saves().has_seen_tutorial_help_popup());
+    EXPECT_EQ(context.value("id", ""), "old_street");  // handed the run's field
     // Closed at once: never again by itself, but the help button opens it.
     screen->tutorial_help_popup()->queue_free();
     frame();
