@@ -76,7 +76,7 @@ void PlainPhaseScreen::render(Phase phase) {
     switch (phase) {
         case Phase::BUY: {
             lines.push_back(eng::Log::format("今日市场 %lld 块原石", ll(static_cast<int64_t>(run.generated_stones.size()))));
-            lines.push_back(eng::Log::format("已买 %lld 块", ll(static_cast<int64_t>(run.owned_stones.size()))));
+            lines.push_back(eng::Log::format("手上已有 %lld 块原石", ll(static_cast<int64_t>(run.owned_stones.size()))));
             if (!run.generated_stones.empty() && run.generated_stones.front()) {
                 const StoneData* first = run.generated_stones.front().get();
                 const std::string text = eng::Log::format("买入 %s · %lld", first->display_name.c_str(),

@@ -22,8 +22,11 @@ protected:
         const std::string script = work.file(name + ".script");
         work.write(name + ".script", script_text);
         const std::string log = work.file(name + ".log");
+        // The window draws through SDL's own framebuffer, as on a machine without a GPU: Mesa's GL driver,
+        // unloaded at exit, would leave allocations the leak checker cannot name.
         const std::string command = "cd '" + testing_support::source_dir() + "' && DISPLAY=" + display +
-                                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" + LUMATRA_GAME_PATH +
+                                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software"
+                                    " SDL_FRAMEBUFFER_ACCELERATION=0 timeout -k 5 120 '" + LUMATRA_GAME_PATH +
                                     "' --script '" + script + "' --user-dir '" + user_dir() + "' --shots '" +
                                     work.file(name + "-shots") + "' --seed 3 --size 1280x720 > '" + log + "' 2>&1";
         const int status = std::system(command.c_str());
