@@ -60,4 +60,12 @@ constexpr int64_t wrap_mul(int64_t a, int64_t b) {
 
 inline bool is_finite(double v) { return std::isfinite(v); }
 
+// Approximate equality of two reals: a difference below 0.00001, scaled by the magnitude above 1.
+inline bool is_equal_approx(double a, double b) {
+    if (a == b) return true;
+    double tolerance = 0.00001 * std::fabs(a);
+    if (tolerance < 0.00001) tolerance = 0.00001;
+    return std::fabs(a - b) < tolerance;
+}
+
 }  // namespace eng
