@@ -248,7 +248,7 @@ std::pair<int64_t, int64_t> FieldConfig::_reward_range(const Json& canonical) {
     }
     const bool has_text = canonical.is_object() && canonical.contains("reward");
     std::string text = has_text ? RuleFile::value_text(canonical, "reward") : "0-0";
-    text = RuleFile::trim(erase_all(text, "钻"));
+    text = RuleFile::trim(erase_all(text, "钻"));  // l10n:skip (a unit in the rule text, never shown)
     std::vector<std::string> pieces;
     size_t start = 0;
     while (start <= text.size()) {
