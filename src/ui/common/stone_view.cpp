@@ -21,6 +21,7 @@
 #include "render/stone_texture_factory.h"
 #include "services/sfx_service.h"
 #include "ui/common/stone_operation_overlay.h"
+#include "ui/services/localization_service.h"
 #include "ui/visual/paper_style.h"
 
 namespace lm {
@@ -301,7 +302,7 @@ void StoneView::_reset_pinch() {
 void StoneView::_stop_scratch_loop() {
     if (!_scratch_loop_active) return;
     _scratch_loop_active = false;
-    if (auto* sfx = eng::ServiceRegistry::main().find<SfxService>()) sfx->stop_scratch_loop();
+    if (auto* sfx = eng::find_service<SfxService>()) sfx->stop_scratch_loop();
 }
 
 // ------------------------------------------------------------------------------------------------ Camera
@@ -432,7 +433,7 @@ void StoneView::_draw_empty_state(eng::Canvas& canvas, const Rect2f& rect) {
     canvas.draw_rect(rect, EMPTY_FILL, true);
     const std::optional<eng::Font> display = PaperStyle::font_display();
     const eng::Font font = display ? *display : get_theme_font();
-    canvas.draw_string(font, rect.center() + EMPTY_TEXT_OFFSET, EMPTY_TEXT, eng::HorizontalAlignment::LEFT,
+    canvas.draw_string(font, rect.center() + EMPTY_TEXT_OFFSET, LocalizationService::translate(EMPTY_TEXT), eng::HorizontalAlignment::LEFT,
                        EMPTY_TEXT_BOX_WIDTH, EMPTY_TEXT_SIZE, EMPTY_TEXT_COLOR);
 }
 
