@@ -261,10 +261,10 @@ std::map<std::string, eng::Texture> StoneTextureFactory::create_static_layers(co
     }
     const auto shell = s.shell_tile.image();
     const auto speckle = s.speckle_tile.image();
-    const int64_t ox = eng::posmod(stone.seed * 7, shell->width());
-    const int64_t oy = eng::posmod(stone.seed * 13, shell->height());
-    const int64_t sx = eng::posmod(stone.seed * 11, speckle->width());
-    const int64_t sy = eng::posmod(stone.seed * 5, speckle->height());
+    const int64_t ox = eng::posmod(eng::wrap_mul(stone.seed, 7), shell->width());
+    const int64_t oy = eng::posmod(eng::wrap_mul(stone.seed, 13), shell->height());
+    const int64_t sx = eng::posmod(eng::wrap_mul(stone.seed, 11), speckle->width());
+    const int64_t sy = eng::posmod(eng::wrap_mul(stone.seed, 5), speckle->height());
     auto tile = [](const eng::Image& img, int64_t x, int64_t y) {
         const eng::Rgba8 p = img.get_pixel(eng::posmod(x, img.width()), eng::posmod(y, img.height()));
         return eng::Color(p.r / 255.0, p.g / 255.0, p.b / 255.0);
