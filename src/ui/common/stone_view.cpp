@@ -374,8 +374,9 @@ void StoneView::_update_minimum_size() {
 // ------------------------------------------------------------------------------------------------ Tree and frames
 
 void StoneView::_enter_tree() {
-    eng::Control::_enter_tree();
+    // The creator's minimum height counts, read before entering can resize the view.
     _preferred_min_height = std::max(_preferred_min_height, custom_minimum_size().y);
+    eng::Control::_enter_tree();
     _update_minimum_size();
     _ensure_layers();
 }
@@ -388,7 +389,8 @@ void StoneView::_exit_tree() {
 }
 
 void StoneView::_resized() {
-    _update_minimum_size();
+    // Outside the tree a resize leaves the creator's minimum size alone until the view enters.
+    if (is_inside_tree()) _update_minimum_size();
     _camera.clamp_pan(size());
     _place_stone_layers();
     request_redraw();

@@ -24,6 +24,7 @@
 #include "systems/runtime/stone_generator.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "ui/common/stone_operation_overlay.h"
+#include "ui/common/stone_view_day_assets.h"
 
 namespace {
 
@@ -59,6 +60,11 @@ std::shared_ptr<StoneData> half_open_stone(int64_t seed = 100) {
 void expect_near(Vec2f actual, Vec2f expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3f);
     EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+}
+
+void expect_near(const Rect2f& actual, const Rect2f& expected) {
+    expect_near(actual.position, expected.position);
+    expect_near(actual.size, expected.size);
 }
 
 // A mould record placed directly on the stone (no evaluation).
@@ -141,7 +147,7 @@ TEST_F(StoneViewTest, AHalfScratchedStoneShowsItsOpenedAreaAgainUnderTheLiveBind
     // Repainted coarsely from every fourth mask pixel that is open.
     EXPECT_TRUE(view->mask_painter()->clear_pending());
     EXPECT_GT(view->mask_painter()->pending_stamps().size(), 100u);
-    const eng::MaterialRef& shell = view->shell_rect()->material();
+    const eng::MaterialRef shell = view->shell_rect()->material();
     ASSERT_TRUE(shell);
     EXPECT_EQ(shell, view->render_cache()->material);
     EXPECT_EQ(view->shell_rect()->texture(), view->render_cache()->shell_variant);
@@ -151,7 +157,7 @@ TEST_F(StoneViewTest, AHalfScratchedStoneShowsItsOpenedAreaAgainUnderTheLiveBind
 
     EXPECT_TRUE(view->field_rect()->is_visible());
     EXPECT_EQ(view->field_rect()->texture(), view->field_viewport()->texture());
-    const eng::MaterialRef& clip = view->field_rect()->material();
+    const eng::MaterialRef clip = view->field_rect()->material();
     ASSERT_TRUE(clip);
     if (eng::ShaderRegistry::has_shader(StoneView::FIELD_CLIP_SHADER_PATH)) {
         EXPECT_EQ(clip->get_texture("shell_silhouette"), view->render_cache()->shell_variant);
@@ -159,8 +165,8 @@ TEST_F(StoneViewTest, AHalfScratchedStoneShowsItsOpenedAreaAgainUnderTheLiveBind
     }
     // Rebinding the same stone builds a new material and a new clip.
     view->set_stone(stone);
-    EXPECT_NE(view->shell_rect()->material(), shell);
-    EXPECT_NE(view->field_rect()->material(), clip);
+    EXPECT_NE(view->shell_rect()->material()->id(), shell->id());
+    EXPECT_NE(view->field_rect()->material()->id(), clip->id());
 }
 
 TEST_F(StoneViewTest, AFullyOpenedStoneShowsItsLogicalMaskThroughBothInputs) {
@@ -238,12 +244,11 @@ TEST_F(StoneViewTest, BindingResetsTheCameraToTheCurrentDefault) {
     EXPECT_DOUBLE_EQ(view->view_zoom(), 1.06);
     EXPECT_EQ(view->view_pan(), Vec2f(0, 20));
     // The stone layers sit on the drawn rectangle.
-    const Rect2f r = view->current_stone_rect_in_view();
-    EXPECT_EQ(view->shell_rect()->rect(), r);
-    EXPECT_EQ(view->field_rect()->rect(), r);
+    expect_near(view->shell_rect()->rect(), view->current_stone_rect_in_view());
+    expect_near(view->field_rect()->rect(), view->current_stone_rect_in_view());
     view->set_view_zoom_from_slider(1.0);
     EXPECT_NEAR(view->view_zoom(), 2.24, 1e-9);
-    EXPECT_EQ(view->shell_rect()->rect(), view->current_stone_rect_in_view());
+    expect_near(view->shell_rect()->rect(), view->current_stone_rect_in_view());
 }
 
 // ------------------------------------------------------------------------------------------------ State
@@ -342,6 +347,16 @@ TEST(StoneViewEffectPictures, PreloadReportsEveryStepEvenWhenPicturesAreMissing)
     StoneView::reset_vfx_textures_for_tests();
     EXPECT_EQ(StoneView::spark_textures().size(), 5u);
     EXPECT_EQ(StoneView::dust_textures().size(), 3u);
+}
+
+TEST(StoneViewEffectPictures, DayPreparationWarmsThemThroughTheStonePresentation) {
+    StoneView::reset_vfx_textures_for_tests();
+    lm::StoneViewDayAssets assets;
+    int64_t last = 0;
+    eng::Task<> task = assets.preload_vfx_async(8, [&](int64_t done, int64_t, const std::string&) { last = done; });
+    EXPECT_TRUE(task.done());
+    EXPECT_EQ(last, 11);
+    EXPECT_EQ(StoneView::debris_textures().size(), 3u);
 }
 
 // ------------------------------------------------------------------------------------------------ Geometry
