@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "engine/ui/material.h"
 #include "engine/ui/shader_inputs.h"
@@ -55,19 +56,27 @@ struct Clip {
     float cs = 1.0f, sn = 0.0f;
     float k = 1.0f;  // stone width over height
 
-    void row(const ShaderRow& row, float* out) const {
-        const int n = row.count();
+    // The clip of pixels first .. last - 1 of the span; the others are left alone.
+    void row(const ShaderRow& row, float* out, int first, int last) const {
+        const int n = last - first;
+        if (n <= 0) return;
+        out += first;
         if (!mask) {
             for (int i = 0; i < n; ++i) out[i] = 1.0f;
             return;
         }
-        const float* u = row.u();
+        const float* u = row.u() + first;
         const float v = row.v();
         if (!placed) {
-            for (int i = 0; i < n; ++i) out[i] = mask->sample(u[i], v);
+            mask->sample_row(u, n, 1.0f, 0.0f, v, out);
             return;
         }
         const float ly = (v - 0.5f) * ay;
+        if (sn == 0.0f) {
+            // Unturned (or half turned): one stone row, read along it.
+            mask->sample_row(u, n, cs * ax, cx - 0.5f * cs * ax, cy + cs * ly, out);
+            return;
+        }
         for (int i = 0; i < n; ++i) {
             const float lx = (u[i] - 0.5f) * ax;
             // The turn happens in stone pixels, which are k times wider in UV terms than tall.
@@ -76,7 +85,17 @@ struct Clip {
             out[i] = mask->sample(su, sv);
         }
     }
+    void row(const ShaderRow& r, float* out) const { row(r, out, 0, r.count()); }
 };
+
+// The first and one past the last pixel of a span whose value is above the floor: where anything shows.
+std::pair<int, int> shown_span(const float* values, int n, float floor) {
+    int first = 0;
+    while (first < n && !(values[first] > floor)) ++first;
+    int last = n;
+    while (last > first && !(values[last - 1] > floor)) --last;
+    return {first, last};
+}
 
 Clip bind_clip(const Material& m, const eng::ShaderInputs& in, Vec2f slack = Vec2f()) {
     Clip c;
@@ -119,7 +138,21 @@ struct Remap {
     float tone = 1.0f;
     float lift = 1.0f;       // from material_visibility: how far the layer is lightened to stand out on its slab
     float thinning = 0.0f;   // from light_base_visibility: how much deep tones let a light base through
+    // max_alpha x a^density_power x the feathered edge, by density a in 1/256 steps.
+    float alpha_curve[257];
     Clip clip;
+
+    void make_alpha_curve() {
+        for (int i = 0; i <= 256; ++i) {
+            const float a = static_cast<float>(i) / 256.0f;
+            alpha_curve[i] = a < threshold ? 0.0f : max_alpha * std::pow(a, power) * smooth(threshold, threshold + 0.12f, a);
+        }
+    }
+    float alpha_at(float a) const {
+        const float x = clamp01(a) * 256.0f;
+        const int i = std::min(255, static_cast<int>(x));
+        return alpha_curve[i] + (alpha_curve[i + 1] - alpha_curve[i]) * (x - static_cast<float>(i));
+    }
 };
 
 void read_lut(const Texture& t, Remap& r) {
@@ -142,20 +175,20 @@ void read_lut(const Texture& t, Remap& r) {
 
 void remap_rows(const Remap& r, ShaderRow& row) {
     const int n = row.count();
-    float* clip = row.buffer(0);
-    r.clip.row(row, clip);
     const float* t_in = row.texel(0);
     const float* a_in = row.texel(3);
     float* out[4] = {row.out(0), row.out(1), row.out(2), row.out(3)};
+    const auto [first, last] = shown_span(a_in, n, r.threshold - 1e-6f);
+    float* clip = row.buffer(0);
+    r.clip.row(row, clip, first, last);
     for (int i = 0; i < n; ++i) {
         const float a = a_in[i];
-        if (a < r.threshold || clip[i] <= 0.0f) {
+        if (i < first || i >= last || a < r.threshold || clip[i] <= 0.0f) {
             out[0][i] = out[1][i] = out[2][i] = out[3][i] = 0.0f;
             continue;
         }
         const float t = t_in[i];
-        float alpha = r.max_alpha * std::pow(a, r.power) * smooth(r.threshold, r.threshold + 0.12f, a);
-        alpha *= 1.0f - r.thinning * (1.0f - t);
+        const float alpha = r.alpha_at(a) * (1.0f - r.thinning * (1.0f - t));
         float ramp[3] = {t, t, t};
         if (r.has_lut) {
             const float x = t * 255.0f;
@@ -204,11 +237,11 @@ void base_rows(const Base& b, ShaderRow& row) {
 
 // ---- Crack ink --------------------------------------------------------------------------------------
 
-// The crack picture's ink widened into a core and a soft fringe, and its halo, at the picture's size.
+// The crack picture's ink widened into a core and a soft fringe, with its halo, at the picture's size, as
+// what the ink material draws: the coverage and how much of it is ink rather than edge colour.
 struct Ink {
-    FloatPlane core;
-    FloatPlane fringe;
-    FloatPlane halo;
+    FloatPlane cover;
+    FloatPlane inkness;
 };
 
 struct InkEntry {
@@ -233,10 +266,7 @@ InkCache& ink_cache() {
 std::shared_ptr<const Ink> compute_ink(const eng::Image& img, float stroke, float soft) {
     const int w = static_cast<int>(img.width());
     const int h = static_cast<int>(img.height());
-    auto ink = std::make_shared<Ink>();
-    ink->core = FloatPlane(w, h);
-    ink->fringe = FloatPlane(w, h);
-    ink->halo = FloatPlane(w, h);
+    FloatPlane core(w, h), fringe(w, h), halo(w, h);
     const int reach = static_cast<int>(std::ceil(soft));
     const int side = 2 * reach + 1;
     std::vector<float> w_core(static_cast<size_t>(side * side)), w_fringe(w_core.size());
@@ -250,27 +280,38 @@ std::shared_ptr<const Ink> compute_ink(const eng::Image& img, float stroke, floa
     }
     // Each inked texel spreads over its neighbours; crack pictures are mostly empty.
     for (int y = 0; y < h; ++y) {
-        float* halo = ink->halo.row(y);
+        float* hl = halo.row(y);
         for (int x = 0; x < w; ++x) {
             const eng::Rgba8 p = img.get_pixel(x, y);
             const float a = p.a / 255.0f;
             const float grey = p.r / 255.0f;
-            halo[x] = a * grey;
+            hl[x] = a * grey;
             const float k = a * (1.0f - grey);
             if (k <= 0.0f) continue;
             for (int dy = -reach; dy <= reach; ++dy) {
                 const int sy = y + dy;
                 if (sy < 0 || sy >= h) continue;
-                float* core = ink->core.row(sy);
-                float* fringe = ink->fringe.row(sy);
+                float* c = core.row(sy);
+                float* f = fringe.row(sy);
                 for (int dx = -reach; dx <= reach; ++dx) {
                     const int sx = x + dx;
                     if (sx < 0 || sx >= w) continue;
                     const size_t kk = static_cast<size_t>((dy + reach) * side + dx + reach);
-                    core[sx] = std::max(core[sx], k * w_core[kk]);
-                    fringe[sx] = std::max(fringe[sx], k * w_fringe[kk]);
+                    c[sx] = std::max(c[sx], k * w_core[kk]);
+                    f[sx] = std::max(f[sx], k * w_fringe[kk]);
                 }
             }
+        }
+    }
+    auto ink = std::make_shared<Ink>();
+    ink->cover = FloatPlane(w, h);
+    ink->inkness = FloatPlane(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float c = core.at(x, y);
+            const float cover = std::max({c, 0.5f * fringe.at(x, y), 0.8f * halo.at(x, y)});
+            ink->cover.row(y)[x] = cover;
+            ink->inkness.row(y)[x] = cover > 0.0f ? c / cover : 0.0f;
         }
     }
     return ink;
@@ -311,32 +352,26 @@ void crack_rows(const Crack& k, ShaderRow& row) {
         return;
     }
     float* clip = row.buffer(0);
-    float* core = row.buffer(1);
-    float* fringe = row.buffer(2);
-    float* halo = row.buffer(3);
-    k.clip.row(row, clip);
+    float* cover = row.buffer(1);
+    float* inkness = row.buffer(2);
     const Ink& ink = *k.ink;
-    if (row.width() == ink.core.width() && row.height() == ink.core.height()) {
-        const int y = row.y();
+    if (row.width() == ink.cover.width() && row.height() == ink.cover.height()) {
+        const float* c = ink.cover.row(row.y()) + row.x0();
+        const float* f = ink.inkness.row(row.y()) + row.x0();
         for (int i = 0; i < n; ++i) {
-            core[i] = ink.core.at(row.x0() + i, y);
-            fringe[i] = ink.fringe.at(row.x0() + i, y);
-            halo[i] = ink.halo.at(row.x0() + i, y);
+            cover[i] = c[i];
+            inkness[i] = f[i];
         }
     } else {
-        const float* u = row.u();
-        const float v = row.v();
-        for (int i = 0; i < n; ++i) {
-            core[i] = ink.core.sample(u[i], v);
-            fringe[i] = ink.fringe.sample(u[i], v);
-            halo[i] = ink.halo.sample(u[i], v);
-        }
+        ink.cover.sample_row(row.u(), n, 1.0f, 0.0f, row.v(), cover);
+        ink.inkness.sample_row(row.u(), n, 1.0f, 0.0f, row.v(), inkness);
     }
+    const auto [first, last] = shown_span(cover, n, 0.0f);
+    k.clip.row(row, clip, first, last);
     for (int i = 0; i < n; ++i) {
-        const float cover = std::max({core[i], 0.5f * fringe[i], 0.8f * halo[i]});
-        const float inkness = cover > 0.0f ? core[i] / cover : 0.0f;
-        for (int c = 0; c < 3; ++c) out[c][i] = k.edge_colour[c] + (k.ink_colour[c] - k.edge_colour[c]) * inkness;
-        out[3][i] = k.opacity * cover * clip[i];
+        const bool shown = i >= first && i < last;
+        for (int c = 0; c < 3; ++c) out[c][i] = k.edge_colour[c] + (k.ink_colour[c] - k.edge_colour[c]) * inkness[i];
+        out[3][i] = shown ? k.opacity * cover[i] * clip[i] : 0.0f;
     }
 }
 
@@ -374,6 +409,7 @@ eng::ShaderProgram JadeShaders::remap_program() {
         const float visibility = bounded(m.get_float("material_visibility", 0.0), 0.0f, 2.0f, 0.0f);
         r->lift = 1.0f + std::clamp(0.5f * (visibility - 0.45f), 0.0f, 0.35f);
         r->thinning = 0.35f * bounded(m.get_float("light_base_visibility", 0.0), 0.0f, 1.5f, 0.0f);
+        r->make_alpha_curve();
         r->clip = bind_clip(m, in, SPRITE_CLIP_SLACK_UV);
         return [r](ShaderRow& row) { remap_rows(*r, row); };
     };

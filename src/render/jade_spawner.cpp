@@ -14,7 +14,7 @@
 #include "engine/core/numbers.h"
 #include "engine/ui/node.h"
 #include "engine/ui/shader_registry.h"
-#include "engine/ui/sprite2d.h"
+#include "render/jade_sprite.h"
 #include "systems/runtime/jade_gradient_generator.h"
 
 namespace lm {
@@ -36,6 +36,7 @@ std::array<std::string, 2> base_pair(const char* kind) {
 
 struct SpawnerState {
     std::map<std::string, eng::Texture> textures;
+    std::map<int64_t, eng::Rect2f> content;  // by texture id, for the cached pictures
     std::set<std::string> missing;
     bool remap_loaded = false;
     bool crack_loaded = false;
@@ -124,9 +125,20 @@ bool assets_ready() {
            eng::FileSystem::resource_exists(JadeSpawner::SPRITE_PROBE_PATH);
 }
 
+// The drawn part of a picture, worked out once per cached picture.
+eng::Rect2f content_of(const eng::Texture& picture) {
+    auto& known = state().content;
+    auto found = known.find(picture.id());
+    if (found != known.end()) return found->second;
+    const eng::Rect2f bounds = JadeSprite::content_bounds(*picture.image());
+    if (state().textures.count(picture.resource_path())) known[picture.id()] = bounds;
+    return bounds;
+}
+
 eng::Sprite2D* add_sprite(eng::Node& content, const std::string& name, const eng::Texture& picture,
                           eng::Vec2f position, float rotation, float scale, int z, eng::MaterialRef material) {
-    auto* sprite = content.make_child<eng::Sprite2D>(name);
+    auto* sprite = content.make_child<JadeSprite>(name);
+    sprite->set_content_rect(content_of(picture));
     sprite->set_texture(picture);
     sprite->set_centered(true);
     sprite->set_position(position);
@@ -326,7 +338,12 @@ void JadeSpawner::clear_runtime_texture_cache(const std::vector<std::string>& ke
         if (!p.empty()) kept.insert(p);
     }
     for (auto it = s.textures.begin(); it != s.textures.end();) {
-        it = kept.count(it->first) ? std::next(it) : s.textures.erase(it);
+        if (kept.count(it->first)) {
+            ++it;
+            continue;
+        }
+        s.content.erase(it->second.id());
+        it = s.textures.erase(it);
     }
     if (kept.empty()) s.missing.clear();
 }

@@ -1,5 +1,6 @@
 #include "render/scratch_mask_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -17,6 +18,28 @@ namespace {
 constexpr float TARGET_WIDTH = static_cast<float>(GameConfig::RENDER_MASK_WIDTH);
 constexpr float TARGET_HEIGHT = static_cast<float>(GameConfig::RENDER_MASK_HEIGHT);
 constexpr int64_t LATTICE_STEP = 4;
+
+// A disc as a polygon whose edge stays within a quarter pixel of the circle: Cairo fills polygons about
+// twice as fast as its finely flattened arcs, and a frame can paint 32 blots of 15 discs.
+void disc_polygon(const ScratchMaskPainter::Disc& d, std::vector<eng::Vec2f>& out) {
+    constexpr int MIN_SIDES = 8;
+    constexpr int MAX_SIDES = 48;
+    static const std::vector<std::vector<eng::Vec2f>> unit = [] {
+        std::vector<std::vector<eng::Vec2f>> tables(MAX_SIDES + 1);
+        for (int n = MIN_SIDES; n <= MAX_SIDES; ++n) {
+            for (int i = 0; i < n; ++i) {
+                const double a = 2.0 * std::numbers::pi * i / n;
+                tables[n].emplace_back(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)));
+            }
+        }
+        return tables;
+    }();
+    const double r = std::max(0.5f, d.radius);
+    const int sides = static_cast<int>(eng::clampi(
+        static_cast<int64_t>(std::ceil(std::numbers::pi / std::acos(std::max(-1.0, 1.0 - 0.25 / r)))), MIN_SIDES, MAX_SIDES));
+    out.clear();
+    for (const eng::Vec2f& p : unit[sides]) out.emplace_back(d.x + p.x * d.radius, d.y + p.y * d.radius);
+}
 
 }  // namespace
 
@@ -89,6 +112,7 @@ void ScratchMaskPainter::_draw(eng::Canvas& canvas) {
         canvas.draw_rect(eng::Rect2f(eng::Vec2f(), eng::Vec2f(TARGET_WIDTH, TARGET_HEIGHT)), eng::Color(0, 0, 0, 1));
         _clear = false;
     }
+    std::vector<eng::Vec2f> polygon;
     for (const Stamp& s : _pending) {
         const eng::Vec2f center(s.uv.x * TARGET_WIDTH, s.uv.y * TARGET_HEIGHT);
         const double scaled = std::isfinite(s.radius) ? s.radius * TARGET_WIDTH : 0.0;
@@ -100,7 +124,15 @@ void ScratchMaskPainter::_draw(eng::Canvas& canvas) {
                                      colour);
             continue;
         }
-        for (const Disc& d : rough_stamp_discs(center, r)) canvas.draw_circle(eng::Vec2f(d.x, d.y), d.radius, colour);
+        const std::vector<Disc> discs = rough_stamp_discs(center, r);
+        for (const Disc& d : discs) {
+            // An opaque bristle that lies wholly inside the opaque core adds nothing.
+            const bool hidden = s.alpha >= 1.0 && &d != &discs.front() &&
+                                std::hypot(d.x - center.x, d.y - center.y) + d.radius <= discs.front().radius - 1.0f;
+            if (hidden) continue;
+            disc_polygon(d, polygon);
+            canvas.draw_colored_polygon(polygon, colour);
+        }
     }
     _pending.clear();
     canvas.pop_transform();
