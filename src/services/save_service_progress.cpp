@@ -79,11 +79,6 @@ std::string date_key(int64_t y, int64_t m, int64_t d) {
                             static_cast<long long>(d));
 }
 
-int64_t saturating_add(int64_t a, int64_t b) {
-    if (b > 0 && a > std::numeric_limits<int64_t>::max() - b) return std::numeric_limits<int64_t>::max();
-    return a + b;
-}
-
 }  // namespace
 
 // ---- Map helpers ------------------------------------------------------------------------------------
@@ -328,7 +323,7 @@ void SaveService::write_permanent_gold(int64_t amount) {
 
 void SaveService::earn_permanent_gold(int64_t amount) {
     if (amount <= 0) return;
-    write_permanent_gold(saturating_add(permanent_gold_balance(), amount));
+    write_permanent_gold(eng::sat_add(permanent_gold_balance(), amount));
 }
 
 bool SaveService::spend_permanent_gold(int64_t amount) {
@@ -439,7 +434,7 @@ bool SaveService::has_broken_daily_login_streak() {
 int64_t SaveService::next_daily_login_streak() {
     if (!_daily_login_on) return 0;
     if (has_claimed_daily_login_today()) return daily_login_streak_count();
-    if (has_claimed_daily_login_yesterday()) return saturating_add(daily_login_streak_count(), 1);
+    if (has_claimed_daily_login_yesterday()) return eng::sat_add(daily_login_streak_count(), 1);
     return 1;
 }
 
@@ -452,7 +447,7 @@ int64_t SaveService::mark_daily_login_claimed() {
 
 void SaveService::mark_daily_login_claimed_with_streak(int64_t streak_count, int64_t day_count) {
     if (!_daily_login_on) return;
-    const int64_t position = eng::posmod(saturating_add(daily_login_day_index(), 1), std::max<int64_t>(1, day_count));
+    const int64_t position = eng::posmod(eng::sat_add(daily_login_day_index(), 1), std::max<int64_t>(1, day_count));
     const int64_t streak = std::max<int64_t>(1, streak_count);
     _meta[LOGIN_DATE] = today_key();
     _meta[LOGIN_STREAK_OLD] = streak;
