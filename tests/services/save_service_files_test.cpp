@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 
 #include "data/phase.h"
 #include "save_test_support.h"
@@ -27,6 +28,15 @@ protected:
 };
 
 TEST_F(SaveFiles, FailedRunWriteAtEveryStepKeepsThePreviousSave) {
+    // The save's error line names the file and the step that failed; only a failed open says "open".
+    const std::string save = path(SaveService::SAVE_PATH);
+    const std::map<std::string, std::string> said = {
+        {"open", "[SaveService] Failed to open " + save + " for write: "},
+        {"write", "[SaveService] Failed to save " + save + ": Failed to write " + save + ".tmp: "},
+        {"fsync", "[SaveService] Failed to save " + save + ": Failed to sync " + save + ".tmp: "},
+        {"backup", "[SaveService] Failed to save " + save + ": Failed to keep backup " + save + ".bak: "},
+        {"rename", "[SaveService] Failed to save " + save + ": Failed to replace " + save + ": "},
+    };
     for (const char* step : WRITE_STEPS) {
         SCOPED_TRACE(step);
         const std::string before = save_run_on_day(saves, 2);
@@ -35,7 +45,8 @@ TEST_F(SaveFiles, FailedRunWriteAtEveryStepKeepsThePreviousSave) {
         state->day = 3;
         log.clear();
         EXPECT_FALSE(saves.save_run_state(*state, phase_value(Phase::BUY), nullptr, 0, 1.0, true));
-        EXPECT_TRUE(log.contains("[SaveService] Failed to open " + path(SaveService::SAVE_PATH) + " for write"));
+        EXPECT_TRUE(log.contains(said.at(step)));
+        EXPECT_EQ(log.count(eng::LogLevel::ERROR), 2);  // the file system's line and the save's
         fail_step.clear();
         EXPECT_EQ(read(SaveService::SAVE_PATH), before);
         EXPECT_FALSE(exists(std::string(SaveService::SAVE_PATH) + ".tmp"));

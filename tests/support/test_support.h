@@ -45,7 +45,7 @@ private:
 // A wall-clock limit for a job that must stay fast (a hostile file read in under a second): the
 // optimised build is held to `release`, an unoptimised or sanitised one to ten times that.
 inline std::chrono::milliseconds time_limit(std::chrono::milliseconds release) {
-#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
     return release * 10;
 #else
     return release;
