@@ -179,10 +179,13 @@ bool SaveService::_flag(const Json& obj, const std::string& key, bool fallback) 
 int64_t SaveService::_whole(const Json& obj, const std::string& key, int64_t fallback) {
     if (!obj.is_object()) return fallback;
     auto it = obj.find(key);
-    if (it == obj.end()) return fallback;
-    if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+    return it == obj.end() ? fallback : _whole_value(*it, fallback);
+}
+
+int64_t SaveService::_whole_value(const Json& value, int64_t fallback) {
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
     int64_t out = fallback;
-    return JsonReader::to_int(*it, out) ? out : fallback;
+    return JsonReader::to_int(value, out) ? out : fallback;
 }
 
 std::string SaveService::_text(const Json& obj, const std::string& key, const std::string& fallback) {

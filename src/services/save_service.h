@@ -259,6 +259,7 @@ public:
     static bool _truthy(const eng::Json& value);
     static bool _flag(const eng::Json& obj, const std::string& key, bool fallback);
     static int64_t _whole(const eng::Json& obj, const std::string& key, int64_t fallback);
+    static int64_t _whole_value(const eng::Json& value, int64_t fallback);
     static std::string _text(const eng::Json& obj, const std::string& key, const std::string& fallback);
 
 private:
@@ -279,6 +280,8 @@ private:
     void _ensure_meta_loaded();
     bool _save_meta();
     eng::Json _meta_dict(const std::string& key);  // a copy; empty when absent or not an object
+    // The same, read in place; valid until the cache changes.
+    const eng::Json& _meta_section(const std::string& key);
     bool _write_setting_bool(const std::string& key, bool value);
     bool _setting_flag(const std::string& key, bool fallback);
     bool _meta_flag(const std::string& key, bool fallback = false);

@@ -84,7 +84,7 @@ std::string date_key(int64_t y, int64_t m, int64_t d) {
 // ---- Map helpers ------------------------------------------------------------------------------------
 
 bool SaveService::_map_flag(const std::string& map_key, const std::string& id) {
-    const Json map = _meta_dict(map_key);
+    const Json& map = _meta_section(map_key);
     auto it = map.find(id);
     return it != map.end() && _truthy(*it);
 }
@@ -98,7 +98,7 @@ bool SaveService::_mark_in_map(const std::string& map_key, const std::string& id
 
 int64_t SaveService::_map_true_count(const std::string& map_key) {
     int64_t count = 0;
-    for (const auto& entry : _meta_dict(map_key)) count += _truthy(entry) ? 1 : 0;
+    for (const auto& entry : _meta_section(map_key)) count += _truthy(entry) ? 1 : 0;
     return count;
 }
 
@@ -137,7 +137,7 @@ bool SaveService::has_claimed_one_time_reward(const std::string& reward_id) {
 std::string SaveService::one_time_reward_claim_source(const std::string& reward_id) {
     const std::string id = trimmed(reward_id);
     if (id.empty()) return "";
-    return trimmed(_text(_meta_dict(REWARD_SOURCES), id, ""));
+    return trimmed(_text(_meta_section(REWARD_SOURCES), id, ""));
 }
 
 void SaveService::mark_one_time_reward_claimed(const std::string& reward_id) {
@@ -162,7 +162,7 @@ void SaveService::mark_one_time_reward_claimed_with_source(const std::string& re
 
 int64_t SaveService::_field_score(const std::string& map_key, const std::string& field_id) {
     if (field_id.empty()) return 0;
-    return std::max<int64_t>(0, _whole(_meta_dict(map_key), field_id, 0));
+    return std::max<int64_t>(0, _whole(_meta_section(map_key), field_id, 0));
 }
 
 bool SaveService::_record_field_score_if_higher(const std::string& map_key, const std::string& field_id,
@@ -368,7 +368,7 @@ std::vector<int64_t> SaveService::permanent_claimable_milestones() {
     std::vector<int64_t> out;
     if (!_milestone_rewards_on) return out;
     const int64_t reached = PermanentModeConfig::milestone_index_for_day(permanent_highest_day());
-    const Json claimed = _meta_dict(PERMANENT_MILESTONES);
+    const Json& claimed = _meta_section(PERMANENT_MILESTONES);
     for (int64_t index = 1; index <= reached; ++index) {
         if (!_flag(claimed, std::to_string(index), false)) out.push_back(index);
     }

@@ -55,7 +55,7 @@ RunState::CountMap count_map_from(const Json& data, const char* key) {
     auto it = data.find(key);
     if (it == data.end() || !it->is_object()) return out;
     for (auto entry = it->begin(); entry != it->end(); ++entry) {
-        out[entry.key()] = SaveService::_whole(*it, entry.key(), 0);
+        out[entry.key()] = SaveService::_whole_value(entry.value(), 0);
     }
     return out;
 }

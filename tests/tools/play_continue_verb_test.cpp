@@ -1,6 +1,7 @@
 // A run stopped after a day and continued in a second process ends as one uninterrupted run does.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,37 @@ TEST(PlayContinue, StoppedAndContinuedRunFinishesLikeOneUninterruptedRun) {
         EXPECT_FALSE(eng::FileSystem::exists(user.file("lumatra_pc_demo_run.save")));
         EXPECT_FALSE(eng::FileSystem::exists(user.file("lumatra_pc_demo_run.save.bak")));
         EXPECT_TRUE(play({"--user-dir", user.path(), "--continue"}, 1).empty());
+    }
+}
+
+TEST(PlayContinue, SaveThatCannotBeWrittenIsReportedAndFailsTheJob) {
+    struct Case {
+        const char* name;
+        const char* taken;  // the file of the write that a folder stands in for
+        const char* said;   // the save's error line, after the folder's path
+    };
+    const Case cases[] = {
+        {"temporary file taken by a folder", "lumatra_pc_demo_run.save.tmp",
+         "[SaveService] Failed to open %s for write: Is a directory"},
+        // The temporary file is written and synced; only putting it in place fails.
+        {"save taken by a folder", "lumatra_pc_demo_run.save",
+         "[SaveService] Failed to save %s: Failed to replace %s: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir user;
+        user.write(std::string(c.taken) + "/keep", "");
+        std::string out, err;
+        EXPECT_EQ(run_tool({"--user-dir", user.path(), "play", "--seed", "230521", "--stop-after-day", "1"}, &out, &err), 1);
+        const std::vector<std::string> lines = lines_of(out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("\"outcome\":\"not_saved\""), std::string::npos) << lines.back();
+        EXPECT_EQ(out.find("\"saved\""), std::string::npos);
+        const std::string save = user.file("lumatra_pc_demo_run.save");
+        char said[1024];
+        std::snprintf(said, sizeof(said), c.said, save.c_str(), save.c_str());
+        EXPECT_NE(err.find(said), std::string::npos) << err;
+        EXPECT_NE(err.find("lumatra-tool play: the run could not be saved to " + save), std::string::npos) << err;
     }
 }
 
