@@ -5,10 +5,12 @@
 //
 // BM_AutosaveFrame is what the frame that autosaves pays on day 2 of such a run (six stones): building
 // the snapshot and handing it to the background writer, which makes its text and writes it off the
-// frame. It must stay under 4 ms.
+// frame. It must stay under 4 ms; BM_AutosaveEveryFrame is the same with an autosave in every frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -152,16 +154,24 @@ void BM_AutosaveFrame(benchmark::State& bench) {
 }
 BENCHMARK(BM_AutosaveFrame)->Unit(benchmark::kMillisecond);
 
-// Autosaves in every frame while the writer is still busy: the newest snapshot replaces the queued one.
-void BM_AutosaveFrameWhileWriting(benchmark::State& bench) {
+// An autosave in every frame of a 60 Hz game: the writer is often still writing the previous one (the
+// newest snapshot then replaces the queued one). Only the autosave is timed; the rest of the frame is
+// spent waiting.
+void BM_AutosaveEveryFrame(benchmark::State& bench) {
     BenchUserDir dir;
     const auto state = full_day(2);
     SaveService saves;
-    for (auto _ : bench) saves.queue_run_save(*state, 2, state->owned_stones.front().get(), 0, 1.0, true);
+    for (auto _ : bench) {
+        const auto frame_start = std::chrono::steady_clock::now();
+        saves.queue_run_save(*state, 2, state->owned_stones.front().get(), 0, 1.0, true);
+        bench.PauseTiming();
+        std::this_thread::sleep_until(frame_start + std::chrono::microseconds(16667));
+        bench.ResumeTiming();
+    }
     if (!saves.flush_writes()) bench.SkipWithError("the run save could not be written");
     add_counters(bench, *state, static_cast<size_t>(eng::FileSystem::file_length(SaveService::run_save_file())));
 }
-BENCHMARK(BM_AutosaveFrameWhileWriting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutosaveEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 // The way back when the run is continued.
 void BM_RunSnapshotLoad(benchmark::State& bench) {

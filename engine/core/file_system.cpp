@@ -171,9 +171,11 @@ bool FileSystem::make_dirs(const std::string& dir) {
     return !ec;
 }
 
-bool FileSystem::remove_file(const std::string& path) {
+bool FileSystem::remove_file(const std::string& path, std::string* failure) {
     std::error_code ec;
-    return fs::remove(path, ec);
+    const bool removed = fs::remove(path, ec);
+    if (failure) *failure = ec ? ec.message() : (removed ? std::string() : std::string("no such file"));
+    return removed;
 }
 
 std::vector<std::string> FileSystem::list_dir(const std::string& dir) {

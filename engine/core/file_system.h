@@ -32,7 +32,8 @@ public:
     static bool exists(const std::string& path);
     static bool is_directory(const std::string& path);
     static bool make_dirs(const std::string& dir);
-    static bool remove_file(const std::string& path);
+    // False when nothing was removed; `failure` (optional) then says why.
+    static bool remove_file(const std::string& path, std::string* failure = nullptr);
     static std::vector<std::string> list_dir(const std::string& dir);  // names, sorted
 
     // Appends one line (a newline is added) to a text file, creating it.

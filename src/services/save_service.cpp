@@ -84,8 +84,12 @@ Json SaveService::_read_save_object(const std::string& path, ContentCheck check)
     }
     std::optional<std::string> bak_text;
     std::string bak_why;
-    Json backup = FileSystem::exists(bak) ? read_usable_object(bak, check, bak_why, &bak_text) : Json(Json::value_t::discarded);
-    if (backup.is_discarded()) return Json::object();
+    if (!FileSystem::exists(bak)) return Json::object();
+    Json backup = read_usable_object(bak, check, bak_why, &bak_text);
+    if (backup.is_discarded()) {
+        Log::warning(Log::format("[SaveService] Its backup %s cannot be used either (%s)", bak.c_str(), bak_why.c_str()));
+        return Json::object();
+    }
     Log::warning(Log::format("[SaveService] Restored %s from %s", path.c_str(), bak.c_str()));
     // Put the backup back in place, so later reads and the next .bak start from a good file. Only where
     // the broken file is out of the way: it is never written over.
@@ -121,8 +125,9 @@ bool SaveService::_delete_save_file(const std::string& path) {
     bool removed_all = true;
     for (const std::string& file : {path + ".bak", path, path + ".tmp"}) {
         if (!FileSystem::exists(file)) continue;
-        if (FileSystem::remove_file(file) && !FileSystem::exists(file)) continue;
-        Log::error(Log::format("[SaveService] Failed to delete %s", file.c_str()));
+        std::string failure;
+        if (FileSystem::remove_file(file, &failure) && !FileSystem::exists(file)) continue;
+        Log::error(Log::format("[SaveService] Failed to delete %s: %s", file.c_str(), failure.c_str()));
         removed_all = false;
     }
     return removed_all;
