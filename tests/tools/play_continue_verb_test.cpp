@@ -1,6 +1,7 @@
 // A run stopped after a day and continued in a second process ends as one uninterrupted run does.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -80,6 +81,26 @@ TEST(PlayContinue, SaveThatCannotBeWrittenIsReportedAndFailsTheJob) {
         EXPECT_NE(err.find(said), std::string::npos) << err;
         EXPECT_NE(err.find("lumatra-tool play: the run could not be saved to " + save), std::string::npos) << err;
     }
+}
+
+TEST(PlayContinue, SaveNestedTooDeepIsSetAsideAtOnceInsteadOfCrashingEveryStart) {
+    testing_support::TempDir user;
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    user.write("lumatra_pc_demo_run.save", "{\"day\": 2, \"x\": " + deep + "}");
+    user.write("lumatra_pc_demo_meta.save", "{\"settings\": " + deep + "}");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        std::string out, err;
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_EQ(run_tool({"--user-dir", user.path(), "play", "--continue"}, &out, &err), 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, testing_support::time_limit(std::chrono::milliseconds(1000)));
+        EXPECT_NE(err.find("no saved run to continue"), std::string::npos) << err;
+        if (start == 0) {
+            EXPECT_NE(err.find("nests deeper than 256 levels"), std::string::npos) << err;
+        }
+    }
+    EXPECT_TRUE(eng::FileSystem::exists(user.file("lumatra_pc_demo_run.save.corrupt")));
+    EXPECT_TRUE(eng::FileSystem::exists(user.file("lumatra_pc_demo_meta.save.corrupt")));
 }
 
 TEST(PlayContinue, APlainRunLeavesTheUserFolderAlone) {
