@@ -225,7 +225,9 @@ bool FileSystem::atomic_write(const std::string& path, const std::string& bytes,
         return abandon("Failed to write " + tmp + ": " + error_text(errno ? errno : EIO));
     }
     errno = 0;
-    if (!step_ok("fsync") || ::fsync(fd) != 0) return abandon("Failed to sync " + tmp + ": " + error_text(errno ? errno : EIO));
+    if (!step_ok("fsync") || ::fsync(fd) != 0) {
+        return abandon("Failed to sync " + tmp + ": " + error_text(errno ? errno : EIO));
+    }
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(tmp.c_str());

@@ -35,7 +35,8 @@ Json read_usable_object(const std::string& file, SaveService::ContentCheck check
     if (FileSystem::is_directory(file)) return refuse("it is a folder, not a file");
     const int64_t length = FileSystem::file_length(file);
     if (length > static_cast<int64_t>(SaveService::MAX_SAVE_BYTES)) {
-        return refuse(Log::format("it is larger than %llu bytes", static_cast<unsigned long long>(SaveService::MAX_SAVE_BYTES)));
+        return refuse(
+            Log::format("it is larger than %llu bytes", static_cast<unsigned long long>(SaveService::MAX_SAVE_BYTES)));
     }
     std::optional<std::string> bytes = FileSystem::read_file(file, SaveService::MAX_SAVE_BYTES);
     if (!bytes) return refuse("it could not be read");
