@@ -23,7 +23,7 @@ function(lumatra_test_program name)
   # The test environment goes on the command line through `cmake -E env`: gtest_discover_tests splits an
   # ENVIRONMENT property of several variables into separate properties, so only the first was set.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;LUMATRA_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    "${CMAKE_COMMAND};-E;env;LUMATRA_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan_fontconfig.supp")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60)

@@ -52,7 +52,7 @@ WallDate Clock::date_from_unix(int64_t unix_seconds, bool local) {
 
 WallDate Clock::wall_date() { return date_from_unix(unix_time(), true); }
 
-void Clock::set_usec_source_for_tests(std::function<int64_t()> source) { usec_source() = std::move(source); }
+void Clock::set_usec_source(std::function<int64_t()> source) { usec_source() = std::move(source); }
 void Clock::set_unix_source_for_tests(std::function<int64_t()> source) { unix_source() = std::move(source); }
 
 ManualClock::ManualClock(int64_t start_usec) : _now(start_usec) {

@@ -25,9 +25,12 @@ public:
     static int64_t unix_time();       // seconds since the epoch
     static WallDate wall_date();      // local time
 
+    // A driven monotonic clock: while set, ticks come from source (scripted runs step it a frame at a
+    // time). nullptr restores the real clock.
+    static void set_usec_source(std::function<int64_t()> source);
     // Test hooks: a function answering microseconds, and one answering unix seconds.
     // Passing nullptr restores the real clock.
-    static void set_usec_source_for_tests(std::function<int64_t()> source);
+    static void set_usec_source_for_tests(std::function<int64_t()> source) { set_usec_source(std::move(source)); }
     static void set_unix_source_for_tests(std::function<int64_t()> source);
     static WallDate date_from_unix(int64_t unix_seconds, bool local);
 };

@@ -27,7 +27,7 @@ std::vector<App*>& live_apps() {
 }  // namespace
 
 App::App(AppOptions options)
-    : _options(std::move(options)), _tree(std::make_unique<SceneTree>()),
+    : _options(std::move(options)), _headless_size(_options.window_size), _tree(std::make_unique<SceneTree>()),
       _renderer(std::make_unique<ScreenRenderer>(*_tree)) {
     _renderer->set_background(_options.clear_color);
     live_apps().push_back(this);
@@ -113,6 +113,7 @@ bool App::iterate() {
         if (_auto_accept_quit) quit(_exit_code);
     }
     _update_scale();
+    _sync_text_input();
     _tree->run_frame();
     ++_frames;
     if (_window) _window->set_cursor_shape(_tree->input().cursor_shape());
@@ -163,8 +164,31 @@ void App::_poll_events() {
     }
 }
 
+void App::_sync_text_input() {
+    if (!_window) return;
+    // Text input (and an on-screen keyboard where there is one) only while a text field has the focus.
+    const bool want = _tree->input().wants_text_input();
+    if (want == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (want) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void App::resize(Size2i size) {
+    if (size.width <= 0 || size.height <= 0) return;
+    if (_window) {
+        _window->set_size(size);
+    } else {
+        _headless_size = size;
+    }
+}
+
 void App::_update_scale() {
-    ContentScale scale;  // headless: the design size at scale 1
+    // Headless: the frame size as if it were a window of that size at one pixel per point.
+    ContentScale scale = ContentScale::fit(_headless_size.width, _headless_size.height, _headless_size.width,
+                                           _headless_size.height);
     if (_window) {
         const Size2i size = _window->size();
         const Size2i pixels = _window->pixel_size();
@@ -177,7 +201,7 @@ void App::_update_scale() {
     _scale_known = true;
     _renderer->set_output(static_cast<int>(scale.pixel_size().x), static_cast<int>(scale.pixel_size().y),
                           scale.scale());
-    _tree->set_viewport_size(scale.viewport());
+    _tree->set_viewport(scale.viewport(), scale.scale());
 }
 
 bool App::_draw() {

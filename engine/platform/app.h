@@ -25,10 +25,11 @@ class ScreenRenderer;
 
 struct AppOptions {
     std::string title = "Lumatra";
+    // The window's size, or with headless the pixel size frames are drawn at.
     Size2i window_size{1280, 720};
     Size2i min_window_size;  // none when 0
     bool borderless = false;
-    // No window at all; frames draw into memory at the design size.
+    // No window at all; frames draw into memory at window_size.
     bool headless = false;
     bool audio = true;
     Color clear_color{0.0, 0.0, 0.0, 1.0};
@@ -69,6 +70,8 @@ public:
 
     SceneTree& tree() { return *_tree; }
     Window* window() const { return _window.get(); }
+    // Resizes the window, or the headless frame; the layout follows at the next frame.
+    void resize(Size2i size);
     AudioServer* audio() const { return _audio.get(); }
     // --headless, or SDL's dummy/offscreen video driver.
     bool is_headless() const;
@@ -82,9 +85,11 @@ public:
 private:
     void _poll_events();
     void _update_scale();
+    void _sync_text_input();
     bool _draw();
 
     AppOptions _options;
+    Size2i _headless_size;
     bool _started = false;
     uint32_t _sdl_flags = 0;
     std::unique_ptr<Window> _window;

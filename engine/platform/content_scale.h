@@ -26,6 +26,8 @@ public:
 
     // A point in window coordinates as a logical position; a distance the same way, without offset.
     Vec2f window_to_logical(const Vec2f& point) const { return point * _window_to_logical; }
+    // The other way: a logical position as window coordinates (scripted pointer events).
+    Vec2f logical_to_window(const Vec2f& point) const { return point / _window_to_logical; }
     // A point given as a fraction of the window (touch events) as a logical position.
     Vec2f normalized_to_logical(const Vec2f& fraction) const { return fraction * _viewport; }
 

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
+#include "engine/core/utf8.h"
+
 namespace eng {
 
 namespace {
@@ -33,6 +37,29 @@ void add_modifiers(InputEvent& e) {
 
 int clamp_notches(int64_t n) {
     return n > InputTranslator::MAX_WHEEL_NOTCHES ? InputTranslator::MAX_WHEEL_NOTCHES : static_cast<int>(n);
+}
+
+Key key_from_sdl(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_BACKSPACE: return Key::BACKSPACE;
+        case SDLK_TAB: return Key::TAB;
+        case SDLK_RETURN: return Key::ENTER;
+        case SDLK_KP_ENTER: return Key::KP_ENTER;
+        case SDLK_ESCAPE: return Key::ESCAPE;
+        case SDLK_SPACE: return Key::SPACE;
+        case SDLK_DELETE: return Key::DELETE;
+        case SDLK_LEFT: return Key::LEFT;
+        case SDLK_RIGHT: return Key::RIGHT;
+        case SDLK_UP: return Key::UP;
+        case SDLK_DOWN: return Key::DOWN;
+        case SDLK_HOME: return Key::HOME;
+        case SDLK_END: return Key::END;
+        case SDLK_PAGEUP: return Key::PAGE_UP;
+        case SDLK_PAGEDOWN: return Key::PAGE_DOWN;
+        default: break;
+    }
+    if (k >= 0 && k < 128) return key_for_char(static_cast<char>(k));
+    return Key::NONE;
 }
 
 Vec2f point(int x, int y) { return Vec2f(static_cast<float>(x), static_cast<float>(y)); }
@@ -123,6 +150,27 @@ std::vector<InputEvent> InputTranslator::translate(const SDL_Event& event, const
             if (index < 0) break;
             if (!pressed) _touch_indices.erase(key);
             out.push_back(InputEvent::touch(index, pressed, pos));
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const Key key = key_from_sdl(event.key.keysym.sym);
+            if (key == Key::NONE) break;
+            InputEvent e = InputEvent::key(key, event.type == SDL_KEYDOWN);
+            e.echo = event.key.repeat != 0;
+            const uint16_t mod = event.key.keysym.mod;
+            e.ctrl = (mod & KMOD_CTRL) != 0;
+            e.shift = (mod & KMOD_SHIFT) != 0;
+            e.alt = (mod & KMOD_ALT) != 0;
+            e.meta = (mod & KMOD_GUI) != 0;
+            out.push_back(e);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            // The buffer is fixed-size and NUL-terminated by SDL; never read past it.
+            const size_t n = strnlen(event.text.text, sizeof event.text.text);
+            if (n == 0) break;
+            out.push_back(InputEvent::text_input(Utf8::sanitize(std::string_view(event.text.text, n))));
             break;
         }
         default: break;

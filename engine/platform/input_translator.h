@@ -1,7 +1,8 @@
-// Turns SDL pointer events into the scene tree's input events in logical pixels: mouse buttons, one
-// press and release per wheel notch, motion with its button mask, and touch contacts whose finger ids
-// become small indices (the lowest free one, given back on release). Events SDL made up from the other
-// kind (touch as mouse, mouse as touch) are dropped, since every contact should arrive as one kind.
+// Turns SDL input events into the scene tree's input events: pointer events in logical pixels (mouse
+// buttons, one press and release per wheel notch, motion with its button mask, and touch contacts whose
+// finger ids become small indices, the lowest free one, given back on release), key presses and releases
+// of the keys controls act on, and typed text (cleaned to valid UTF-8). Events SDL made up from the other
+// pointer kind (touch as mouse, mouse as touch) are dropped, since every contact should arrive as one kind.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     // Upper bound on the notches one wheel event turns into, against nonsense deltas.
     static constexpr int MAX_WHEEL_NOTCHES = 32;
 
-    // The pointer events for one SDL event (none for other kinds).
+    // The input events for one SDL event (none for other kinds).
     std::vector<InputEvent> translate(const SDL_Event& event, const ContentScale& scale);
 
     // Contacts currently down, by index.

@@ -6,7 +6,9 @@
 
 namespace eng {
 
-Button::Button(std::string name, std::string text) : Control(std::move(name)), _text(std::move(text)) {}
+Button::Button(std::string name, std::string text) : Control(std::move(name)), _text(std::move(text)) {
+    set_focus_mode(FocusMode::CLICK);
+}
 
 void Button::set_text(std::string text) {
     if (text == _text) return;
@@ -96,7 +98,7 @@ StyleBoxRef Button::_state_style() const {
 
 Color Button::_state_font_color() const {
     switch (draw_mode()) {
-        case DrawMode::NORMAL: return get_theme_color("font_color");
+        case DrawMode::NORMAL: return get_theme_color(has_focus() ? "font_focus_color" : "font_color");
         case DrawMode::HOVER: return get_theme_color("font_hover_color");
         case DrawMode::PRESSED: return get_theme_color("font_pressed_color");
         case DrawMode::HOVER_PRESSED: return get_theme_color("font_hover_pressed_color");
@@ -136,6 +138,10 @@ void Button::_draw(Canvas& canvas) {
     const StyleBoxRef style = _state_style();
     const Rect2f whole(Vec2f(), size());
     if (!_flat && style->draws_anything()) canvas.draw_style_box(*style, whole);
+    if (has_focus()) {
+        const StyleBoxRef focus = get_theme_stylebox("focus");
+        if (focus->draws_anything()) canvas.draw_style_box(*focus, whole);
+    }
     Rect2f content = style->content_rect(whole);
     const Vec2f extra = _extra_content_size();
     if (extra.x > 0.0f) content.size.x -= extra.x + static_cast<float>(get_theme_constant("h_separation"));

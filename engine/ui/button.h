@@ -1,6 +1,8 @@
 // A pressable control: text and an optional icon on a style box per state (normal, hover, pressed,
-// hover_pressed, disabled), font colours per state, disabled, toggle mode. A press counts when the left
-// button or a touch is released over the button after pressing it; a cancelled capture never presses.
+// hover_pressed, disabled) with the "focus" box drawn over it while the button has the keyboard focus,
+// font colours per state, disabled, toggle mode. A press counts when the left button or a touch is
+// released over the button after pressing it; a cancelled press never counts. Buttons take the focus
+// when pressed unless their focus mode is NONE.
 #pragma once
 
 #include <string>

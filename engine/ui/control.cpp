@@ -303,6 +303,42 @@ Vec2f Control::get_local_mouse_position() const {
     return g.affine_inverse().xform(get_global_mouse_position());
 }
 
+void Control::set_focus_mode(FocusMode mode) {
+    _focus_mode = mode;
+    if (mode == FocusMode::NONE) release_focus();
+}
+
+bool Control::has_focus() const {
+    SceneTree* t = tree();
+    return t && t->input().focus_owner() == this;
+}
+
+void Control::grab_focus() {
+    if (_focus_mode == FocusMode::NONE || is_queued_for_deletion() || !is_visible_in_tree()) return;
+    tree()->input().set_focus(this);
+}
+
+void Control::release_focus() {
+    if (has_focus()) tree()->input().set_focus(nullptr);
+}
+
+void Control::_set_focused(bool focused) {
+    WeakRef<Control> self(this);
+    queue_redraw();
+    if (focused) {
+        _focus_entered();
+        if (self) focus_entered.emit();
+    } else {
+        _focus_exited();
+        if (self) focus_exited.emit();
+    }
+}
+
+std::string Control::tooltip_for(const Vec2f& local_point) const {
+    (void)local_point;
+    return _tooltip_text;
+}
+
 void Control::_set_hovered(bool hovered) {
     if (hovered == _hovered) return;
     _hovered = hovered;

@@ -1,7 +1,7 @@
 // Base of every user-interface element: a rectangle placed by anchors and offsets inside its parent
 // control (or the viewport), minimum sizes and size flags for containers, rotation and scale about a
-// pivot, clipping, pointer filtering and hit testing, tooltip and cursor, and theme look-ups with
-// per-control overrides.
+// pivot, clipping, pointer filtering and hit testing, keyboard focus, tooltip and cursor, and theme
+// look-ups with per-control overrides.
 #pragma once
 
 #include <functional>
@@ -40,6 +40,9 @@ enum SizeFlags : int {
 enum class GrowDirection { BEGIN, END, BOTH };
 
 enum class MouseFilter { STOP, PASS, IGNORE };
+
+// Whether a control takes the keyboard focus: never, or when pressed (and from grab_focus).
+enum class FocusMode { NONE, CLICK };
 
 enum class CursorShape { ARROW, POINTING_HAND, IBEAM, CROSS, MOVE, DRAG, FORBIDDEN, WAIT };
 
@@ -124,7 +127,9 @@ public:
     void set_has_point_override(std::function<bool(const Vec2f&)> test);
     // Marks the event being delivered as handled: it goes to no further control.
     void accept_event();
-    // Handlers of the pointer events routed to this control (after _gui_input).
+    // Handlers of the events routed to this control. They run before the control's own handling, and one
+    // that accepts the event stops it (a release taken this way still ends the control's press, as a
+    // cancelled release).
     Signal<const InputEvent&> gui_input;
     Signal<> mouse_entered;
     Signal<> mouse_exited;
@@ -132,8 +137,24 @@ public:
     Vec2f get_local_mouse_position() const;
     Vec2f get_global_mouse_position() const;
 
+    // Keyboard focus. Key presses and typed text go to the one control that has the focus. A control with
+    // focus mode CLICK takes it when pressed (a press anywhere else releases it) and from grab_focus. The
+    // focus is lost when its control is hidden, freed or leaves the tree.
+    FocusMode focus_mode() const { return _focus_mode; }
+    // NONE also gives up a focus held now.
+    void set_focus_mode(FocusMode mode);
+    bool has_focus() const;
+    // Ignored with focus mode NONE, outside the tree and while hidden.
+    void grab_focus();
+    void release_focus();
+    Signal<> focus_entered;
+    Signal<> focus_exited;
+
+    // The tooltip shows after the pointer rests on the control; its text is read when it shows.
     const std::string& tooltip_text() const { return _tooltip_text; }
     void set_tooltip_text(std::string text) { _tooltip_text = std::move(text); }
+    // The text the tooltip shows for a local point (tooltip_text unless overridden); empty shows none.
+    virtual std::string tooltip_for(const Vec2f& local_point) const;
     CursorShape default_cursor_shape() const { return _cursor_shape; }
     void set_default_cursor_shape(CursorShape shape) { _cursor_shape = shape; }
 
@@ -168,8 +189,13 @@ public:
 protected:
     // The control's own minimum size (content, style margins); containers add their children's.
     virtual Vec2f _get_minimum_size() const { return Vec2f(); }
-    // Pointer events that hit this control, in local coordinates.
+    // Pointer events that hit this control, in local coordinates, and key and text events while it has
+    // the focus.
     virtual void _gui_input(const InputEvent& event) { (void)event; }
+    virtual void _focus_entered() {}
+    virtual void _focus_exited() {}
+    // Whether typed text should be delivered while this control has the focus (text fields).
+    virtual bool _wants_text_input() const { return false; }
     // Notifications.
     virtual void _resized() {}
     virtual void _theme_changed() {}
@@ -197,6 +223,7 @@ private:
     void _overrides_changed();
     void _notify_parent_layout();
     void _set_hovered(bool hovered);
+    void _set_focused(bool focused);
     template <class T, class Getter>
     std::optional<T> _theme_lookup(const std::string& name, const std::string& type, Getter get) const;
 
@@ -218,6 +245,7 @@ private:
     MouseFilter _mouse_filter = MouseFilter::STOP;
     std::function<bool(const Vec2f&)> _has_point_override;
     bool _hovered = false;
+    FocusMode _focus_mode = FocusMode::NONE;
     std::string _tooltip_text;
     CursorShape _cursor_shape = CursorShape::ARROW;
 

@@ -43,6 +43,28 @@ InputEvent InputEvent::drag(int index, const Vec2f& position, const Vec2f& relat
     return e;
 }
 
+InputEvent InputEvent::key(Key keycode, bool pressed) {
+    InputEvent e;
+    e.type = InputEventType::KEY;
+    e.keycode = keycode;
+    e.pressed = pressed;
+    return e;
+}
+
+InputEvent InputEvent::text_input(std::string text) {
+    InputEvent e;
+    e.type = InputEventType::TEXT;
+    e.text = std::move(text);
+    return e;
+}
+
+Key key_for_char(char c) {
+    if (c >= '0' && c <= '9') return static_cast<Key>(c);
+    if (c >= 'a' && c <= 'z') return static_cast<Key>(c);
+    if (c >= 'A' && c <= 'Z') return static_cast<Key>(c - 'A' + 'a');
+    return Key::NONE;
+}
+
 InputEvent InputEvent::transformed(const Transform2D& xform) const {
     InputEvent e = *this;
     e.position = xform.xform(position);

@@ -4,6 +4,7 @@
 
 #include "engine/ui/control.h"
 #include "engine/ui/scene_tree.h"
+#include "engine/ui/tooltip_controller.h"
 
 namespace eng {
 
@@ -78,6 +79,7 @@ void InputRouter::push(const InputEvent& in) {
     switch (event.type) {
         case InputEventType::MOUSE_BUTTON: {
             _mouse_position = event.global_position;
+            if (event.pressed) _tree.tooltips().pressed();
             if (event.is_wheel()) {
                 // Wheel notches are instant: they go to the capturing control during a drag, otherwise to
                 // the control under the pointer, and capture nothing.
@@ -92,14 +94,20 @@ void InputRouter::push(const InputEvent& in) {
                 _button_mask |= bit;
                 event.button_mask = _button_mask;
                 Control* target = _mouse_capture.get();
+                bool focusing = false;
                 if (_usable(target) && _capture_mask != 0) {
                     _capture_mask |= bit;
                 } else {
                     target = control_at(event.global_position);
                     _mouse_capture = WeakRef<Control>(target);
                     _capture_mask = target ? bit : 0;
+                    if (event.button_index == MouseButton::LEFT) focusing = _focus_on_press(target);
+                    // A focus handler may have taken the control away.
+                    target = _mouse_capture.get();
                 }
+                _focusing_press = focusing;
                 if (target) _deliver(target, event);
+                _focusing_press = false;
             } else {
                 _button_mask &= ~bit;
                 event.button_mask = _button_mask;
@@ -107,8 +115,9 @@ void InputRouter::push(const InputEvent& in) {
                 // A release without the press that captured it goes nowhere.
                 if (!target || (_capture_mask & bit) == 0) break;
                 _capture_mask &= ~bit;
-                if (_capture_mask == 0) _mouse_capture.reset();
-                _deliver(target, event);
+                const bool ends = _capture_mask == 0;
+                if (ends) _mouse_capture.reset();
+                _deliver(target, event, ends);
                 // The capture may have ended over another control.
                 _set_hover(control_at(_mouse_position));
             }
@@ -128,19 +137,24 @@ void InputRouter::push(const InputEvent& in) {
                 _set_hover(hit);
                 if (hit) _deliver(hit, event);
             }
+            _tree.tooltips().pointer_moved(_hover.get(), _button_mask);
             break;
         }
         case InputEventType::SCREEN_TOUCH: {
             if (event.pressed) {
+                _tree.tooltips().pressed();
                 Control* target = control_at(event.global_position);
                 _touch_captures[event.index] = WeakRef<Control>(target);
+                _focusing_press = _focus_on_press(target);
+                target = touch_capture(event.index);
                 if (target) _deliver(target, event);
+                _focusing_press = false;
             } else {
                 auto it = _touch_captures.find(event.index);
                 if (it == _touch_captures.end()) break;
                 Control* target = it->second.get();
                 _touch_captures.erase(it);
-                if (target) _deliver(target, event);
+                if (target) _deliver(target, event, true);
             }
             break;
         }
@@ -151,19 +165,33 @@ void InputRouter::push(const InputEvent& in) {
             if (target) _deliver(target, event);
             break;
         }
+        case InputEventType::KEY:
+        case InputEventType::TEXT: _deliver_to_focus(event); break;
     }
     _accepted = saved_accept;
 }
 
-void InputRouter::_deliver(Control* target, const InputEvent& event) {
+void InputRouter::_deliver(Control* target, const InputEvent& event, bool ends_capture) {
+    ++_delivery_depth;
     WeakRef<Control> current(target);
+    bool first = true;
     while (Control* c = current.get()) {
         const Transform2D g = c->get_global_transform();
         if (c->mouse_filter() != MouseFilter::IGNORE && g.is_invertible()) {
             const InputEvent local = event.transformed(g.affine_inverse());
-            c->_gui_input(local);
-            if (current.get()) c->gui_input.emit(local);
+            // Bound handlers first; one that accepts stops the control's own handling.
+            c->gui_input.emit(local);
+            if (!current.get()) break;
+            if (!_accepted) {
+                c->_gui_input(local);
+            } else if (first && ends_capture && !event.canceled) {
+                // The release was taken, but the press it ends must still end: as a cancelled one.
+                InputEvent cancelled = local;
+                cancelled.canceled = true;
+                c->_gui_input(cancelled);
+            }
         }
+        first = false;
         if (_accepted) break;
         c = current.get();
         if (!c || !c->is_inside_tree()) break;
@@ -176,12 +204,82 @@ void InputRouter::_deliver(Control* target, const InputEvent& event) {
         }
         current = WeakRef<Control>(next);
     }
+    --_delivery_depth;
+}
+
+void InputRouter::_deliver_to_focus(const InputEvent& event) {
+    Control* c = _focus.get();
+    if (!_usable(c)) return;
+    ++_delivery_depth;
+    WeakRef<Control> ref(c);
+    c->gui_input.emit(event);
+    if (ref.get() && !_accepted) c->_gui_input(event);
+    --_delivery_depth;
+}
+
+void InputRouter::cancel_press(const InputEvent& event) {
+    if (event.is_touch()) {
+        _cancel_touch_capture(event.index);
+    } else if (event.is_mouse()) {
+        _cancel_mouse_capture();
+    } else {
+        return;
+    }
+    // The event that turned the press into something else is not the control's any more either.
+    if (_delivery_depth > 0) _accepted = true;
+}
+
+Control* InputRouter::focus_owner() const { return _focus.get(); }
+
+void InputRouter::set_focus(Control* control) {
+    if (control && !_usable(control)) return;
+    Control* old = _focus.get();
+    if (old == control) return;
+    _focus = WeakRef<Control>(control);
+    WeakRef<Control> now(control);
+    if (old) old->_set_focused(false);
+    // A handler of the old owner may have moved the focus again; that move has told its control.
+    if (Control* c = now.get(); c && _focus.get() == c) c->_set_focused(true);
+}
+
+bool InputRouter::wants_text_input() const {
+    Control* c = _focus.get();
+    return _usable(c) && c->_wants_text_input();
+}
+
+bool InputRouter::_focus_on_press(Control* target) {
+    // The first control on the press's way up that takes focus by click; a press anywhere else lets go.
+    Control* taker = nullptr;
+    for (Control* c = target; c;) {
+        if (c->mouse_filter() != MouseFilter::IGNORE && c->focus_mode() == FocusMode::CLICK) {
+            taker = c;
+            break;
+        }
+        if (c->mouse_filter() == MouseFilter::STOP) break;
+        Control* next = nullptr;
+        for (Node* p = c->parent(); p; p = p->parent()) {
+            if (p->starts_own_canvas()) break;
+            if ((next = dynamic_cast<Control*>(p))) break;
+        }
+        c = next;
+    }
+    if (taker == _focus.get()) return false;
+    set_focus(taker);
+    return taker && _focus.get() == taker;
+}
+
+void InputRouter::_drop_focus() {
+    const bool saved = _dropping_focus;
+    _dropping_focus = true;
+    set_focus(nullptr);
+    _dropping_focus = saved;
 }
 
 void InputRouter::_set_hover(Control* control) {
     Control* old = _hover.get();
     if (old == control) return;
     _hover = WeakRef<Control>(control);
+    _tree.tooltips().hover_changed(control);
     if (old) old->_set_hovered(false);
     if (Control* now = _hover.get()) now->_set_hovered(true);
 }
@@ -231,6 +329,7 @@ void InputRouter::node_leaving(Node* node) {
     }
     for (int index : touches) _cancel_touch_capture(index);
     if (inside(_hover.get())) _set_hover(nullptr);
+    if (inside(_focus.get())) _drop_focus();
 }
 
 void InputRouter::visibility_changed() {
@@ -244,6 +343,8 @@ void InputRouter::visibility_changed() {
     for (int index : touches) _cancel_touch_capture(index);
     Control* h = _hover.get();
     if (h && !_usable(h)) _set_hover(nullptr);
+    Control* f = _focus.get();
+    if (f && !_usable(f)) _drop_focus();
 }
 
 void InputRouter::focus_lost() {
@@ -253,6 +354,7 @@ void InputRouter::focus_lost() {
     for (int index : touches) _cancel_touch_capture(index);
     _button_mask = 0;
     _set_hover(nullptr);
+    _tree.tooltips().hide();
 }
 
 }  // namespace eng

@@ -30,6 +30,7 @@ void Range::set_value_no_signal(double v) { _set(v, false); }
 void Range::set_min(double v) {
     _min = v;
     if (_max < _min) _max = _min;
+    _range_changed();
     _set(_value, true);
     queue_redraw();
 }
@@ -37,17 +38,20 @@ void Range::set_min(double v) {
 void Range::set_max(double v) {
     _max = v;
     if (_min > _max) _min = _max;
+    _range_changed();
     _set(_value, true);
     queue_redraw();
 }
 
 void Range::set_step(double v) {
     _step = v > 0.0 ? v : 0.0;
+    _range_changed();
     _set(_value, true);
 }
 
 void Range::set_page(double v) {
     _page = v > 0.0 ? v : 0.0;
+    _range_changed();
     _set(_value, true);
     queue_redraw();
 }

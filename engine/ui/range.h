@@ -31,6 +31,8 @@ public:
 
 protected:
     virtual void _value_changed() { queue_redraw(); }
+    // The minimum, maximum, step or page changed.
+    virtual void _range_changed() {}
 
 private:
     double _validated(double v) const;

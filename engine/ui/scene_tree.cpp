@@ -55,7 +55,7 @@ void draw_node(Node& node, Canvas& canvas, const Color& parent_modulate, bool is
 
 }  // namespace
 
-SceneTree::SceneTree(Scheduler& scheduler) : _scheduler(scheduler), _root(std::make_unique<Node>("root")), _input(*this) {
+SceneTree::SceneTree(Scheduler& scheduler) : _scheduler(scheduler), _root(std::make_unique<Node>("root")), _input(*this), _tooltips(*this) {
     live_trees().push_back(this);
     _process_connection = _scheduler.process_callbacks().connect([this](double delta) { _process_step(delta); });
     _root->_propagate_enter_tree(this);
@@ -77,11 +77,14 @@ SceneTree* SceneTree::current() {
     return trees.empty() ? nullptr : trees.back();
 }
 
-void SceneTree::set_viewport_size(const Vec2f& size) {
-    if (size == _viewport_size) return;
+void SceneTree::set_viewport(const Vec2f& size, float content_scale) {
+    if (size == _viewport_size && content_scale == _content_scale) return;
+    const bool resized = size != _viewport_size;
     _viewport_size = size;
+    _content_scale = content_scale;
     _needs_redraw = true;
-    _resize_top_level(_root.get());
+    if (resized) _resize_top_level(_root.get());
+    viewport_resized.emit();
 }
 
 void SceneTree::_resize_top_level(Node* node) {
@@ -166,6 +169,8 @@ void SceneTree::_process_step(double delta) {
         tw->advance(delta);
     }
     std::erase_if(_tweens, [](const auto& tw) { return !tw->is_valid(); });
+
+    _tooltips.process(delta);
 }
 
 std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds) {

@@ -16,6 +16,7 @@
 #include "engine/core/vec2f.h"
 #include "engine/ui/input_router.h"
 #include "engine/ui/node.h"
+#include "engine/ui/tooltip_controller.h"
 
 namespace eng {
 
@@ -37,9 +38,14 @@ public:
     Node* root() const { return _root.get(); }
     Scheduler& scheduler() const { return _scheduler; }
 
-    // Logical size of the screen that top-level controls anchor to.
+    // Logical size of the screen that top-level controls anchor to, and the content scale from logical
+    // to output pixels. viewport_resized follows every change of either (window resize, HiDPI move), once
+    // per change, after the top-level controls took the new size.
     Vec2f viewport_size() const { return _viewport_size; }
-    void set_viewport_size(const Vec2f& size);
+    float content_scale() const { return _content_scale; }
+    void set_viewport_size(const Vec2f& size) { set_viewport(size, _content_scale); }
+    void set_viewport(const Vec2f& size, float content_scale);
+    Signal<> viewport_resized;
 
     // Global services: long-lived nodes under the root, ahead of the screens, found by name.
     // Refuses (nullptr) a null node or a name already taken by a global.
@@ -57,6 +63,7 @@ public:
     void notify_focus_lost() { _input.focus_lost(); }
     InputRouter& input() { return _input; }
     const InputRouter& input() const { return _input; }
+    TooltipController& tooltips() { return _tooltips; }
 
     // Layout: the frame's layout step, also callable directly (tests, render-to-image).
     void layout_now();
@@ -98,7 +105,9 @@ private:
     Scheduler& _scheduler;
     std::unique_ptr<Node> _root;
     InputRouter _input;
+    TooltipController _tooltips;
     Vec2f _viewport_size{1280.0f, 720.0f};
+    float _content_scale = 1.0f;
     std::vector<ObjectId> _globals;
     ConnectionId _process_connection = 0;
     int64_t _last_frame_usec = -1;

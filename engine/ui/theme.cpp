@@ -127,10 +127,34 @@ Theme make_engine_default() {
         t.set_constant(type, "track_thickness", 4);
     }
 
+    // Text fields: a light outline while focused.
+    StyleBox outline = StyleBox::flat(Color(0, 0, 0, 0));
+    outline.draw_center = false;
+    outline.set_border_width_all(2.0f);
+    outline.border_color = Color(0.44, 0.73, 0.98, 0.9);
+    outline.set_corner_radius_all(3.0f);
+    outline.set_content_margin_all(0.0f);
+    const StyleBoxRef focus_outline = make_style_box(outline);
+    t.set_stylebox("LineEdit", "normal", box(Color(0.1, 0.1, 0.1, 0.6), 8, 4));
+    t.set_stylebox("LineEdit", "read_only", box(Color(0.1, 0.1, 0.1, 0.3), 8, 4));
+    t.set_stylebox("LineEdit", "focus", focus_outline);
+    t.set_color("LineEdit", "font_color", text);
+    t.set_color("LineEdit", "font_placeholder_color", Color(0.875, 0.875, 0.875, 0.6));
+    t.set_color("LineEdit", "font_uneditable_color", text_dim);
+    t.set_color("LineEdit", "caret_color", Color(0.95, 0.95, 0.95, 1));
+    t.set_color("LineEdit", "selection_color", Color(0.44, 0.73, 0.98, 0.4));
+    t.set_constant("LineEdit", "caret_width", 1);
+    t.set_constant("LineEdit", "minimum_character_width", 4);
+
     t.set_stylebox("SpinBox", "normal", box(Color(0.1, 0.1, 0.1, 0.6), 8, 4));
+    t.set_stylebox("SpinBox", "focus", focus_outline);
     t.set_color("SpinBox", "font_color", text);
     t.set_color("SpinBox", "arrow_color", text);
     t.set_constant("SpinBox", "buttons_width", 16);
+
+    t.set_stylebox("TooltipPanel", "panel", box(Color(0.12, 0.12, 0.12, 0.94), 8, 4, 3, 1, Color(0.35, 0.35, 0.35, 1)));
+    t.set_color("TooltipLabel", "font_color", text);
+    t.set_font_size("TooltipLabel", "font_size", 14);
 
     t.set_constant("HSeparator", "separation", 4);
     t.set_constant("VSeparator", "separation", 4);

@@ -219,3 +219,24 @@ TEST(App, HeadlessRunsFramesIntoMemoryWithoutAWindow) {
     EXPECT_EQ(frame.height(), 720);
     EXPECT_EQ(frame.get_pixel(150, 150), RED);
 }
+
+TEST(App, WindowResizeAndContentScaleChangeTellTheTreeOnce) {
+    App app;
+    ASSERT_TRUE(app.start());
+    app.iterate();
+    int heard = 0;
+    app.tree().viewport_resized.connect([&] { ++heard; });
+    struct Step {
+        Size2i window;
+        int heard;
+    };
+    // 1920x1080 keeps the 1280x720 viewport at scale 1.5; 600x1067 is portrait.
+    for (const Step& s : {Step{{1920, 1080}, 1}, Step{{1920, 1080}, 1}, Step{{600, 1067}, 2}, Step{{1280, 720}, 3}}) {
+        app.window()->set_size(s.window);
+        app.iterate();
+        app.iterate();
+        EXPECT_EQ(heard, s.heard) << s.window.width;
+        EXPECT_EQ(app.tree().viewport_size(), app.content_scale().viewport());
+        EXPECT_EQ(app.tree().content_scale(), app.content_scale().scale());
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/platform/input_translator.h"
 
 using namespace eng;
@@ -126,4 +128,50 @@ TEST(InputTranslator, FingersGetTheLowestFreeIndexAndLogicalPositions) {
     SDL_Event fake = finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
     fake.tfinger.touchId = SDL_MOUSE_TOUCHID;
     EXPECT_TRUE(t.translate(fake, scale).empty());
+}
+
+TEST(InputTranslator, KeysAndTypedTextArriveForTheFocusedControl) {
+    InputTranslator t;
+    const ContentScale scale;
+    auto key = [&](uint32_t type, SDL_Keycode sym, uint16_t mod = 0, uint8_t repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        return t.translate(e, scale);
+    };
+    struct Case {
+        SDL_Keycode sym;
+        Key key;
+    };
+    for (const Case& c : {Case{SDLK_RETURN, Key::ENTER}, Case{SDLK_KP_ENTER, Key::KP_ENTER}, Case{SDLK_ESCAPE, Key::ESCAPE},
+                          Case{SDLK_BACKSPACE, Key::BACKSPACE}, Case{SDLK_LEFT, Key::LEFT}, Case{SDLK_a, Key{'a'}},
+                          Case{SDLK_7, Key{'7'}}, Case{SDLK_F5, Key::NONE}}) {
+        auto down = key(SDL_KEYDOWN, c.sym);
+        if (c.key == Key::NONE) {
+            EXPECT_TRUE(down.empty());
+            continue;
+        }
+        ASSERT_EQ(down.size(), 1u);
+        EXPECT_EQ(down[0].type, InputEventType::KEY);
+        EXPECT_EQ(down[0].keycode, c.key);
+        EXPECT_TRUE(down[0].pressed);
+    }
+    auto held = key(SDL_KEYDOWN, SDLK_RIGHT, KMOD_LSHIFT, 1);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(held[0].shift);
+    EXPECT_TRUE(held[0].echo);
+    EXPECT_FALSE(held[0].ctrl);
+    auto up = key(SDL_KEYUP, SDLK_RIGHT);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_FALSE(up[0].pressed);
+
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::memcpy(text.text.text, "\xE7\xBF\xA1\xFF", 4);  // 翡 and a stray byte
+    auto typed = t.translate(text, scale);
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed[0].type, InputEventType::TEXT);
+    EXPECT_EQ(typed[0].text, "\xE7\xBF\xA1\xEF\xBF\xBD");
 }

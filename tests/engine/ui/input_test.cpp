@@ -271,3 +271,98 @@ TEST_F(Input, CustomHitTestLetsPressesThroughAHole) {
     move({60, 60});
     EXPECT_EQ(tree.input().cursor_shape(), CursorShape::ARROW);
 }
+
+TEST_F(Input, ABoundHandlerSeesEachEventFirstAndAcceptingStopsTheButton) {
+    // A press on the button, a drag off it and back, and the release on it; the bound handler accepts one
+    // step. Accepting the press or the release keeps the button from firing and never leaves it held.
+    enum Step { NONE, PRESS, MOTION, RELEASE };
+    struct Case {
+        const char* name;
+        Step accept;
+        bool fires;
+        Button::DrawMode while_off;  // the look with the pointer dragged off the button
+    };
+    const Case cases[] = {
+        {"nothing accepted", NONE, true, Button::DrawMode::NORMAL},
+        {"press accepted", PRESS, false, Button::DrawMode::NORMAL},
+        {"motion accepted", MOTION, true, Button::DrawMode::PRESSED},
+        {"release accepted", RELEASE, false, Button::DrawMode::NORMAL},
+    };
+    for (const Case& c : cases) {
+        auto* button = add_root<Button>("B", "b");
+        button->set_rect({100, 100, 80, 30});
+        int fired = 0;
+        button->pressed.connect([&] { ++fired; });
+        bool held_when_handler_ran = true;
+        button->gui_input.connect([&, button](const InputEvent& e) {
+            const Step step = e.is_primary_press() ? PRESS : e.is_primary_release() ? RELEASE : MOTION;
+            if (step == PRESS) held_when_handler_ran = button->is_press_held();
+            if (step == c.accept) button->accept_event();
+        });
+        press({120, 110});
+        move({300, 300}, MOUSE_MASK_LEFT);
+        EXPECT_EQ(button->draw_mode(), c.while_off) << c.name;
+        move({120, 110}, MOUSE_MASK_LEFT);
+        release({120, 110});
+        EXPECT_FALSE(held_when_handler_ran) << c.name;
+        EXPECT_EQ(fired, c.fires ? 1 : 0) << c.name;
+        EXPECT_FALSE(button->is_press_held()) << c.name;
+        EXPECT_EQ(tree.input().mouse_capture(), nullptr) << c.name;
+        tree.root()->remove_child(button);
+    }
+}
+
+TEST_F(Input, ACancelledPressEndsTheCaptureAndTheButtonDoesNotFire) {
+    // A strip handler bound to a button turns a press into a drag after 8 px, as drag-scrolled lists do.
+    for (bool touch : {false, true}) {
+        auto* button = add_root<Button>("Card", "card");
+        button->set_rect({100, 100, 80, 30});
+        int fired = 0;
+        int ups = 0;
+        int moves_seen = 0;
+        button->pressed.connect([&] { ++fired; });
+        button->button_up.connect([&] { ++ups; });
+        Vec2f start;
+        bool dragging = false;
+        button->gui_input.connect([&, button](const InputEvent& e) {
+            if (e.is_primary_press()) start = e.global_position;
+            const bool moved = e.type == InputEventType::MOUSE_MOTION || e.type == InputEventType::SCREEN_DRAG;
+            if (!moved) return;
+            ++moves_seen;
+            if (!dragging && std::fabs(e.global_position.x - start.x) >= 8.0f) {
+                dragging = true;
+                tree.input().cancel_press(e);
+            }
+            (void)button;
+        });
+        auto down = [&](Vec2f p) {
+            tree.push_input(touch ? InputEvent::touch(0, true, p) : InputEvent::mouse_button(MouseButton::LEFT, true, p));
+        };
+        auto drag = [&](Vec2f p) {
+            tree.push_input(touch ? InputEvent::drag(0, p, Vec2f(4, 0)) : InputEvent::mouse_motion(p, Vec2f(4, 0), MOUSE_MASK_LEFT));
+        };
+        auto up = [&](Vec2f p) {
+            tree.push_input(touch ? InputEvent::touch(0, false, p) : InputEvent::mouse_button(MouseButton::LEFT, false, p));
+        };
+        down({110, 110});
+        drag({114, 110});
+        EXPECT_TRUE(button->is_press_held()) << touch;
+        drag({120, 110});  // past the threshold: the press ends here, cancelled
+        EXPECT_FALSE(button->is_press_held()) << touch;
+        EXPECT_EQ(ups, 1) << touch;
+        EXPECT_EQ(touch ? tree.input().touch_capture(0) : tree.input().mouse_capture(), nullptr) << touch;
+        // The rest of the gesture goes by hit-testing (still over the button), and its release to nobody.
+        drag({130, 110});
+        EXPECT_EQ(moves_seen, 3) << touch;
+        EXPECT_FALSE(button->is_press_held()) << touch;
+        up({130, 110});
+        EXPECT_EQ(fired, 0) << touch;
+        EXPECT_EQ(ups, 1) << touch;
+        // The next tap is an ordinary one again.
+        dragging = false;
+        down({110, 110});
+        up({110, 110});
+        EXPECT_EQ(fired, 1) << touch;
+        tree.root()->remove_child(button);
+    }
+}

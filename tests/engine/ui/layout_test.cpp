@@ -298,3 +298,27 @@ TEST_F(Layout, MinimumSizeChangesReachAncestorsAtOnceAndLayoutOncePerFrame) {
     frame();
     EXPECT_EQ(sorts, 1);  // nothing changed, nothing re-laid out
 }
+
+TEST_F(Layout, ViewportResizedFollowsEachChangeOfSizeOrScaleAfterTopLevelControlsResized) {
+    auto* screen = add_root<Control>("Screen");
+    screen->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    std::vector<Vec2f> seen;
+    tree.viewport_resized.connect([&] { seen.push_back(screen->size()); });
+    struct Step {
+        Vec2f size;
+        float scale;
+        size_t heard;
+    };
+    const Step steps[] = {
+        {{1280, 720}, 1.0f, 1},   // resized
+        {{1280, 720}, 1.0f, 1},   // nothing changed
+        {{1280, 720}, 1.5f, 2},   // content scale only (a HiDPI move)
+        {{600, 1067}, 1.5f, 3},   // portrait
+    };
+    for (const Step& s : steps) {
+        tree.set_viewport(s.size, s.scale);
+        EXPECT_EQ(seen.size(), s.heard);
+        EXPECT_EQ(seen.back(), s.size);
+        EXPECT_EQ(tree.content_scale(), s.scale);
+    }
+}

@@ -1,0 +1,60 @@
+#include "engine/platform/app_launcher.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "engine/core/file_system.h"
+#include "engine/platform/os.h"
+#include "engine/platform/ui_script_runner.h"
+
+namespace eng {
+
+int AppLauncher::main(const std::vector<std::string>& args) const {
+    LaunchOptions options;
+    std::string error;
+    if (!LaunchOptions::parse(args, options, error)) {
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", program.c_str(), error.c_str(), program.c_str());
+        return UiScriptRunner::EXIT_BAD_SCRIPT;
+    }
+    if (options.help) {
+        std::fputs(LaunchOptions::usage(program).c_str(), stdout);
+        return 0;
+    }
+    OS::set_cmdline_args(args);
+    if (options.user_dir) {
+        if (!FileSystem::make_dirs(*options.user_dir)) {
+            std::fprintf(stderr, "%s: cannot create the user folder %s\n", program.c_str(), options.user_dir->c_str());
+            return UiScriptRunner::EXIT_BAD_SCRIPT;
+        }
+        FileSystem::set_user_data_dir(*options.user_dir);
+    }
+    // A script is read and checked whole before the app starts, so a bad one runs nothing.
+    std::optional<UiScript> script;
+    if (options.script) {
+        const std::optional<std::string> text = FileSystem::read_file(*options.script, 16ull << 20);
+        if (!text) {
+            std::fprintf(stderr, "%s: cannot read the script\n", options.script->c_str());
+            return UiScriptRunner::EXIT_BAD_SCRIPT;
+        }
+        UiScript::Error parse_error;
+        script = UiScript::parse(*text, probes ? probes() : UiScriptProbes{}, parse_error);
+        if (!script) {
+            std::fprintf(stderr, "%s:%d: %s\n", options.script->c_str(), parse_error.line, parse_error.message.c_str());
+            return UiScriptRunner::EXIT_BAD_SCRIPT;
+        }
+    }
+    AppOptions app_options = app;
+    app_options.headless = options.headless;
+    if (options.size) app_options.window_size = *options.size;
+    // A script lays out exactly at its size, also below the size a player may shrink the window to.
+    if (script) app_options.min_window_size = Size2i{};
+    App application(app_options);
+    if (!application.start()) return 1;
+    if (build) build(application, options);
+    if (!script) return application.run();
+    UiScriptRunner runner(application, probes ? probes() : UiScriptProbes{});
+    runner.set_shots_dir(options.shots_dir.value_or(""));
+    return runner.run(*script, *options.script);
+}
+
+}  // namespace eng

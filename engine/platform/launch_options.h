@@ -1,0 +1,30 @@
+// The command line every program on this engine takes: --help, --headless, --size WxH, --user-dir DIR,
+// --seed N, and --script FILE with --shots DIR. Parsing refuses unknown options and bad values with a
+// message; nothing starts before the whole line is read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/window.h"
+
+namespace eng {
+
+struct LaunchOptions {
+    bool help = false;
+    bool headless = false;
+    std::optional<Size2i> size;
+    std::optional<std::string> user_dir;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> script;
+    std::optional<std::string> shots_dir;
+
+    // The arguments after the program name; false with a message for a bad one.
+    static bool parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
+    // The help text.
+    static std::string usage(const std::string& program);
+};
+
+}  // namespace eng
