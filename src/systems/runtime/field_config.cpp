@@ -161,7 +161,7 @@ const Json& FieldConfig::_economy(const Json& canonical) { return JsonReader::se
 
 int64_t FieldConfig::max_days(const Json& field) {
     const Json canonical = canonical_field(field);
-    return JsonReader::read_int(_economy(canonical), "max_days", EconomyConfig::max_days(), 1, 365);
+    return JsonReader::read_int(_economy(canonical), "max_days", EconomyConfig::max_days(), 1, MAX_DAYS_LIMIT);
 }
 
 int64_t FieldConfig::initial_cash(const Json& field) {

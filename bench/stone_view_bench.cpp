@@ -1,0 +1,110 @@
+// Drawing cost of a 1280x720 window holding one stone view with a half-scratched stone bound at the
+// default zoom: a full redraw (every item recorded again, shell and jade drawn from their cached shading)
+// and a frame where nothing changed. Also the first draw after binding, which shades shell and field.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/stone_data.h"
+#include "engine/core/vec2f.h"
+#include "engine/ui/canvas_item.h"
+#include "engine/ui/color_rect.h"
+#include "engine/ui/pango_text_measure.h"
+#include "engine/ui/scene_tree.h"
+#include "engine/ui/screen_renderer.h"
+#include "systems/runtime/stone_generator.h"
+#include "ui/common/stone_view.h"
+#include "ui/visual/paper_style.h"
+
+namespace {
+
+using eng::Vec2f;
+
+std::shared_ptr<lm::StoneData> half_open_stone(int64_t seed) {
+    auto stone = std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed));
+    for (float v = 0.12f; v < 0.9f; v += 0.03f)
+        for (float u = 0.1f; u < 0.5f; u += 0.03f) stone->stamp_scratch_detailed(Vec2f(u, v), 0.045, 16);
+    return stone;
+}
+
+struct StoneScreen {
+    eng::SceneTree tree;
+    lm::StoneView* view = nullptr;
+    std::vector<eng::CanvasItem*> items;
+
+    explicit StoneScreen(int64_t seed = 100) {
+        eng::PangoTextMeasure::install();
+        tree.set_viewport_size(Vec2f(1280, 720));
+        auto* screen = tree.root()->make_child<eng::ColorRect>("Screen");
+        screen->set_color(lm::PaperStyle::MAT_GREEN);
+        screen->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+        view = screen->make_child<lm::StoneView>();
+        view->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+        tree.run_frame();
+        view->set_stone(half_open_stone(seed));
+        view->offset_default_view_pan(Vec2f());
+        for (int i = 0; i < 3; ++i) tree.run_frame();
+        std::vector<eng::Node*> stack{tree.root()};
+        while (!stack.empty()) {
+            eng::Node* n = stack.back();
+            stack.pop_back();
+            if (auto* item = dynamic_cast<eng::CanvasItem*>(n)) items.push_back(item);
+            if (!n->starts_own_canvas())
+                for (eng::Node* child : n->children()) stack.push_back(child);
+        }
+    }
+};
+
+// Every item of the window records its drawing again and the whole window is drawn.
+void BM_StoneViewFullRedraw(benchmark::State& state) {
+    StoneScreen screen;
+    eng::ScreenRenderer renderer(screen.tree);
+    renderer.render(true);
+    for (auto _ : state) {
+        for (eng::CanvasItem* item : screen.items) item->queue_redraw();
+        renderer.render(true);
+        benchmark::DoNotOptimize(renderer.surface());
+    }
+    state.counters["zoom"] = screen.view->view_zoom();
+}
+BENCHMARK(BM_StoneViewFullRedraw)->Unit(benchmark::kMillisecond);
+
+// One frame of the loop with nothing changed, then the draw step (which finds nothing to draw).
+void BM_StoneViewUnchangedFrame(benchmark::State& state) {
+    StoneScreen screen;
+    eng::ScreenRenderer renderer(screen.tree);
+    renderer.render(true);
+    screen.tree.run_frame();
+    renderer.render();
+    int64_t draws = 0;
+    for (auto _ : state) {
+        screen.tree.run_frame();
+        draws += renderer.render() ? 1 : 0;
+    }
+    state.counters["draws"] = static_cast<double>(draws);
+}
+BENCHMARK(BM_StoneViewUnchangedFrame)->Unit(benchmark::kMicrosecond);
+
+// Binding a new stone and drawing it: render cache, mask repaint, jade population, shading of both layers.
+void BM_StoneViewBindAndFirstDraw(benchmark::State& state) {
+    StoneScreen screen;
+    eng::ScreenRenderer renderer(screen.tree);
+    renderer.render(true);
+    int64_t seed = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto stone = half_open_stone(seed++);
+        state.ResumeTiming();
+        screen.view->set_stone(stone);
+        screen.tree.run_frame();
+        renderer.render();
+        benchmark::DoNotOptimize(renderer.surface());
+    }
+}
+BENCHMARK(BM_StoneViewBindAndFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,355 @@
+// The interactive stone control: shows one stone as its shell over its jade interior, opened wherever the
+// stone has been scratched, with a camera that zooms and pans it and an overlay for the brush cursor, the
+// scratch effects and the moulds of craft mode. Screens drive it through a StoneOperationController and
+// listen to its six signals.
+//
+// Sections of the implementation:
+//   stone_view.cpp          layers, binding a stone, mask bindings, jade population, sizing, frame step,
+//                           the view's own drawing, effect pictures
+//   stone_view_camera.cpp   (StoneViewCamera) the camera's geometry
+//   stone_view_overlay.cpp  UV mapping, brush cursor, moulds with their handles, the legacy drawings
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/craft_shape_data.h"
+#include "data/stone_data.h"
+#include "engine/core/color.h"
+#include "engine/core/rect2f.h"
+#include "engine/core/signal.h"
+#include "engine/core/task.h"
+#include "engine/core/vec2f.h"
+#include "engine/ui/control.h"
+#include "engine/ui/texture.h"
+#include "render/jade_shaders.h"
+#include "systems/runtime/game_config.h"
+#include "ui/common/stone_view_camera.h"
+
+namespace eng {
+class Canvas;
+class Node2D;
+class RenderTarget;
+class TextureRect;
+}  // namespace eng
+
+namespace lm {
+
+class CraftBlueprintDef;
+class ScratchMaskPainter;
+class StoneOperationOverlay;
+class StoneRenderCache;
+
+class StoneView : public eng::Control {
+public:
+    // The stone's own mould list, shared with the stone that owns it (never a copy).
+    using CraftShapeList = std::vector<std::unique_ptr<CraftShapeData>>;
+    using CraftShapeListRef = std::shared_ptr<CraftShapeList>;
+    // (done, total, label) after each warmed kind of effect picture.
+    using WarmupProgress = std::function<void(int64_t done, int64_t total, const std::string& label)>;
+
+    // ---- Constants ----
+    static constexpr const char* FIELD_CLIP_SHADER_PATH = JadeShaders::FIELD_CLIP_SHADER_ID;
+    static constexpr double VIEWPORT_SAFE_PADDING_PX = StoneViewCamera::VIEWPORT_SAFE_PADDING_PX;
+    static constexpr int CRAFT_DRAG_NONE = 0;
+    static constexpr int CRAFT_DRAG_MOVE = 1;
+    static constexpr int CRAFT_DRAG_SCALE = 2;
+    static constexpr int CRAFT_DRAG_ROTATE = 3;
+    static constexpr int CRAFT_HANDLE_NONE = 0;
+    static constexpr int CRAFT_HANDLE_DELETE = 1;
+    static constexpr int CRAFT_HANDLE_SCALE = 2;
+    static constexpr int CRAFT_HANDLE_ROTATE = 3;
+    static constexpr double CRAFT_HANDLE_RADIUS_PX = 18.0;
+    static constexpr double CRAFT_HANDLE_GAP_PX = 15.0;
+    static constexpr int64_t CRAFT_SAMPLE_LIMIT_SELECTED = 120;
+    static constexpr int64_t CRAFT_SAMPLE_LIMIT_IDLE = 52;
+    static constexpr int64_t CRAFT_SAMPLE_LIMIT_BUSY_SELECTED = 76;
+    static constexpr int64_t CRAFT_SAMPLE_LIMIT_BUSY_IDLE = 14;
+    static constexpr int64_t CRAFT_BUSY_SHAPE_COUNT = 5;
+    static constexpr int64_t CRAFT_DRAG_EVAL_INTERVAL_MSEC = 16;
+    static constexpr int64_t SCRATCH_DUST_LIFETIME_MSEC = 507;
+    static constexpr int64_t SCRATCH_CHUNK_LIFETIME_MSEC = 547;
+    static constexpr double SCRATCH_CHUNK_GRAVITY_PX = 880.0;
+    static constexpr int64_t SCRATCH_PARTICLE_COOLDOWN_MSEC = 100;
+    static constexpr int64_t SCRATCH_DEBRIS_PARTICLES = 6;
+    static constexpr int64_t SCRATCH_SPARK_PARTICLES = 7;
+    static constexpr int64_t SCRATCH_DUST_BURST_MAX_ALIVE = 3;
+    static constexpr int64_t SCRATCH_CHUNK_BURST_MAX_ALIVE = 6;
+    static constexpr int64_t SCRATCH_FEEDBACK_SAMPLE_LIMIT = 16;
+    static constexpr int64_t SCRATCH_FEEDBACK_PIXELS_PER_BURST = 45;
+    static constexpr int64_t SCRATCH_FEEDBACK_MAX_BURSTS = 10;
+    static constexpr int64_t SCRATCH_HOLD_STAMP_INTERVAL_MSEC = 85;
+    static constexpr double SCRATCH_HOLD_JITTER_RADIUS_FACTOR = 0.58;
+    static constexpr int64_t SCRATCH_FLOAT_TEXT_LIFETIME_MSEC = 667;
+    static constexpr int64_t SCRATCH_FLOAT_TEXT_COOLDOWN_MSEC = 50;
+    static constexpr int64_t SCRATCH_FLOAT_TEXT_MAX_ALIVE = 12;
+    static constexpr double VIEW_ZOOM_DEFAULT = StoneViewCamera::VIEW_ZOOM_DEFAULT;
+    static constexpr double VIEW_ZOOM_MIN = StoneViewCamera::VIEW_ZOOM_MIN;
+    static constexpr double VIEW_ZOOM_MAX = StoneViewCamera::VIEW_ZOOM_MAX;
+    static constexpr double VIEW_ZOOM_SLIDER_MAX = StoneViewCamera::VIEW_ZOOM_SLIDER_MAX;
+    static constexpr double VIEW_ZOOM_STEP = 1.1;
+    static constexpr eng::Vec2f VIEW_DEFAULT_PAN_PX = StoneViewCamera::VIEW_DEFAULT_PAN_PX;
+    static constexpr double VIEW_PAN_EXTRA_MARGIN_PX = StoneViewCamera::VIEW_PAN_EXTRA_MARGIN_PX;
+    static constexpr double VIEW_PAN_VIEWPORT_RANGE_FACTOR = StoneViewCamera::VIEW_PAN_VIEWPORT_RANGE_FACTOR;
+    static constexpr std::array<const char*, 3> SCRATCH_DUST_PATHS = {
+        "assets/vfx/scratch/dust/dust_puff_soft_03.png", "assets/vfx/scratch/dust/dust_puff_soft_04.png",
+        "assets/vfx/scratch/dust/dust_puff_soft_05.png"};
+    static constexpr std::array<const char*, 3> SCRATCH_DEBRIS_PATHS = {
+        "assets/vfx/scratch/debris/debris_dirt_cluster_00.png", "assets/vfx/scratch/debris/debris_dirt_cluster_01.png",
+        "assets/vfx/scratch/debris/debris_dirt_cluster_02.png"};
+    // Three streaks, then two points.
+    static constexpr std::array<const char*, 5> SCRATCH_SPARK_PATHS = {
+        "assets/vfx/scratch/sparks/spark_streak_00.png", "assets/vfx/scratch/sparks/spark_streak_01.png",
+        "assets/vfx/scratch/sparks/spark_streak_02.png", "assets/vfx/scratch/sparks/spark_point_00.png",
+        "assets/vfx/scratch/sparks/spark_point_01.png"};
+    static constexpr float DEFAULT_PREFERRED_MIN_HEIGHT = 460.0f;
+    static constexpr float LEAST_PREFERRED_MIN_HEIGHT = 360.0f;
+    static constexpr const char* EMPTY_TEXT = "暂无原石";
+
+    // Live scratch effects, oldest first in their lists.
+    struct ScratchDustBurst {
+        eng::Vec2f uv;
+        int64_t msec = 0;
+        double intensity = 1.0;  // 0.24..1
+        double seed = 0.0;
+        double angle = 0.0;      // 0..2π
+        double scale = 1.0;      // 0.85..1.2
+    };
+    struct ScratchChunkBurst {
+        eng::Vec2f uv;
+        int64_t msec = 0;
+        eng::Vec2f velocity_px;  // view pixels per second
+        double spin = 0.0;       // radians per second, -6..6
+        double size_scale = 1.0;
+        double seed = 0.0;
+    };
+    struct ScratchFloatText {
+        std::string text;  // "涨" or "跌"
+        eng::Vec2f uv;
+        int64_t msec = 0;
+        eng::Color color;
+        eng::Vec2f jitter;  // share of the drawn stone rectangle, -0.018..0.018
+        double rotation = 0.0;
+        double scale = 1.0;
+        int64_t stack = 0;
+    };
+
+    explicit StoneView(std::string name = "StoneView");
+    ~StoneView() override;
+    const char* class_name() const override { return "StoneView"; }
+
+    // ---- Signals ----
+    eng::Signal<std::shared_ptr<StoneData>> scratched;
+    eng::Signal<std::shared_ptr<StoneData>> scratch_ended;
+    // instance id (-1 for none), position (UV), scale, rotation (radians), valid
+    eng::Signal<int64_t, eng::Vec2f, double, double, bool> craft_shape_changed;
+    eng::Signal<> craft_shape_drag_finished;
+    eng::Signal<int64_t> craft_shape_deleted;
+    eng::Signal<double> brush_radius_changed;
+
+    // ---- Public state ----
+    std::shared_ptr<StoneData> stone;
+    double brush_radius = GameConfig::BRUSH_RADIUS_DEFAULT;  // UV, 0.02..0.1
+    bool craft_mode = false;
+    // The single-shape interface; nothing moves it, so its values are what a deselection reports.
+    eng::Vec2f shape_position{0.5f, 0.5f};
+    double shape_scale = 1.0;
+    double shape_rotation = 0.0;  // degrees
+    int64_t jewelry_type = 0;
+    CraftShapeListRef craft_shapes;  // null reads as no moulds
+    int64_t selected_shape_id = -1;
+    bool review_only = false;  // a processed stone: no selection highlight, no handles
+
+    // The stone's own mould list, kept alive together with the stone.
+    static CraftShapeListRef shapes_of(const std::shared_ptr<StoneData>& stone);
+
+    // ---- Binding and state pushed by the controller ----
+    void set_stone(std::shared_ptr<StoneData> new_stone);
+    void set_brush_radius(double new_radius);
+    void set_craft_mode(bool enabled);
+    void set_craft_shapes(CraftShapeListRef new_shapes, int64_t new_selected_shape_id);
+    void set_selected_shape(int64_t new_selected_shape_id);
+    // Shows the stone's logical opened mask exactly (a fully opened stone).
+    void sync_scratch_mask_from_logic();
+    void request_redraw();
+    void request_overlay_redraw();
+    void set_preferred_min_height(float height);
+    float preferred_min_height() const { return _preferred_min_height; }
+
+    // Single-shape interface (no caller in the game; kept for the debug tools).
+    void set_shape(int64_t new_jewelry_type, eng::Vec2f new_position, double new_scale, double new_rotation);
+    void set_jewelry_type(int64_t new_jewelry_type);
+
+    // ---- Camera ----
+    ViewCameraState view_camera_state() const;
+    void apply_view_camera_state(const ViewCameraState& state);
+    void offset_default_view_pan(eng::Vec2f offset_px);
+    bool uses_default_view_camera() const { return _camera.uses_default(); }
+    double view_zoom() const { return _camera.zoom(); }
+    eng::Vec2f view_pan() const { return _camera.pan(); }
+    double view_zoom_slider_value() const { return _camera.slider_value(); }
+    void set_view_zoom_from_slider(double value);
+    // Zooms about a view point (Ctrl + wheel, pinch); by a factor of the current zoom.
+    void zoom_view_about(eng::Vec2f anchor, double new_zoom);
+    void zoom_view_by(eng::Vec2f anchor, double factor);
+    // A pan drag's step: the pointer's movement since its last position.
+    void pan_view_by(eng::Vec2f delta);
+
+    // ---- Geometry (view pixels; stone UV 0..1 over the drawn stone rectangle, y down) ----
+    eng::Rect2f base_stone_rect() const;
+    eng::Rect2f current_stone_rect_in_view() const;
+    // (-1, -1) outside the drawn rectangle (half-open: its right and bottom edges are outside).
+    eng::Vec2f local_to_uv(eng::Vec2f local_position) const;
+    eng::Vec2f local_to_uv_clamped(eng::Vec2f local_position) const;
+    eng::Vec2f uv_to_local(eng::Vec2f uv) const;
+
+    // Where a mould lands in view pixels.
+    struct ShapeScreenGeometry {
+        eng::Vec2f center;       // the view point of its position
+        double pixel_scale = 0;  // view pixels per blueprint-local unit
+        eng::Rect2f draw_rect;   // local bounds around the centre, unturned, y flipped
+        eng::Vec2f draw_size;
+    };
+    ShapeScreenGeometry shape_screen_geometry(const CraftShapeData& shape, const CraftBlueprintDef& blueprint) const;
+    // The three handles of a mould by handle number (rotate above, delete lower left, scale lower right),
+    // in view pixels; empty for a mould without blueprint.
+    std::map<int, eng::Vec2f> shape_handle_positions(const CraftShapeData& shape) const;
+    // The sample dot limit of a mould, lower once the stone holds many moulds.
+    int64_t craft_overlay_sample_limit(bool selected) const;
+    // The first mould of the list with the selected id, or null.
+    CraftShapeData* selected_shape() const;
+    int64_t craft_shape_count() const { return craft_shapes ? static_cast<int64_t>(craft_shapes->size()) : 0; }
+
+    // ---- Effect pictures (shared by every view) ----
+    static const std::vector<eng::Texture>& dust_textures();
+    static const std::vector<eng::Texture>& debris_textures();
+    static const std::vector<eng::Texture>& spark_textures();
+    // Loads all three kinds across frames, reporting 3, 6 and 11 of 11.
+    static eng::Task<> preload_vfx_async(int64_t frame_budget_msec = 8, WarmupProgress progress_callback = {});
+    // Forgets the loaded pictures so the next call loads them again (tests).
+    static void reset_vfx_textures_for_tests();
+
+    // ---- Layers (read by tests and the debug screen) ----
+    eng::RenderTarget* mask_viewport() const { return _mask_viewport; }
+    eng::RenderTarget* field_viewport() const { return _field_viewport; }
+    eng::TextureRect* field_rect() const { return _field_rect; }
+    eng::TextureRect* shell_rect() const { return _render_rect; }
+    StoneOperationOverlay* overlay_layer() const { return _overlay_layer; }
+    ScratchMaskPainter* mask_painter() const { return _mask_painter; }
+    eng::Node2D* content_layer() const { return _content_layer; }
+    const StoneRenderCache* render_cache() const { return _render_cache.get(); }
+    // The logic mask texture while the logic binding is active (null under the live binding).
+    const eng::Texture& logic_mask_texture() const { return _initial_scratch_mask_texture; }
+    bool jade_population_due() const { return _pending_jade_populate; }
+
+    // ---- Drawings with no caller in the game, kept for the debug tools ----
+    // The single-shape mould on the view; a blueprint's sample field and its collider lines at a pixel
+    // scale in the target's current transform.
+    void draw_legacy_shape_overlay(eng::Canvas& target) const;
+    static void draw_blueprint_sample_field(eng::Canvas& target, const CraftBlueprintDef& blueprint, double pixel_scale,
+                                            const eng::Color& color);
+    static void draw_blueprint_geometry_lines(eng::Canvas& target, const CraftBlueprintDef& blueprint,
+                                              double pixel_scale, const eng::Color& color);
+
+protected:
+    void _enter_tree() override;
+    void _exit_tree() override;
+    void _ready() override;
+    void _process(double delta) override;
+    void _resized() override;
+    void _draw(eng::Canvas& canvas) override;
+
+private:
+    friend class StoneOperationOverlay;
+
+    // Layers and binding.
+    void _ensure_layers();
+    void _apply_live_mask_binding();
+    void _apply_logic_mask_binding();
+    void _run_due_jade_population();
+    void _reset_camera();
+    void _clear_scratch_effects();
+    void _reset_pinch();
+    void _stop_scratch_loop();
+    void _update_minimum_size();
+    void _place_stone_layers();
+    void _flush_redraws();
+    bool _has_active_vfx() const;
+    static void _load_textures(std::vector<eng::Texture>& list, bool& loaded, const char* const* paths, size_t count);
+
+    // Overlay drawing (stone_view_overlay.cpp).
+    void _draw_overlay(eng::Canvas& target);
+    void _prewarm_scratch_vfx(eng::Canvas& target);
+    void _draw_empty_state(eng::Canvas& canvas, const eng::Rect2f& rect);
+    void _draw_brush_cursor(eng::Canvas& target, const eng::Rect2f& rect);
+    void _draw_shape_overlay(eng::Canvas& target, const eng::Rect2f& rect);
+    void _draw_blueprint_shape(eng::Canvas& target, const CraftShapeData& shape);
+    void _draw_shape_handles(eng::Canvas& target, const CraftShapeData& shape);
+    void _draw_handle(eng::Canvas& target, eng::Vec2f position, int handle);
+
+    // Children, made on first need and kept for the view's life.
+    eng::TextureRect* _render_rect = nullptr;
+    std::unique_ptr<StoneRenderCache> _render_cache;
+    StoneOperationOverlay* _overlay_layer = nullptr;
+    eng::RenderTarget* _mask_viewport = nullptr;
+    ScratchMaskPainter* _mask_painter = nullptr;
+    eng::RenderTarget* _field_viewport = nullptr;
+    eng::TextureRect* _field_rect = nullptr;
+    bool _field_clip_shader = false;  // the field clip shader exists (looked up once)
+    bool _field_clip_shader_checked = false;
+    eng::Node2D* _content_layer = nullptr;
+    bool _pending_jade_populate = false;
+    eng::Vec2f _last_populated_size;
+
+    // Gestures (scratch strokes, pan drags, pinches, mould drags).
+    bool _is_scratching = false;
+    bool _scratch_loop_active = false;
+    bool _scratch_cut_played = false;
+    bool _is_panning_view = false;
+    eng::Vec2f _pan_last_position;
+    std::vector<std::pair<int64_t, eng::Vec2f>> _active_touches;  // by touch index, first recorded first
+    bool _pinch_active = false;
+    double _pinch_start_distance = 1.0;
+    double _pinch_start_zoom = VIEW_ZOOM_DEFAULT;
+    eng::Vec2f _pinch_last_midpoint;
+    bool _is_dragging_shape = false;
+    int _craft_drag_mode = CRAFT_DRAG_NONE;
+
+    // Camera and sizing.
+    StoneViewCamera _camera;
+    float _preferred_min_height = DEFAULT_PREFERRED_MIN_HEIGHT;
+
+    // Effects.
+    std::vector<ScratchFloatText> _scratch_float_texts;
+    std::vector<ScratchDustBurst> _scratch_dust_bursts;
+    std::vector<ScratchChunkBurst> _scratch_chunk_bursts;
+    bool _scratch_vfx_prewarmed = false;
+    eng::Texture _initial_scratch_mask_texture;
+
+    // Mould drags.
+    eng::Vec2f _move_offset_uv;
+    double _scale_initial_distance = 1.0;
+    double _scale_initial_value = 1.0;
+    double _rotate_last_angle = 0.0;
+    int64_t _last_craft_eval_msec = 0;
+
+    // Stroke and effect clocks.
+    eng::Vec2f _last_scratch_uv{-1.0f, -1.0f};
+    int64_t _last_emit_msec = 0;
+    int64_t _last_particle_msec = 0;
+    int64_t _last_rise_text_msec = -SCRATCH_FLOAT_TEXT_COOLDOWN_MSEC;
+    int64_t _last_fall_text_msec = -SCRATCH_FLOAT_TEXT_COOLDOWN_MSEC;
+    int64_t _last_hold_stamp_msec = 0;
+    int64_t _hold_stamp_index = 0;
+
+    // Redraw coalescing: acted on once at the next frame step.
+    bool _view_redraw_dirty = false;
+    bool _overlay_redraw_dirty = false;
+};
+
+}  // namespace lm
