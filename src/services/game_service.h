@@ -112,7 +112,6 @@ public:
     // Renderers' day hooks, called in registration order. Not owned; remove before destroying.
     void add_day_asset_presentation(DayAssetPresentation* presentation);
     void remove_day_asset_presentation(DayAssetPresentation* presentation);
-    const std::vector<DayAssetPresentation*>& day_asset_presentations() const { return _presentations; }
 
     // ---- Run lifecycle -----------------------------------------------------------------------------
     // A new run with its first day prepared at once and saved. A seed below 0 means the default seed;

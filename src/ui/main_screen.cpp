@@ -14,6 +14,7 @@
 #include "services/sfx_service.h"
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/permanent_mode_config.h"
+#include "ui/common/stone_view_day_assets.h"
 #include "ui/game_script_probes.h"
 #include "ui/lobby/lobby_screen.h"
 #include "ui/plain_phase_screen.h"
@@ -25,6 +26,13 @@ namespace lm {
 namespace {
 
 GameService* game_service() { return eng::find_service<GameService>(); }
+
+// Lives for the process: a preparation already walking its list of hooks may still call it after the
+// screen that registered it is gone.
+StoneViewDayAssets& stone_day_assets() {
+    static StoneViewDayAssets assets;
+    return assets;
+}
 
 template <class T>
 T* alive(const eng::WeakRef<T>& ref) {
@@ -60,6 +68,7 @@ MainScreen::MainScreen(MainScreenOptions options)
 }
 
 MainScreen::~MainScreen() {
+    if (GameService* game = _day_assets_game.get()) game->remove_day_asset_presentation(&stone_day_assets());
     // The progress handler must not outlive the screen it writes to.
     if (_intro_progress_handler != 0) {
         if (GameService* game = game_service()) game->day_assets_progress_changed.disconnect(_intro_progress_handler);
@@ -119,6 +128,11 @@ void MainScreen::_ready() {
     set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     set_theme(PaperStyle::create_default_theme());
     set_process(true);
+    // The day's market, shop and warm-ups now include the stone pictures.
+    if (GameService* game = game_service()) {
+        game->add_day_asset_presentation(&stone_day_assets());
+        _day_assets_game = eng::WeakRef<GameService>(game);
+    }
     _maybe_start_first_tutorial_run();
     _route_now();
 }

@@ -354,7 +354,9 @@ private:
     bool _starting_tutorial_run = false;
     bool _save_next_auto_tutorial_run = false;
 
-    // Screen life.
+    // Screen life. The stone presentation's share of each day's preparation is registered while the
+    // screen lives (the game service it was given to).
+    eng::WeakRef<GameService> _day_assets_game;
     bool _events_connected = false;
     bool _started = false;
 };

@@ -7,7 +7,8 @@
 #include "services/event_bus.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
-#include "services/day_asset_presentation.h"
+#include "render/jade_spawner.h"
+#include "render/stone_texture_factory.h"
 #include "systems/runtime/stone_mask_library.h"
 #include "ui/main_screen.h"
 #include "ui/services/audio_sfx_service.h"
@@ -191,13 +192,10 @@ void MainScreen::_return_to_lobby() {
 }
 
 void MainScreen::_release_run_texture_caches() {
-    // The renderers release their thumbnail, jade and shell caches through their day hooks (an empty
-    // working set keeps nothing); the mask library last.
-    if (GameService* game = game_service()) {
-        const std::vector<DayAssetPresentation*> presentations = game->day_asset_presentations();
-        for (DayAssetPresentation* presentation : presentations) presentation->trim_caches_to_working_set({});
-    }
+    // Nothing kept: the views routing just built draw again from empty caches.
+    JadeSpawner::clear_runtime_texture_cache();
     StoneMaskLibrary::clear_runtime_caches();
+    StoneTextureFactory::clear_runtime_caches();
 }
 
 void MainScreen::_select_stone(int64_t index) {

@@ -12,7 +12,7 @@
 #include "platform/host_object_node.h"
 #include "platform/platform_service.h"
 #include "services/build_profile_switches.h"
-#include "services/day_asset_presentation.h"
+#include "render/jade_spawner.h"
 #include "support/platform/fake_ad_host.h"
 #include "support/platform/fake_platform_environment.h"
 #include "systems/runtime/field_config.h"
@@ -471,19 +471,16 @@ TEST_F(MainScreenTest, CollectorBidAcceptPaysAndDeclineInTheTutorialOpensTheSton
     EXPECT_FLOAT_EQ(part->sale_origin.y, 210.0f);
 }
 
-class RecordingPresentation : public lm::DayAssetPresentation {
-public:
-    void trim_caches_to_working_set(const std::vector<const lm::StoneData*>& stones) override {
-        trims.push_back(stones.size());
-    }
-    std::vector<size_t> trims;
-};
-
 TEST_F(MainScreenTest, RestartShowsTheIntroAgainAndReleasesTheTextureCachesAfterRouting) {
     start_run_into_view();
-    RecordingPresentation renderer;
-    game().add_day_asset_presentation(&renderer);
     auto* part = static_cast<RecordingPart*>(screen->add_part(std::make_unique<RecordingPart>()));
+    const auto fill_jade_cache = [this] {
+        for (const auto& stone : game().state.generated_stones) {
+            if (stone) lm::JadeSpawner::texture_for_path(lm::JadeSpawner::base_path_for_stone(*stone));
+        }
+        ASSERT_GT(lm::JadeSpawner::runtime_texture_cache_size_for_tests(), 0);
+    };
+    fill_jade_cache();
     screen->selection().selected_stone_index = 3;
     screen->_restart_run();
     EXPECT_EQ(screen->shown_screen(), "intro");
@@ -491,18 +488,16 @@ TEST_F(MainScreenTest, RestartShowsTheIntroAgainAndReleasesTheTextureCachesAfter
     EXPECT_EQ(screen->selection().selected_stone_index, 0);
     EXPECT_EQ(part->routes, 1);
     EXPECT_EQ(game().state.run_seed, 4242);  // the screen's seed for every run it starts
-    ASSERT_FALSE(renderer.trims.empty());
-    EXPECT_EQ(renderer.trims.back(), 0u);  // an empty working set: nothing kept
+    EXPECT_EQ(lm::JadeSpawner::runtime_texture_cache_size_for_tests(), 0);
     ASSERT_TRUE(frames_until_screen("run"));
 
-    renderer.trims.clear();
+    fill_jade_cache();
     screen->_return_to_lobby();
     frame();
     EXPECT_EQ(screen->shown_screen(), "lobby");
     EXPECT_TRUE(game().in_lobby);
     EXPECT_TRUE(saves().has_save());  // the run in progress stays saved
-    EXPECT_EQ(renderer.trims, (std::vector<size_t>{0}));
-    game().remove_day_asset_presentation(&renderer);
+    EXPECT_EQ(lm::JadeSpawner::runtime_texture_cache_size_for_tests(), 0);
 }
 
 TEST_F(MainScreenTest, ChoosingAnUnopenedStoneWhileCuttingGoesBackToScratching) {
@@ -529,6 +524,7 @@ TEST_F(MainScreenTest, ARunInProgressIsSavedOnTheWayOut) {
     // A change no event announced yet (a stroke in progress writes no run_changed).
     game().state.cash = 777;
     screen->save_run_before_exit();
+    ASSERT_TRUE(lm::LogicServices::before_exit());  // the exit's last step: every write is on disk
     lm::SaveService fresh;
     const auto snapshot = fresh.load_run_snapshot();
     ASSERT_FALSE(snapshot.empty());
