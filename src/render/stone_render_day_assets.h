@@ -1,0 +1,16 @@
+// The stone renderers' share of preparing a day, registered with GameService by whoever owns the
+// renderers (the main screen): trims the shell caches and the jade texture cache to the day's market and
+// owned stones (an empty list releases both whole) and warms the scratch edge tile.
+#pragma once
+
+#include "services/day_asset_presentation.h"
+
+namespace lm {
+
+class StoneRenderDayAssets : public DayAssetPresentation {
+public:
+    void trim_caches_to_working_set(const std::vector<const StoneData*>& stones) override;
+    eng::Task<> preload_scratch_edge_tile_async(int64_t frame_budget_msec, WarmupProgress progress) override;
+};
+
+}  // namespace lm

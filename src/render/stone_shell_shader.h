@@ -1,0 +1,32 @@
+// The stone shell pixel function: the rough skin drawn over the jade, opened where the scratch masks say,
+// with a 9 px rim that never opens, a rough lip along each window, an upper-left bevel on the rim and a
+// soft shadow outside the contour. Everything that depends only on the shell picture, its silhouette and
+// the rim (eroded alpha, rim band, shadow, gate) is worked out once per picture and size and kept, so a
+// scratch frame re-shades only its dirty rectangle with the paint and gate reads.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/ui/shader_registry.h"
+
+namespace lm {
+
+class StoneShellShader {
+public:
+    static constexpr const char* SHADER_ID = "scripts/systems/runtime/stone_shell";
+    // Kernel bounds, whatever a material says, so the declared radii hold.
+    static constexpr float MAX_MASK_TEXEL = 2.0f / 512.0f;
+    static constexpr float MAX_RIM_UV = 0.04f;
+    // Picture-only terms kept for this many (picture, silhouette, rim, size) combinations.
+    static constexpr size_t MAX_CACHED_TERMS = 12;
+
+    static eng::ShaderProgram program();
+    // Registers the program under SHADER_ID unless it is registered (the shell shader is part of the game,
+    // never a missing resource).
+    static void ensure_registered();
+
+    static size_t cached_terms_for_tests();
+    static void clear_cached_terms();
+};
+
+}  // namespace lm

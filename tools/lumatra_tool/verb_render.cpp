@@ -1,0 +1,174 @@
+// `render stone --seed N [--index I] [--scratch R] [--size WxH] --out F.png`: draws the stone the
+// generator makes for seed N and market slot I with the stone renderers, the fraction R (0..1) of its area
+// scratched open by a fixed pattern of brush strokes drawn from the seed, as the stone view shows it while
+// the player scratches (painted windows over the live gate) or, once it is fully open, through its opened
+// mask. Writes a PNG with a transparent background (512x384 by default) and prints a JSON summary.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "data/stone_data.h"
+#include "engine/core/file_system.h"
+#include "engine/core/json_reader.h"
+#include "engine/core/png_codec.h"
+#include "engine/core/random_stream.h"
+#include "engine/ui/render_target.h"
+#include "render/scratch_mask_painter.h"
+#include "render/stone_picture.h"
+#include "render/stone_texture_factory.h"
+#include "systems/runtime/stone_generator.h"
+#include "tool_verbs.h"
+
+namespace {
+
+constexpr const char* USAGE = "render stone --seed N [--index I] [--scratch R] [--size WxH] --out F.png";
+constexpr int MAX_STAMPS = 20000;
+
+int bad_args(const std::string& why) {
+    std::fprintf(stderr, "lumatra-tool render: %s\nusage: lumatra-tool %s\n", why.c_str(), USAGE);
+    return tool::EXIT_BAD_ARGS;
+}
+
+bool parse_size(const std::string& text, int64_t& w, int64_t& h) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    char* end = nullptr;
+    const long long a = std::strtoll(text.c_str(), &end, 10);
+    if (end != text.c_str() + x) return false;
+    const long long b = std::strtoll(text.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || x + 1 >= text.size()) return false;
+    if (a < 1 || b < 1 || a > eng::RenderTarget::MAX_SIDE || b > eng::RenderTarget::MAX_SIDE) return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+// Scratches the stone as a player would: a few windows, each grown by short strokes around its centre,
+// in turn, until the opened share reaches the target. Every stamp that opened something is painted.
+void scratch(lm::StoneData& stone, double target, lm::ScratchMaskPainter& painter) {
+    eng::RandomStream rng(stone.seed);
+    struct Window {
+        double u, v, radius;
+    };
+    std::vector<Window> windows;
+    const int64_t count = rng.next_int(3, 5);
+    for (int64_t i = 0; i < count; ++i) {
+        const double a = rng.next_real(0.0, 2.0 * std::numbers::pi);
+        const double d = std::sqrt(rng.next_u01());
+        windows.push_back({0.5 + 0.27 * d * std::cos(a), 0.5 + 0.22 * d * std::sin(a), rng.next_real(0.035, 0.065)});
+    }
+    int stamps = 0;
+    for (int pass = 0; stone.opened_ratio < target && stone.opened_ratio < 1.0 && stamps < MAX_STAMPS; ++pass) {
+        const Window& w = windows[static_cast<size_t>(pass) % windows.size()];
+        // Strokes start further out as the window grows.
+        const double reach = 0.01 + 0.006 * static_cast<double>(pass / static_cast<int>(windows.size()));
+        const double a = rng.next_real(0.0, 2.0 * std::numbers::pi);
+        double u = w.u + reach * std::cos(a);
+        double v = w.v + reach * 0.8 * std::sin(a);
+        const double heading = rng.next_real(0.0, 2.0 * std::numbers::pi);
+        const double spacing = std::max(0.002, 0.35 * w.radius);
+        const int64_t length = rng.next_int(4, 10);
+        for (int64_t k = 0; k < length && stone.opened_ratio < target && stone.opened_ratio < 1.0; ++k, ++stamps) {
+            const eng::Vec2f uv(static_cast<float>(u), static_cast<float>(v));
+            if (stone.stamp_scratch_detailed(uv, w.radius).changed) painter.queue_stamp(uv, w.radius);
+            const double bend = heading + 0.5 * std::sin(static_cast<double>(k) * 0.9 + static_cast<double>(pass));
+            u += spacing * std::cos(bend);
+            v += spacing * std::sin(bend);
+        }
+    }
+}
+
+int run_render(const std::vector<std::string>& args) {
+    if (args.empty() || args.front() != "stone") return bad_args("the only drawing is `stone`");
+    tool::ToolArgs options(std::vector<std::string>(args.begin() + 1, args.end()));
+    bool bad = false;
+    long long seed = 0;
+    long long index = 0;
+    const bool has_seed = options.take_int("--seed", seed, bad);
+    options.take_int("--index", index, bad);
+    if (bad) return bad_args("--seed and --index take whole numbers");
+    if (!has_seed) return bad_args("--seed is required");
+    std::string text;
+    double fraction = 0.0;
+    if (options.take_value("--scratch", text)) {
+        char* end = nullptr;
+        fraction = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(fraction) || fraction < 0.0 || fraction > 1.0)
+            return bad_args("--scratch takes a fraction from 0 to 1");
+    }
+    int64_t width = 512;
+    int64_t height = 384;
+    if (options.take_value("--size", text) && !parse_size(text, width, height))
+        return bad_args("--size takes WxH, each side 1 to 4096");
+    std::string out;
+    if (!options.take_value("--out", out) || out.empty()) return bad_args("--out names the PNG to write");
+    std::string unknown;
+    if (options.has_unknown_option(unknown)) return bad_args("unknown option " + unknown);
+    if (!options.rest().empty()) return bad_args("unexpected argument " + options.rest().front());
+
+    lm::StoneData stone = lm::StoneGenerator::generate_stone(seed, index);
+    if (!lm::StoneTextureFactory::variant_for_stone(&stone)) {
+        std::fprintf(stderr, "lumatra-tool render: no shell picture for variant %lld\n",
+                     static_cast<long long>(lm::StoneTextureFactory::variant_index_for_stone(&stone)));
+        return tool::EXIT_FAILED;
+    }
+    eng::RenderTarget mask("ScratchMask", 512, 384);
+    mask.set_clear_mode(eng::RenderTarget::ClearMode::NEVER);
+    auto* painter = mask.make_child<lm::ScratchMaskPainter>();
+    if (fraction >= 1.0) {
+        stone.force_open();
+    } else if (fraction > 0.0) {
+        scratch(stone, fraction, *painter);
+    }
+    lm::StonePicture::Masks masks;
+    const char* binding = "closed";
+    if (stone.opened_ratio >= 1.0) {
+        masks = lm::StonePicture::logic_binding(stone);
+        binding = "logic";
+    } else if (stone.opened_ratio > 0.0) {
+        mask.render_now();
+        masks = lm::StonePicture::live_binding(mask.texture());
+        binding = "live";
+    }
+    const eng::Image picture = lm::StonePicture::render(stone, masks, width, height);
+    const std::string path = eng::FileSystem::normalize(out);
+    if (!eng::PngCodec::write_file(path.empty() ? out : path, picture)) {
+        std::fprintf(stderr, "lumatra-tool render: cannot write %s\n", out.c_str());
+        return tool::EXIT_FAILED;
+    }
+    eng::Json summary = eng::Json::object();
+    summary["out"] = out;
+    summary["seed"] = static_cast<int64_t>(seed);
+    summary["index"] = static_cast<int64_t>(index);
+    summary["variant"] = lm::StoneTextureFactory::variant_index_for_stone(&stone);
+    summary["base_tier"] = stone.base_tier;
+    summary["color_profile"] = stone.resolved_color_profile_id();
+    eng::Json layers = eng::Json::array();
+    for (const lm::StoneLayerData& layer : stone.layers) {
+        const char* kind = layer.layout_type == lm::StoneLayerData::LayoutType::CRACK        ? "crack"
+                           : layer.layout_type == lm::StoneLayerData::LayoutType::COLOR_BAND ? "color_band"
+                           : layer.subtype == lm::StoneLayerData::SeedSubtype::BO           ? "bo"
+                           : layer.subtype == lm::StoneLayerData::SeedSubtype::DOU          ? "dou"
+                                                                                             : "nuo";
+        layers.push_back(kind);
+    }
+    summary["layers"] = layers;
+    summary["opened_ratio"] = stone.opened_ratio;
+    summary["binding"] = binding;
+    summary["width"] = width;
+    summary["height"] = height;
+    std::printf("%s\n", summary.dump().c_str());
+    return tool::EXIT_OK;
+}
+
+const tool::ToolVerbRegistration registration({
+    "render",
+    USAGE,
+    "draw a generated stone with the stone renderers to a PNG",
+    run_render,
+});
+
+}  // namespace
