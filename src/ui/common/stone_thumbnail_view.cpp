@@ -108,6 +108,8 @@ std::unique_ptr<eng::TextureRect> make_picture_rect(const char* name) {
 
 StoneThumbnailView::StoneThumbnailView() : eng::Control("StoneThumbnailView") {
     set_mouse_filter(eng::MouseFilter::IGNORE);
+    // The jade pixel functions ship with the game; a test may unregister one afterwards.
+    JadeShaders::ensure_installed();
 }
 
 StoneThumbnailView::~StoneThumbnailView() {
@@ -306,7 +308,8 @@ eng::Texture StoneThumbnailView::_shell_picture(int width, int height) {
     const eng::Texture& source = _render_cache->shell_variant;
     if (!source) return {};
     const eng::Color tint = StoneTextureFactory::outer_tint_for_stone(*_stone);
-    const bool closed = _shown_mask == empty_mask();
+    // Nothing opened looks like the closed shell, whatever mask is bound.
+    const bool closed = _shown_mask == empty_mask() || _stone->opened_pixel_count == 0;
     const std::string key = eng::Log::format(
         "%lld|%.4f,%.4f,%.4f|%s|%dx%d", static_cast<long long>(StoneTextureFactory::variant_index_for_stone(_stone.get())),
         tint.r, tint.g, tint.b,

@@ -18,6 +18,7 @@
 #include "engine/core/weak_ref.h"
 #include "engine/ui/control.h"
 #include "engine/ui/texture.h"
+#include "render/jade_shaders.h"
 
 namespace eng {
 class Node2D;
@@ -32,7 +33,7 @@ class StoneRenderCache;
 
 class StoneThumbnailView : public eng::Control {
 public:
-    static constexpr const char* FIELD_CLIP_SHADER_PATH = "scripts/systems/runtime/jade_field_clip";
+    static constexpr const char* FIELD_CLIP_SHADER_PATH = JadeShaders::FIELD_CLIP_SHADER_ID;
     static constexpr const char* STONE_CHANGED_SIGNAL = "stone_changed";
     static constexpr int FIELD_WIDTH = 512;
     static constexpr int FIELD_HEIGHT = 384;
