@@ -56,34 +56,27 @@ inline void over(float* rgb, float& alpha, const float* top, float top_alpha) {
 // Body clip
 
 struct MaskClip {
-    eng::TextureChannel body[4];
     eng::TextureChannel mask;
     bool has_mask = false;
-    Vec2f scale{1, 1};
-    Vec2f offset{0, 0};
+    Vec2f low{0, 0};   // the product's own rectangle in the canvas, UV
+    Vec2f high{1, 1};
 };
 
 void shade_mask_clip(const MaskClip& b, eng::ShaderRow& row) {
     const int n = row.count();
-    float* body[4];
-    for (int c = 0; c < 4; ++c) {
-        body[c] = row.buffer(c);
-        row.sample(b.body[c], body[c], b.offset, b.scale);
-    }
-    float* mask = row.buffer(4);
+    float* mask = row.buffer(0);
     if (b.has_mask) {
         row.sample(b.mask, mask);
     } else {
         std::fill(mask, mask + n, 1.0f);
     }
-    const float bv = row.v() * b.scale.y + b.offset.y;
-    const bool row_inside = bv >= 0.0f && bv <= 1.0f;
+    const float v = row.v();
+    const bool row_inside = v >= b.low.y && v <= b.high.y;
     const float* u = row.u();
     for (int i = 0; i < n; ++i) {
-        const float bu = u[i] * b.scale.x + b.offset.x;
-        const bool inside = row_inside && bu >= 0.0f && bu <= 1.0f;
-        for (int c = 0; c < 3; ++c) row.out(c)[i] = body[c][i];
-        row.out(3)[i] = inside ? body[3][i] * clamp01(mask[i]) : 0.0f;
+        const bool inside = row_inside && u[i] >= b.low.x && u[i] <= b.high.x;
+        for (int c = 0; c < 3; ++c) row.out(c)[i] = row.texel(c)[i];
+        row.out(3)[i] = inside ? row.texel(3)[i] * clamp01(mask[i]) : 0.0f;
     }
 }
 
@@ -205,15 +198,12 @@ eng::ShaderProgram JewelryShaders::mask_clip_program() {
     eng::ShaderProgram p;
     p.prepare = [](const eng::Material& m, eng::ShaderInputs& in) -> eng::RowFunction {
         auto b = std::make_shared<MaskClip>();
-        for (int c = 0; c < 4; ++c) b->body[c] = in.source_channel(c, TextureWrap::CLAMP);
         b->has_mask = !m.get_texture("mask_texture").is_null();
         if (b->has_mask) b->mask = in.channel("mask_texture", ChannelPlane::ALPHA, TextureWrap::CLIP);
         const Vec2f position = m.get_vec2("source_uv_position", Vec2f(0, 0));
         const Vec2f size = m.get_vec2("source_uv_size", Vec2f(1, 1));
-        const Vec2f pos(bounded(position.x, -1.0f, 1.0f, 0.0f), bounded(position.y, -1.0f, 1.0f, 0.0f));
-        const Vec2f sz(bounded(size.x, 1e-3f, 4.0f, 1.0f), bounded(size.y, 1e-3f, 4.0f, 1.0f));
-        b->scale = Vec2f(1.0f / sz.x, 1.0f / sz.y);
-        b->offset = Vec2f(-pos.x / sz.x, -pos.y / sz.y);
+        b->low = Vec2f(bounded(position.x, 0.0f, 1.0f, 0.0f), bounded(position.y, 0.0f, 1.0f, 0.0f));
+        b->high = Vec2f(b->low.x + bounded(size.x, 0.0f, 1.0f, 1.0f), b->low.y + bounded(size.y, 0.0f, 1.0f, 1.0f));
         return [b](eng::ShaderRow& row) { shade_mask_clip(*b, row); };
     };
     return p;

@@ -3,9 +3,9 @@
 // the piece with a rim line, a soft halo and a drop shadow around its silhouette. Every radius and loop
 // count is bounded and every colour clamped, whatever the configuration gives.
 //
-// Body clip (`mask_texture`, `source_uv_position`, `source_uv_size`): the shaded texture is the jade body;
-// the layer spans the bordered product canvas and the body fills the product's own rectangle in it. Out:
-// the body there, its alpha times the mask's alpha, nothing outside the rectangle.
+// Body clip (`mask_texture`, `source_uv_position`, `source_uv_size`): the shaded texture is the jade body,
+// baked to the bordered product canvas's aspect and spanning it, like the mask. Out: the body with its
+// alpha times the mask's, nothing outside the product's own rectangle (the border).
 // Base remap (`gradient_texture`, `strength`, `tint_mix`, `base_tint`): the slab's grey is a density d;
 // t = 0.5 + (d - 0.5) × strength. Without a gradient the colour is base_tint × (0.48 + 0.52 t), whitened
 // toward 1 where t passes 0.85; with one it is the gradient at t mixed toward that by tint_mix.

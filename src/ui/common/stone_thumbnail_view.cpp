@@ -288,8 +288,9 @@ void StoneThumbnailView::_update_pictures() {
     const eng::Rect2f rect = content_rect_for(size());
     const double scale = tree() ? tree()->content_scale() : 1.0;
     const double device_width = rect.size.x * scale;
-    // Three picture sizes cover every card: a small card never shades a big picture.
-    const int width = device_width <= 128.0 ? 128 : (device_width <= 256.0 ? 256 : FIELD_WIDTH);
+    // Pictures are shaded at the drawn size rounded up to 32 pixels of width (at most the stone picture's
+    // own), so each card size has one picture and a small card never shades a big one.
+    const int width = std::clamp(int(std::ceil(device_width / 32.0)) * 32, 32, FIELD_WIDTH);
     const int height = width * FIELD_HEIGHT / FIELD_WIDTH;
 
     _shell_shown = _shell_picture(width, height);
@@ -334,7 +335,7 @@ eng::Texture StoneThumbnailView::_field_picture(int width, int height) {
 
     eng::RenderTarget* target = _field_target.get();
     if (!target) {
-        auto made = std::make_unique<eng::RenderTarget>("JadeField", FIELD_WIDTH, FIELD_HEIGHT);
+        auto made = std::make_unique<eng::RenderTarget>("JadeField", width, height);
         made->set_transparent_background(true);
         made->set_clear_mode(eng::RenderTarget::ClearMode::ALWAYS);
         made->set_update_mode(eng::RenderTarget::UpdateMode::DISABLED);
@@ -343,7 +344,11 @@ eng::Texture StoneThumbnailView::_field_picture(int width, int height) {
         _field_target = eng::WeakRef<eng::RenderTarget>(target);
         _content = eng::WeakRef<eng::Node2D>(target->add(std::make_unique<eng::Node2D>("Content")));
     }
+    // The field is laid out in stone pixels and drawn at the picture's size, so a small card shades its
+    // jade sprites small.
+    target->set_size(width, height);
     eng::Node2D* content = _content.get();
+    content->set_uniform_scale(float(width) / FIELD_WIDTH);
     JadeSpawner::populate(_stone.get(), content, eng::Vec2f(float(FIELD_WIDTH), float(FIELD_HEIGHT)),
                           _render_cache->shell_variant, true);
     target->render_now();

@@ -206,6 +206,42 @@ TEST_F(JewelryThumbnailViewTest, StoneSliceBakeFramesTheMouldUprightAtTheTargets
     EXPECT_EQ(target->render_count(), 1);
 }
 
+// The stone-slice bake spans the bordered product canvas, so the jade under the piece is the jade under
+// the mould at nearly its own scale and never stretched: the shipped pictures frame what the bake frames.
+TEST_F(JewelryThumbnailViewTest, ShippedProductPicturesFrameWhatTheBakeFrames) {
+    for (const auto& bp : lm::CraftBlueprintLibrary::all_blueprints()) {
+        SCOPED_TRACE(bp->display_name);
+        auto* view = add_view<JewelryThumbnailView>(Vec2f(0, 0), Vec2f(120, 120));
+        auto item = std::make_shared<JewelryData>();
+        item->blueprint_id = bp->id;
+        view->set_jewelry(item);
+        const eng::Texture& bordered = view->display_product_texture();
+        ASSERT_FALSE(bordered.is_null());
+        // Local units across the bake target: its pixels over the pixels per local unit it is drawn at.
+        const Vec2f target = JewelryThumbnailView::stone_slice_target_size(double(bordered.width()) / bordered.height());
+        const double w2uv = lm::CraftBlueprintLibrary::world_to_uv();
+        const Rect2f grown = bp->transformed_local_bounds(Vec2f(0.5f, 0.5f), 1.0, 0.0, w2uv);
+        const double unit = w2uv * 512.0;
+        const double sx = grown.size.x * 512.0 / unit, sy = grown.size.y * 384.0 / unit;
+        const double per_unit = std::min(target.x / sx, target.y / sy) / 1.03;
+        const double target_w = target.x / per_unit, target_h = target.y / per_unit;
+        // Local units across the product's own pixels, measured on its mask against the collider's width.
+        const eng::Texture& mask = view->display_mask_texture();
+        int min_x = mask.width(), max_x = -1;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                if (mask.image()->get_pixel(x, y).a >= 128) {
+                    min_x = std::min(min_x, x);
+                    max_x = std::max(max_x, x);
+                }
+        const double mask_per_unit = (max_x - min_x + 1) / double(bp->local_bounds.size.x);
+        const double canvas_w = bordered.width() / mask_per_unit, canvas_h = bordered.height() / mask_per_unit;
+        EXPECT_NEAR(canvas_w / target_w, 1.05, 0.07);
+        EXPECT_NEAR(canvas_w / target_w, canvas_h / target_h, 0.02);
+        view->queue_free();
+    }
+}
+
 TEST_F(JewelryThumbnailViewTest, PieceWithoutAStoneDictionaryGetsTheSnapshotBake) {
     auto item = std::make_shared<JewelryData>(*piece(BANGLE));
     item->source_stone_dict = eng::Json::object();
@@ -363,6 +399,7 @@ TEST(JewelryShaders, BodyClipShowsTheBodyOnlyUnderTheMaskInsideTheProductsRectan
     for (int y = 8; y < 40; ++y)
         for (int x = 8; x < 24; ++x) mask.set_pixel(x, y, eng::Rgba8{255, 255, 255, 255});
     const eng::Texture body_tex = eng::Texture::create(std::make_shared<eng::Image>(body));
+    for (int y = 0; y < 48; ++y) mask.set_pixel(2, y, eng::Rgba8{255, 255, 255, 255});  // stray, in the border
     eng::Material clip(lm::JewelryShaders::MASK_CLIP_ID);
     clip.set_texture("mask_texture", eng::Texture::create(std::make_shared<eng::Image>(mask)));
     clip.set_vec2("source_uv_position", Vec2f(8.0f / 48, 8.0f / 48));
@@ -372,7 +409,7 @@ TEST(JewelryShaders, BodyClipShowsTheBodyOnlyUnderTheMaskInsideTheProductsRectan
     EXPECT_EQ(out->get_pixel(12, 20).a, 255);
     EXPECT_EQ(out->get_pixel(12, 20).g, 160);
     EXPECT_EQ(out->get_pixel(30, 20).a, 0);  // outside the mask
-    EXPECT_EQ(out->get_pixel(4, 4).a, 0);    // in the border
+    EXPECT_EQ(out->get_pixel(2, 20).a, 0);   // in the border
 }
 
 }  // namespace

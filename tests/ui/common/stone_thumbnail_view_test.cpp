@@ -172,8 +172,10 @@ TEST_F(StoneThumbnailViewTest, WithoutTheFieldClipShaderTheJadeIsDrawnUnclipped)
     auto s = stone(100, true);
     StoneThumbnailView* view = card(s, true);
     ASSERT_NE(view->field_rect()->texture().image(), nullptr);
-    // The unclipped field is the 512x384 render itself.
-    EXPECT_EQ(view->field_rect()->texture().width(), StoneThumbnailView::FIELD_WIDTH);
+    // The unclipped field is the render itself, at the card's picture size.
+    ASSERT_NE(view->field_target(), nullptr);
+    EXPECT_EQ(view->field_rect()->texture().image(), view->field_target()->texture().image());
+    EXPECT_EQ(view->field_rect()->texture().width(), 160);  // the 152-pixel picture of a 160 x 120 card
 }
 
 }  // namespace
