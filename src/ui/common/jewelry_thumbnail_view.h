@@ -82,6 +82,11 @@ public:
     static double calibrated_outline_width(double texture_long, double content_long);
     // Size of the stone-slice bake's render target for a product of this aspect (width / height).
     static eng::Vec2f stone_slice_target_size(double aspect);
+    // Scale of a layer sprite in the snapshot bake: from the largest value-point radius (local units) at
+    // canvas_per_unit canvas pixels per local unit over the sprite picture's shorter side, else from the
+    // snapshot's own scale; at least 0.15.
+    static double snapshot_sprite_scale(double largest_radius, double canvas_per_unit, double picture_shorter_side,
+                                        double snapshot_scale);
 
     // What the view shows, for screens and tests.
     eng::TextureRect* outline_layer() const { return _outline_layer; }

@@ -64,6 +64,15 @@ const std::string& clamped_entry(const std::vector<std::string>& list, int64_t i
 
 }  // namespace
 
+double JewelryThumbnailView::snapshot_sprite_scale(double largest_radius, double canvas_per_unit,
+                                                   double picture_shorter_side, double snapshot_scale) {
+    const double scale = largest_radius > 0.0
+                             ? largest_radius * 2.6 * canvas_per_unit / std::max(1.0, picture_shorter_side)
+                             : snapshot_scale * 0.9;
+    // A value from a broken save stays drawable.
+    return std::isfinite(scale) ? std::clamp(scale, 0.15, 64.0) : 0.15;
+}
+
 const eng::Texture& JewelryThumbnailView::_white_silhouette() {
     eng::Texture& slot = white_silhouette_slot();
     if (!slot) {
@@ -260,15 +269,14 @@ void JewelryThumbnailView::_bake_snapshot(const CraftBlueprintDef& blueprint) {
         const double cx = (x - g.position.x) / gw * canvas;
         const double cy = (double(g.position.y) + g.size.y - y) / gh * canvas;
         const double rho = largest_value_point_radius(snapshot.contains("value_points") ? snapshot["value_points"] : eng::Json());
-        const double shorter = std::max(1, std::min(texture.width(), texture.height()));
-        const double scale = rho > 0.0 ? std::max(0.15, rho * 2.6 * q / shorter)
-                                       : std::max(0.15, real_or(snapshot, "scale", 1.0) * 0.9);
+        const double scale = snapshot_sprite_scale(rho, q, std::min(texture.width(), texture.height()),
+                                                   real_or(snapshot, "scale", 1.0));
 
         auto sprite = std::make_unique<eng::Sprite2D>("Layer" + std::to_string(index++));
         sprite->set_texture(texture);
         sprite->set_position(eng::Vec2f(static_cast<float>(cx), static_cast<float>(cy)));
         sprite->set_rotation(static_cast<float>(real_or(snapshot, "rotation", 0.0)));
-        sprite->set_uniform_scale(static_cast<float>(std::clamp(scale, 0.0, 64.0)));
+        sprite->set_uniform_scale(static_cast<float>(scale));
         sprite->set_modulate(eng::Color(colour.r, colour.g, colour.b, alpha));
         sprite->set_z_index(z);
         content->add(std::move(sprite));

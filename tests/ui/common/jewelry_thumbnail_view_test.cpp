@@ -45,6 +45,12 @@ TEST(JewelryThumbnailGeometry, BorderWidthsTargetsFitsAndOutlineCalibration) {
     EXPECT_FLOAT_EQ(upright.position.x, 11.5f);
     EXPECT_FLOAT_EQ(upright.position.y, 22.75f);
 
+    // Snapshot sprites in widened bounds of 2 x 2 (128 canvas pixels per unit) over a 128-pixel picture.
+    EXPECT_NEAR(JewelryThumbnailView::snapshot_sprite_scale(0.2, 128, 128, 1.0), 0.52, 1e-9);
+    EXPECT_DOUBLE_EQ(JewelryThumbnailView::snapshot_sprite_scale(0.05, 128, 128, 1.0), 0.15);
+    EXPECT_DOUBLE_EQ(JewelryThumbnailView::snapshot_sprite_scale(0.0, 128, 128, 2.0), 1.8);
+    EXPECT_DOUBLE_EQ(JewelryThumbnailView::snapshot_sprite_scale(0.0, 128, 128, 0.1), 0.15);
+
     EXPECT_NEAR(JewelryThumbnailView::calibrated_outline_width(548, 100), 39.14, 0.01);
     EXPECT_DOUBLE_EQ(JewelryThumbnailView::calibrated_outline_width(548, 1000), 4.0);
     EXPECT_DOUBLE_EQ(JewelryThumbnailView::calibrated_outline_width(548, 10), 48.0);
