@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test check bench fuzz clean
+.PHONY: all deps configure build run test check bench fuzz l10n clean
 
 all: build
 
@@ -35,6 +35,12 @@ check: deps
 
 bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done
+
+# Brings localization/runtime_index.txt in step with the Chinese texts of src/ and config/: new texts
+# get a row with empty cells to write by hand, translated rows stay.
+l10n: configure
+	cmake --build $(BUILD_DIR) --target translation_index_maker
+	$(BUILD_DIR)/tools/translation_index_maker --update .
 
 # libFuzzer run of the stone pack readers (clang, ASan+UBSan), seeded from the committed corpus.
 # Warnings are the g++ build's job here, so clang-only ones do not stop the run.

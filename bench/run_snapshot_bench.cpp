@@ -2,9 +2,15 @@
 // slot and high-price extra at the top supplier level), half of its stones bought and scratched fully open
 // with default-brush strokes, and the shelf holding the pieces cut from them. The autosave writes this
 // after every change, so it must be written in 30 ms and stay under 8 MB. "json_bytes" is the text size.
+//
+// BM_AutosaveFrame is what the frame that autosaves pays on day 2 of such a run (six stones): building
+// the snapshot and handing it to the background writer, which makes its text and writes it off the
+// frame. It must stay under 4 ms; BM_AutosaveEveryFrame is the same with an autosave in every frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -53,13 +59,14 @@ lm::JewelryData cut_piece(const StoneData& stone, int64_t shape_id) {
     return piece;
 }
 
-std::unique_ptr<RunState> full_day() {
+std::unique_ptr<RunState> full_day(int64_t day = 1) {
     auto state = std::make_unique<RunState>();
     const eng::Json field = lm::FieldConfig::fields().front();
     state->reset(230521, field);
+    state->day = day;
     state->start_new_day();
     const auto tuning = lm::StoneValueConfig::current_tuning();
-    std::vector<StoneData> market = lm::StoneGenerator::generate_day_stones(1, 230521, tuning.get(), field,
+    std::vector<StoneData> market = lm::StoneGenerator::generate_day_stones(day, 230521, tuning.get(), field,
                                                                             TOP_SUPPLIER_LEVEL);
     for (size_t i = 0; i < market.size(); ++i) {
         auto stone = std::make_shared<StoneData>(std::move(market[i]));
@@ -129,6 +136,42 @@ void BM_RunSnapshotWrite(benchmark::State& bench) {
     add_counters(bench, *state, static_cast<size_t>(eng::FileSystem::file_length(SaveService::run_save_file())));
 }
 BENCHMARK(BM_RunSnapshotWrite)->Unit(benchmark::kMillisecond);
+
+// The autosave frame: the snapshot handed to the background writer. Between frames the writer finishes
+// (outside the timing), as it does between two autosaves of a player's actions.
+void BM_AutosaveFrame(benchmark::State& bench) {
+    BenchUserDir dir;
+    const auto state = full_day(2);
+    SaveService saves;
+    for (auto _ : bench) {
+        saves.queue_run_save(*state, 2, state->owned_stones.front().get(), 0, 1.0, true);
+        bench.PauseTiming();
+        if (!saves.flush_writes()) bench.SkipWithError("the run save could not be written");
+        bench.ResumeTiming();
+    }
+    add_counters(bench, *state, static_cast<size_t>(eng::FileSystem::file_length(SaveService::run_save_file())));
+    bench.counters["day"] = static_cast<double>(state->day);
+}
+BENCHMARK(BM_AutosaveFrame)->Unit(benchmark::kMillisecond);
+
+// An autosave in every frame of a 60 Hz game: the writer is often still writing the previous one (the
+// newest snapshot then replaces the queued one). Only the autosave is timed; the rest of the frame is
+// spent waiting.
+void BM_AutosaveEveryFrame(benchmark::State& bench) {
+    BenchUserDir dir;
+    const auto state = full_day(2);
+    SaveService saves;
+    for (auto _ : bench) {
+        const auto frame_start = std::chrono::steady_clock::now();
+        saves.queue_run_save(*state, 2, state->owned_stones.front().get(), 0, 1.0, true);
+        bench.PauseTiming();
+        std::this_thread::sleep_until(frame_start + std::chrono::microseconds(16667));
+        bench.ResumeTiming();
+    }
+    if (!saves.flush_writes()) bench.SkipWithError("the run save could not be written");
+    add_counters(bench, *state, static_cast<size_t>(eng::FileSystem::file_length(SaveService::run_save_file())));
+}
+BENCHMARK(BM_AutosaveEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 // The way back when the run is continued.
 void BM_RunSnapshotLoad(benchmark::State& bench) {

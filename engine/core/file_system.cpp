@@ -171,9 +171,11 @@ bool FileSystem::make_dirs(const std::string& dir) {
     return !ec;
 }
 
-bool FileSystem::remove_file(const std::string& path) {
+bool FileSystem::remove_file(const std::string& path, std::string* failure) {
     std::error_code ec;
-    return fs::remove(path, ec);
+    const bool removed = fs::remove(path, ec);
+    if (failure) *failure = ec ? ec.message() : (removed ? std::string() : std::string("no such file"));
+    return removed;
 }
 
 std::vector<std::string> FileSystem::list_dir(const std::string& dir) {
@@ -195,26 +197,41 @@ bool FileSystem::append_line(const std::string& path, const std::string& line) {
     return ok;
 }
 
-bool FileSystem::atomic_write(const std::string& path, const std::string& bytes) {
-    const std::string dir = parent_dir(path);
-    if (!make_dirs(dir)) {
-        Log::error(Log::format("[FileSystem] Cannot create folder %s", dir.c_str()));
+bool FileSystem::atomic_write(const std::string& path, const std::string& bytes, std::string* failure) {
+    // Says which step failed and why, in the log and to the caller.
+    const auto fail = [&](const std::string& why) {
+        Log::error("[FileSystem] " + why);
+        if (failure) *failure = why;
         return false;
-    }
+    };
+    const auto error_text = [](int error) {
+        char buffer[128];
+        return std::string(::strerror_r(error, buffer, sizeof(buffer)));  // strerror is not thread-safe
+    };
+    const std::string dir = parent_dir(path);
+    if (!make_dirs(dir)) return fail("Cannot create folder " + dir);
     const std::string tmp = path + ".tmp";
     const std::string bak = path + ".bak";
+    errno = 0;
     int fd = step_ok("open") ? ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
-    if (fd < 0) {
-        Log::error(Log::format("[FileSystem] Failed to open %s for write", tmp.c_str()));
-        return false;
-    }
-    bool ok = step_ok("write") && write_all(fd, bytes.data(), bytes.size());
-    ok = ok && step_ok("fsync") && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        Log::error(Log::format("[FileSystem] Failed to write %s", tmp.c_str()));
+    if (fd < 0) return fail("Failed to open " + tmp + " for write: " + error_text(errno ? errno : EIO));
+    const auto abandon = [&](const std::string& why) {
+        ::close(fd);
         ::unlink(tmp.c_str());
-        return false;
+        return fail(why);
+    };
+    errno = 0;
+    if (!step_ok("write") || !write_all(fd, bytes.data(), bytes.size())) {
+        return abandon("Failed to write " + tmp + ": " + error_text(errno ? errno : EIO));
+    }
+    errno = 0;
+    if (!step_ok("fsync") || ::fsync(fd) != 0) {
+        return abandon("Failed to sync " + tmp + ": " + error_text(errno ? errno : EIO));
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(tmp.c_str());
+        return fail("Failed to close " + tmp + ": " + error_text(error));
     }
     // Keep the previous good file as .bak (a hard link keeps <path> in place until the rename).
     std::error_code ec;
@@ -225,18 +242,19 @@ bool FileSystem::atomic_write(const std::string& path, const std::string& bytes)
             // Linking may be unsupported; fall back to a copy.
             fs::copy_file(path, bak, fs::copy_options::overwrite_existing, ec);
             if (ec || !step_ok("backup")) {
-                Log::error(Log::format("[FileSystem] Failed to keep backup %s", bak.c_str()));
                 ::unlink(tmp.c_str());
-                return false;
+                return fail("Failed to keep backup " + bak + ": " + (ec ? ec.message() : error_text(EIO)));
             }
         }
     }
+    errno = 0;
     if (!step_ok("rename") || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        Log::error(Log::format("[FileSystem] Failed to replace %s", path.c_str()));
+        const int error = errno ? errno : EIO;
         ::unlink(tmp.c_str());
-        return false;
+        return fail("Failed to replace " + path + ": " + error_text(error));
     }
     fsync_dir(dir);
+    if (failure) failure->clear();
     return true;
 }
 

@@ -32,15 +32,18 @@ public:
     static bool exists(const std::string& path);
     static bool is_directory(const std::string& path);
     static bool make_dirs(const std::string& dir);
-    static bool remove_file(const std::string& path);
+    // False when nothing was removed; `failure` (optional) then says why.
+    static bool remove_file(const std::string& path, std::string* failure = nullptr);
     static std::vector<std::string> list_dir(const std::string& dir);  // names, sorted
 
     // Appends one line (a newline is added) to a text file, creating it.
     static bool append_line(const std::string& path, const std::string& line);
 
     // Atomic replace: write <path>.tmp checking every write, fsync, keep the old file as <path>.bak,
-    // rename over <path>, fsync the folder. Answers false on any failure (the old file stays intact).
-    static bool atomic_write(const std::string& path, const std::string& bytes);
+    // rename over <path>, fsync the folder. Answers false on any failure (the old file stays intact),
+    // logging and putting in `failure` which step failed and why ("Failed to write <tmp>: No space
+    // left on device"). Safe to call from any thread for different paths.
+    static bool atomic_write(const std::string& path, const std::string& bytes, std::string* failure = nullptr);
 
     // Moves an unreadable file aside to <path>.corrupt (replacing an older .corrupt). Answers the new path.
     static std::string move_aside_corrupt(const std::string& path);

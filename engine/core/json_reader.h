@@ -4,6 +4,7 @@
 // back whole when too few remain. Booleans are not numbers and numbers are not booleans.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -11,14 +12,28 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_object_map.h"
+
 namespace eng {
 
-using Json = nlohmann::ordered_json;
+// Objects keep their members in file (insertion) order and are looked up through a hash index.
+using Json = nlohmann::basic_json<JsonObjectMap>;
 
 class JsonReader {
 public:
-    // Parses text without throwing; a parse failure answers a discarded value.
-    static Json parse(const std::string& text);
+    // Deeper documents than this are refused: far beyond any file or save the game writes, and low
+    // enough that every recursive walk of a parsed value (copies, comparisons) stays shallow.
+    static constexpr size_t MAX_DEPTH = 256;
+    // What a repeated key in one object does: the last one wins (configuration files), or the whole
+    // document is refused (saves, where a repeat can only come from editing).
+    enum class KeyRule { LAST_WINS, UNIQUE };
+
+    // Parses text without throwing and without recursing; text that does not parse, nests deeper than
+    // MAX_DEPTH or (with KeyRule::UNIQUE) repeats a key answers a discarded value, with the reason in
+    // `failure` when given.
+    static Json parse(const std::string& text, KeyRule keys = KeyRule::LAST_WINS, std::string* failure = nullptr);
+    // Compact JSON text, the same bytes nlohmann's dump(-1) gives (ill-formed UTF-8 replaced), written
+    // without recursion at any depth.
     static std::string dump_compact(const Json& value);
 
     // Loads a configuration file that must hold an object. A missing file answers an empty

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace eng {
@@ -15,9 +16,15 @@ bool& all_to_stderr() {
     static bool on = false;
     return on;
 }
+// Lines may come from the background save writer as well as the main thread.
+std::mutex& log_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 }  // namespace
 
 void Log::write(LogLevel level, const std::string& line) {
+    const std::lock_guard<std::mutex> lock(log_mutex());
     if (sink_slot()) {
         sink_slot()(level, line);
         return;
@@ -49,9 +56,13 @@ std::string Log::format(const char* fmt, ...) {
     return out;
 }
 
-void Log::set_all_to_stderr(bool on) { all_to_stderr() = on; }
+void Log::set_all_to_stderr(bool on) {
+    const std::lock_guard<std::mutex> lock(log_mutex());
+    all_to_stderr() = on;
+}
 
 Log::Sink Log::set_sink_for_tests(Sink sink) {
+    const std::lock_guard<std::mutex> lock(log_mutex());
     Sink old = sink_slot();
     sink_slot() = std::move(sink);
     return old;

@@ -1,5 +1,6 @@
 // Process-wide log: plain prints for progress, warnings for bad data, errors for failed resource work.
 // Lines carry their component in brackets ("[SaveService] ..."); callers format them with Log::format.
+// Safe to call from any thread; lines are written whole, one at a time.
 #pragma once
 
 #include <functional>

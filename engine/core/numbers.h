@@ -58,6 +58,26 @@ constexpr int64_t wrap_mul(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
 }
 
+// Saturating money arithmetic: a result beyond the int64 range stops at its limit instead of wrapping.
+constexpr int64_t sat_add(int64_t a, int64_t b) {
+    constexpr int64_t top = std::numeric_limits<int64_t>::max(), bottom = std::numeric_limits<int64_t>::min();
+    int64_t out = 0;
+    if (__builtin_add_overflow(a, b, &out)) return b > 0 ? top : bottom;
+    return out;
+}
+constexpr int64_t sat_sub(int64_t a, int64_t b) {
+    constexpr int64_t top = std::numeric_limits<int64_t>::max(), bottom = std::numeric_limits<int64_t>::min();
+    int64_t out = 0;
+    if (__builtin_sub_overflow(a, b, &out)) return b < 0 ? top : bottom;
+    return out;
+}
+constexpr int64_t sat_mul(int64_t a, int64_t b) {
+    constexpr int64_t top = std::numeric_limits<int64_t>::max(), bottom = std::numeric_limits<int64_t>::min();
+    int64_t out = 0;
+    if (__builtin_mul_overflow(a, b, &out)) return (a < 0) != (b < 0) ? bottom : top;
+    return out;
+}
+
 inline bool is_finite(double v) { return std::isfinite(v); }
 
 }  // namespace eng

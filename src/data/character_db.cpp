@@ -300,15 +300,21 @@ void load_roster() {
     load_personalities(r, member(*config, "personalities"));
     load_characters(r, member(*config, "characters"));
 
+    std::string read_from = config_path;
     if (eng::FileSystem::resource_exists(std::string(CharacterDb::AFFINITY_PACK_PATH))) {
-        const std::optional<Json> pack =
-            read_object(eng::FileSystem::resource_path(std::string(CharacterDb::AFFINITY_PACK_PATH)));
+        const std::string pack_path = eng::FileSystem::resource_path(std::string(CharacterDb::AFFINITY_PACK_PATH));
+        const std::optional<Json> pack = read_object(pack_path);
         if (!pack) {
             eng::Log::warning("[CharacterDb] malformed affinity pack");
         } else {
             load_personalities(r, member(*pack, "_personalities_to_add"));
             load_characters(r, member(*pack, "characters"));
+            read_from += " and " + pack_path;
         }
+    }
+    if (r.records.empty()) {
+        eng::Log::error("[CharacterDb] no usable character in " + read_from +
+                        ": each needs an id, a faction and a bin, and standing art unless it is a core character");
     }
     fill_empty_bins(r);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/numbers.h"
 #include "systems/runtime/economy_config.h"
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/item_config.h"
@@ -79,7 +80,7 @@ void RunState::_apply_base_item_levels() {
 void RunState::start_new_day() {
     rent_due = FieldConfig::rent_for_day(field, day);
     if (pending_next_day_cash_bonus > 0) {
-        cash += pending_next_day_cash_bonus;
+        cash = eng::sat_add(cash, pending_next_day_cash_bonus);
         pending_next_day_cash_bonus = 0;
     }
     for (auto& piece : pending_jewelry) display_jewelry.push_back(std::move(piece));
@@ -143,7 +144,10 @@ int64_t RunState::item_level(const std::string& item_id) const {
 
 int64_t RunState::item_used_today(const std::string& item_id) const { return count_of(item_daily_uses, item_id); }
 
-void RunState::mark_item_used(const std::string& item_id) { item_daily_uses[item_id] += 1; }
+void RunState::mark_item_used(const std::string& item_id) {
+    int64_t& uses = item_daily_uses[item_id];
+    uses = eng::sat_add(uses, 1);
+}
 
 int64_t RunState::rewarded_ad_used_today(const std::string& placement_id) const {
     return count_of(ad_daily_uses, placement_id);
@@ -154,8 +158,10 @@ int64_t RunState::rewarded_ad_used_this_run(const std::string& placement_id) con
 }
 
 void RunState::mark_rewarded_ad_used(const std::string& placement_id) {
-    ad_daily_uses[placement_id] += 1;
-    ad_run_uses[placement_id] += 1;
+    for (CountMap* uses : {&ad_daily_uses, &ad_run_uses}) {
+        int64_t& count = (*uses)[placement_id];
+        count = eng::sat_add(count, 1);
+    }
 }
 
 bool RunState::collector_entry_offer_seen(const StoneData* stone) const {

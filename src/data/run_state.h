@@ -24,6 +24,11 @@ public:
     using JewelryList = std::vector<std::shared_ptr<JewelryData>>;
     using CountMap = std::map<std::string, int64_t>;
 
+    // The most money a run can hold, and the most any price in it can be: far above what play reaches
+    // (a whole run earns millions at most), and small enough that a sum of a million such amounts
+    // stays inside int64. A run save holding more is refused as edited or damaged.
+    static constexpr int64_t MAX_MONEY = 1000000000000;  // 10^12
+
     // A day-1 record on no field with the configured starting cash, rent and seed.
     RunState();
     // A state owns its stones and pieces; it is never copied, so no list is shared with another run.

@@ -51,7 +51,7 @@ bool EconomyService::can_afford(const RunState* state, int64_t amount) const {
 
 bool EconomyService::spend(RunState* state, int64_t amount) {
     if (!state || amount < 0 || state->cash < amount) return false;
-    state->cash -= amount;
+    state->cash = eng::sat_sub(state->cash, amount);
     play_pay();
     if (EventBus* b = bus()) b->publish_cash_changed(state->cash);
     return true;
@@ -59,7 +59,7 @@ bool EconomyService::spend(RunState* state, int64_t amount) {
 
 void EconomyService::earn(RunState* state, int64_t amount) {
     if (!state || amount <= 0) return;
-    state->cash += amount;
+    state->cash = eng::sat_add(state->cash, amount);
     play_income();
     if (EventBus* b = bus()) b->publish_cash_changed(state->cash);
 }
@@ -90,7 +90,7 @@ bool EconomyService::spend_diamonds(int64_t amount, bool persist_immediately, bo
 
 void EconomyService::earn_diamonds(int64_t amount) {
     if (amount <= 0) return;
-    diamond_balance += amount;
+    diamond_balance = eng::sat_add(diamond_balance, amount);
     _persist_or_mark_diamonds_dirty(true);
     play_income();
     if (EventBus* b = bus()) b->publish_diamonds_changed(diamond_balance);
@@ -135,7 +135,7 @@ bool EconomyService::spend_permanent_gold(int64_t amount) {
 bool EconomyService::convert_diamonds_to_permanent_gold(int64_t diamonds, RunState* state) {
     if (!BuildSwitches::INFINITE_MODE_ENABLED || diamonds <= 0) return false;
     if (!spend_diamonds(diamonds)) return false;
-    const int64_t gold = eng::wrap_mul(diamonds, PermanentModeConfig::DIAMOND_TO_GOLD_RATE);
+    const int64_t gold = eng::sat_mul(diamonds, PermanentModeConfig::DIAMOND_TO_GOLD_RATE);
     if (state && PermanentModeConfig::is_permanent_field(state->field)) {
         earn(state, gold);
         if (SaveStore* store = saves()) {

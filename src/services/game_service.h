@@ -247,6 +247,8 @@ public:
     // Saves at once as a day begins: BUY, no selection, no bid, with the day state.
     void _save_run_at_day_start();
     void _on_run_changed_for_autosave();
+    // Tells the player once when the run saves written since the last look failed.
+    void _note_run_save_outcome(SaveStore& saves);
     void _flush_autosave_deferred();
     static Phase _phase_from_saved_value(int64_t value);
     std::shared_ptr<StoneData> _stone_from_saved_ref(const eng::Json& ref);

@@ -186,7 +186,7 @@ bool GameService::accept_collector_bid() {
     last_bid_price = 0;
     stone->sold = true;
     if (EconomyService* economy = _economy()) economy->earn(&state, bid);
-    state.cash_earned_today += bid;
+    state.cash_earned_today = eng::sat_add(state.cash_earned_today, bid);
     auto& owned = state.owned_stones;
     owned.erase(std::remove(owned.begin(), owned.end(), stone), owned.end());
 

@@ -38,7 +38,7 @@ CraftStatus GameService::selected_stone_craft_status(bool refresh_evaluations) {
 
     status.purchase_price = stone->purchase_price;
     status.raw_sell_price = eng::round_half_away(stone->current_value());
-    status.raw_vs_purchase = status.raw_sell_price - status.purchase_price;
+    status.raw_vs_purchase = eng::sat_sub(status.raw_sell_price, status.purchase_price);
     status.craft_vs_purchase = -status.purchase_price;
     status.craft_vs_raw_sell = -status.raw_sell_price;
     status.shape_count = static_cast<int64_t>(stone->craft_shapes.size());
@@ -70,11 +70,12 @@ CraftStatus GameService::selected_stone_craft_status(bool refresh_evaluations) {
         const auto blueprint = CraftBlueprintLibrary::get_blueprint(shape->blueprint_id);
         const double workmanship =
             blueprint ? blueprint->workmanship_coeff : GameConfig::workmanship_for_type(shape->blueprint_id);
-        status.total_price += JewelryData::price_for(shape->region_value, workmanship * extra, shape->crack_penalty);
+        status.total_price = eng::sat_add(
+            status.total_price, JewelryData::price_for(shape->region_value, workmanship * extra, shape->crack_penalty));
     }
     status.value_pending = pending;
-    status.craft_vs_purchase = status.total_price - status.purchase_price;
-    status.craft_vs_raw_sell = status.total_price - status.raw_sell_price;
+    status.craft_vs_purchase = eng::sat_sub(status.total_price, status.purchase_price);
+    status.craft_vs_raw_sell = eng::sat_sub(status.total_price, status.raw_sell_price);
 
     const char* refresh_text = refresh_evaluations ? "true" : "false";
     if (status.valid_count < status.shape_count) {

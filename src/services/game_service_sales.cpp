@@ -118,7 +118,7 @@ bool GameService::accept_customer_offer() {
     state.display_jewelry.erase(state.display_jewelry.begin() + static_cast<std::ptrdiff_t>(index));
     _consume_customer_visit();
     if (EconomyService* economy = _economy()) economy->earn(&state, offer);
-    state.cash_earned_today += offer;
+    state.cash_earned_today = eng::sat_add(state.cash_earned_today, offer);
 
     const std::string affinity = _record_pc_character_trade(customer);
     _toast(eng::Log::format("卖出 %s，进账 %lld", piece ? piece->jewelry_name.c_str() : "", as_ll(offer)) +
@@ -170,13 +170,13 @@ int64_t GameService::sell_available_jewelry() {
     const int64_t count = std::min<int64_t>(slots, static_cast<int64_t>(state.display_jewelry.size()));
     int64_t sum = 0;
     for (int64_t i = 0; i < count; ++i) {
-        if (const auto& piece = state.display_jewelry[static_cast<size_t>(i)]) sum += piece->sell_price;
+        if (const auto& piece = state.display_jewelry[static_cast<size_t>(i)]) sum = eng::sat_add(sum, piece->sell_price);
     }
     state.display_jewelry.erase(state.display_jewelry.begin(),
                                 state.display_jewelry.begin() + static_cast<std::ptrdiff_t>(count));
     state._reset_current_customer();
     if (EconomyService* economy = _economy()) economy->earn(&state, sum);
-    state.cash_earned_today += sum;
+    state.cash_earned_today = eng::sat_add(state.cash_earned_today, sum);
     _toast(eng::Log::format("卖出 %lld 件，进账 %lld", as_ll(count), as_ll(sum)));
     if (SfxService* sfx = _sfx()) sfx->play_open_store();
     if (EventBus* bus = _bus()) bus->publish_run_changed();

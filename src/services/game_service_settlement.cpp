@@ -57,7 +57,7 @@ bool GameService::buy_shop_item(int64_t index) {
 }
 
 int64_t GameService::shop_cash_refresh_cost() const {
-    return eng::wrap_mul(state.item_used_today(SHOP_CASH_REFRESH_USE_KEY), SHOP_CASH_REFRESH_COST_STEP);
+    return eng::sat_mul(state.item_used_today(SHOP_CASH_REFRESH_USE_KEY), SHOP_CASH_REFRESH_COST_STEP);
 }
 
 bool GameService::cash_refresh_shop() {
@@ -162,9 +162,9 @@ void GameService::forfeit_run() {
 
     int64_t stock = 0;
     for (const auto& piece : state.display_jewelry) {
-        if (piece) stock += eng::round_half_away(static_cast<double>(piece->sell_price) * 0.5);
+        if (piece) stock = eng::sat_add(stock, eng::round_half_away(static_cast<double>(piece->sell_price) * 0.5));
     }
-    state.cash = eng::round_half_away(static_cast<double>(state.cash) * 0.5) + stock;
+    state.cash = eng::sat_add(eng::round_half_away(static_cast<double>(state.cash) * 0.5), stock);
     state.display_jewelry.clear();
     state.is_finished = false;
     state.final_score = EconomyConfig::final_score(state.cash, state.field);

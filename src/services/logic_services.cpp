@@ -27,8 +27,10 @@ bool LogicServices::install(bool save_files) {
     return true;
 }
 
-void LogicServices::before_exit() {
+bool LogicServices::before_exit() {
     if (GameService* game = eng::find_service<GameService>()) game->flush_pending_autosave();
+    SaveService* saves = eng::find_service<SaveService>();
+    return !saves || saves->flush_writes();
 }
 
 }  // namespace lm

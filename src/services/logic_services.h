@@ -14,8 +14,9 @@ public:
     // the player's saves) nothing is read from or written to the user data folder.
     static bool install(bool save_files = true);
     // Writes what must not be lost when the process ends now: the autosave still waiting for the end of
-    // the frame. Call it once the last frame has run.
-    static void before_exit();
+    // the frame, and every run save the background writer still holds. Call it once the last frame has
+    // run. False when a run save could not be written since the last call (the log says which and why).
+    static bool before_exit();
 };
 
 }  // namespace lm

@@ -2,8 +2,10 @@
 // run snapshot from which a run is continued, and the meta save with everything that outlives a run
 // (settings, diamonds, tutorial and reward flags, scores, endless-mode and sign-in state, affinity and
 // collection). Every write replaces the file atomically and keeps the previous one as <name>.bak; a file
-// that does not parse is moved aside to <name>.corrupt and its .bak is used when that parses, so nothing
-// the player earned is lost to a crash or a broken file. Registered as "SaveService".
+// that cannot be used (it does not parse, nests too deep, repeats a key, or holds numbers no run can
+// reach) is moved aside to <name>.corrupt and its .bak is used when that is sound, so nothing the player
+// earned is lost to a crash or a broken file. Autosaves are written by one background writer, which
+// every read and delete of the run saves waits for. Registered as "SaveService".
 //
 // Sections of the implementation:
 //   save_service.cpp            file reading and writing shared by the three saves, value conversions
@@ -21,6 +23,7 @@
 #include "data/build_switches.h"
 #include "data/run_state.h"
 #include "data/stone_data.h"
+#include "engine/core/background_json_writer.h"
 #include "engine/core/json_reader.h"
 #include "services/save_store.h"
 
@@ -64,6 +67,8 @@ public:
     };
 
     SaveService();
+    // Writes what is still queued and ends the writer.
+    ~SaveService() override;
 
     // Full paths of the three files in the user data folder.
     static std::string run_save_file();
@@ -89,6 +94,17 @@ public:
     bool save_run_state(const RunState& state, int64_t phase = -1, const StoneData* selected = nullptr,
                         int64_t last_bid_price = 0, double last_bid_multiplier = 1.0,
                         bool include_day_state = true) override;
+    // Hands the snapshot to the background writer: the frame pays for building it, not for its text or
+    // the disk. Reads and deletes of the run saves wait for it; its outcome is logged when known and
+    // answered by take_run_save_outcome and flush_writes.
+    void queue_run_save(const RunState& state, int64_t phase, const StoneData* selected, int64_t last_bid_price,
+                        double last_bid_multiplier, bool include_day_state) override;
+    RunSaveOutcome take_run_save_outcome() override;
+    // Waits until every queued run save is written; false when a run save (queued or written at once)
+    // failed since the last flush.
+    bool flush_writes();
+    // Waits until the background writer is idle and logs the writes that failed.
+    void wait_for_writes();
     LoadedRunSnapshot load_run_snapshot(bool permanent_mode = false);
     std::unique_ptr<RunState> load_run_state();
     std::unique_ptr<RunState> load_permanent_run_state();
@@ -219,24 +235,37 @@ public:
     }
 
     // ---- Shared steps ------------------------------------------------------------------------------
-    // Reads a save file's object. A missing file answers an empty object; one that does not parse is
-    // moved aside to .corrupt with a warning and its .bak is taken (and put back in place) when that parses.
-    static eng::Json _read_save_object(const std::string& path);
+    // Why a save's object cannot be used although it parses (numbers no run can reach); "" when it can.
+    using ContentCheck = std::string (*)(const eng::Json& data);
+    // Reads a save file's object. A missing file answers an empty object, unless its .bak is there (only
+    // a restore cut short leaves that): then the backup is read and put in place. A file that cannot be
+    // used (not a file, too large, unreadable, not JSON, nested too deep, a repeated key, not an object,
+    // or refused by `check`) is moved aside to .corrupt with a warning saying why, and its .bak is taken
+    // (and put back in place) when that can be used.
+    static eng::Json _read_save_object(const std::string& path, ContentCheck check = nullptr);
     // Atomic replace keeping .bak; logs the save's failure line and answers false when it fails.
     static bool _write_save_file(const std::string& path, const std::string& text);
-    // Removes a save with its backup and any leftover temporary file; a missing file does nothing.
-    static void _delete_save_file(const std::string& path);
+    // Removes a save's backup first, then the save and any leftover temporary file, so a delete cut
+    // short never leaves a backup alone; a missing file does nothing. False (with an error line) when a
+    // file stays.
+    static bool _delete_save_file(const std::string& path);
+    // Numbers a run snapshot cannot hold when play made it: money or prices below 0 or above
+    // RunState::MAX_MONEY, a day outside 1 to the field's day count, a day count above the configured
+    // one. "" for a sound snapshot.
+    static std::string _run_snapshot_problem(const eng::Json& data);
 
     // Value conversions of the save readers: the ordinary truth test for flags, whole numbers cut toward
     // zero, text as text. An absent key gives the fallback.
     static bool _truthy(const eng::Json& value);
     static bool _flag(const eng::Json& obj, const std::string& key, bool fallback);
     static int64_t _whole(const eng::Json& obj, const std::string& key, int64_t fallback);
+    static int64_t _whole_value(const eng::Json& value, int64_t fallback);
     static std::string _text(const eng::Json& obj, const std::string& key, const std::string& fallback);
 
 private:
     // Run side.
     std::string _save_path_for_state(const RunState& state) const;
+    void _collect_write_outcomes();
     eng::Json _read_raw_for_mode(bool permanent_mode);
     bool _data_matches_mode(const eng::Json& data, bool permanent_mode) const;
     static eng::Json _saved_field_from_data(const eng::Json& data);
@@ -251,6 +280,8 @@ private:
     void _ensure_meta_loaded();
     bool _save_meta();
     eng::Json _meta_dict(const std::string& key);  // a copy; empty when absent or not an object
+    // The same, read in place; valid until the cache changes.
+    const eng::Json& _meta_section(const std::string& key);
     bool _write_setting_bool(const std::string& key, bool value);
     bool _setting_flag(const std::string& key, bool fallback);
     bool _meta_flag(const std::string& key, bool fallback = false);
@@ -265,6 +296,9 @@ private:
 
     eng::Json _meta = eng::Json::object();
     bool _meta_loaded = false;
+    eng::BackgroundJsonWriter _writer;
+    RunSaveOutcome _latest_outcome = RunSaveOutcome::NONE;
+    bool _failed_since_flush = false;
     bool _infinite_mode_on = INFINITE_MODE_ENABLED;
     bool _daily_login_on = DAILY_LOGIN_ENABLED;
     bool _milestone_rewards_on = PERMANENT_MILESTONE_REWARDS_ENABLED;

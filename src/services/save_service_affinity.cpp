@@ -25,7 +25,7 @@ int64_t clamp_points(int64_t points) { return eng::clampi(points, 0, PcMetaConfi
 int64_t SaveService::pc_affinity_points(const std::string& character_id) {
     const std::string id = RuleFile::trim(character_id);
     if (id.empty()) return 0;
-    return clamp_points(_whole(_meta_dict(AFFINITY), id, 0));
+    return clamp_points(_whole(_meta_section(AFFINITY), id, 0));
 }
 
 int64_t SaveService::pc_affinity_tier(const std::string& character_id) {

@@ -24,6 +24,11 @@ bool SaveService::_save_meta() {
     return _write_save_file(meta_save_file(), snapshot_text(_meta));
 }
 
+const Json& SaveService::_meta_section(const std::string& key) {
+    _ensure_meta_loaded();
+    return eng::JsonReader::section(_meta, key);
+}
+
 Json SaveService::_meta_dict(const std::string& key) {
     _ensure_meta_loaded();
     auto it = _meta.find(key);
@@ -49,7 +54,7 @@ void SaveService::_set_meta_and_save(const std::string& key, Json value) {
 
 // ---- Settings ---------------------------------------------------------------------------------------
 
-bool SaveService::_setting_flag(const std::string& key, bool fallback) { return _flag(_meta_dict(SETTINGS), key, fallback); }
+bool SaveService::_setting_flag(const std::string& key, bool fallback) { return _flag(_meta_section(SETTINGS), key, fallback); }
 
 bool SaveService::_write_setting_bool(const std::string& key, bool value) {
     Json settings = _meta_dict(SETTINGS);
@@ -69,7 +74,7 @@ bool SaveService::set_borderless_window_enabled(bool value) {
     return _write_setting_bool("borderless_window_enabled", value);
 }
 
-std::string SaveService::get_language_preference() { return _text(_meta_dict(SETTINGS), "language", "auto"); }
+std::string SaveService::get_language_preference() { return _text(_meta_section(SETTINGS), "language", "auto"); }
 
 bool SaveService::set_language_preference(const std::string& value) {
     Json settings = _meta_dict(SETTINGS);

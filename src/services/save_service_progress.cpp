@@ -79,17 +79,12 @@ std::string date_key(int64_t y, int64_t m, int64_t d) {
                             static_cast<long long>(d));
 }
 
-int64_t saturating_add(int64_t a, int64_t b) {
-    if (b > 0 && a > std::numeric_limits<int64_t>::max() - b) return std::numeric_limits<int64_t>::max();
-    return a + b;
-}
-
 }  // namespace
 
 // ---- Map helpers ------------------------------------------------------------------------------------
 
 bool SaveService::_map_flag(const std::string& map_key, const std::string& id) {
-    const Json map = _meta_dict(map_key);
+    const Json& map = _meta_section(map_key);
     auto it = map.find(id);
     return it != map.end() && _truthy(*it);
 }
@@ -103,7 +98,7 @@ bool SaveService::_mark_in_map(const std::string& map_key, const std::string& id
 
 int64_t SaveService::_map_true_count(const std::string& map_key) {
     int64_t count = 0;
-    for (const auto& entry : _meta_dict(map_key)) count += _truthy(entry) ? 1 : 0;
+    for (const auto& entry : _meta_section(map_key)) count += _truthy(entry) ? 1 : 0;
     return count;
 }
 
@@ -142,7 +137,7 @@ bool SaveService::has_claimed_one_time_reward(const std::string& reward_id) {
 std::string SaveService::one_time_reward_claim_source(const std::string& reward_id) {
     const std::string id = trimmed(reward_id);
     if (id.empty()) return "";
-    return trimmed(_text(_meta_dict(REWARD_SOURCES), id, ""));
+    return trimmed(_text(_meta_section(REWARD_SOURCES), id, ""));
 }
 
 void SaveService::mark_one_time_reward_claimed(const std::string& reward_id) {
@@ -167,7 +162,7 @@ void SaveService::mark_one_time_reward_claimed_with_source(const std::string& re
 
 int64_t SaveService::_field_score(const std::string& map_key, const std::string& field_id) {
     if (field_id.empty()) return 0;
-    return std::max<int64_t>(0, _whole(_meta_dict(map_key), field_id, 0));
+    return std::max<int64_t>(0, _whole(_meta_section(map_key), field_id, 0));
 }
 
 bool SaveService::_record_field_score_if_higher(const std::string& map_key, const std::string& field_id,
@@ -328,7 +323,7 @@ void SaveService::write_permanent_gold(int64_t amount) {
 
 void SaveService::earn_permanent_gold(int64_t amount) {
     if (amount <= 0) return;
-    write_permanent_gold(saturating_add(permanent_gold_balance(), amount));
+    write_permanent_gold(eng::sat_add(permanent_gold_balance(), amount));
 }
 
 bool SaveService::spend_permanent_gold(int64_t amount) {
@@ -373,7 +368,7 @@ std::vector<int64_t> SaveService::permanent_claimable_milestones() {
     std::vector<int64_t> out;
     if (!_milestone_rewards_on) return out;
     const int64_t reached = PermanentModeConfig::milestone_index_for_day(permanent_highest_day());
-    const Json claimed = _meta_dict(PERMANENT_MILESTONES);
+    const Json& claimed = _meta_section(PERMANENT_MILESTONES);
     for (int64_t index = 1; index <= reached; ++index) {
         if (!_flag(claimed, std::to_string(index), false)) out.push_back(index);
     }
@@ -439,7 +434,7 @@ bool SaveService::has_broken_daily_login_streak() {
 int64_t SaveService::next_daily_login_streak() {
     if (!_daily_login_on) return 0;
     if (has_claimed_daily_login_today()) return daily_login_streak_count();
-    if (has_claimed_daily_login_yesterday()) return saturating_add(daily_login_streak_count(), 1);
+    if (has_claimed_daily_login_yesterday()) return eng::sat_add(daily_login_streak_count(), 1);
     return 1;
 }
 
@@ -452,7 +447,7 @@ int64_t SaveService::mark_daily_login_claimed() {
 
 void SaveService::mark_daily_login_claimed_with_streak(int64_t streak_count, int64_t day_count) {
     if (!_daily_login_on) return;
-    const int64_t position = eng::posmod(saturating_add(daily_login_day_index(), 1), std::max<int64_t>(1, day_count));
+    const int64_t position = eng::posmod(eng::sat_add(daily_login_day_index(), 1), std::max<int64_t>(1, day_count));
     const int64_t streak = std::max<int64_t>(1, streak_count);
     _meta[LOGIN_DATE] = today_key();
     _meta[LOGIN_STREAK_OLD] = streak;

@@ -1,7 +1,9 @@
 // The run saves: writing the run snapshot, judging whether a file holds a usable run of a mode, rebuilding
 // the run state from it, and deleting. Every query reads the file anew.
 #include <algorithm>
+#include <limits>
 
+#include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "services/save_service.h"
 #include "systems/runtime/field_config.h"
@@ -53,7 +55,7 @@ RunState::CountMap count_map_from(const Json& data, const char* key) {
     auto it = data.find(key);
     if (it == data.end() || !it->is_object()) return out;
     for (auto entry = it->begin(); entry != it->end(); ++entry) {
-        out[entry.key()] = SaveService::_whole(*it, entry.key(), 0);
+        out[entry.key()] = SaveService::_whole_value(entry.value(), 0);
     }
     return out;
 }
@@ -164,8 +166,93 @@ Json SaveService::run_snapshot(const RunState& state, int64_t phase, const Stone
 bool SaveService::save_run_state(const RunState& state, int64_t phase, const StoneData* selected,
                                  int64_t last_bid_price, double last_bid_multiplier, bool include_day_state) {
     if (PermanentModeConfig::is_permanent_field(state.field) && !_infinite_mode_on) return true;
+    const std::string path = _save_path_for_state(state);
+    // An older snapshot still queued must not land after this one.
+    _writer.cancel(path);
+    wait_for_writes();
     const Json snapshot = run_snapshot(state, phase, selected, last_bid_price, last_bid_multiplier, include_day_state);
-    return _write_save_file(_save_path_for_state(state), snapshot_text(snapshot));
+    if (_write_save_file(path, snapshot_text(snapshot))) return true;
+    _failed_since_flush = true;
+    return false;
+}
+
+void SaveService::queue_run_save(const RunState& state, int64_t phase, const StoneData* selected,
+                                 int64_t last_bid_price, double last_bid_multiplier, bool include_day_state) {
+    _collect_write_outcomes();
+    if (PermanentModeConfig::is_permanent_field(state.field) && !_infinite_mode_on) return;
+    _writer.submit(_save_path_for_state(state),
+                   run_snapshot(state, phase, selected, last_bid_price, last_bid_multiplier, include_day_state));
+}
+
+// ---- Judging a saved snapshot -----------------------------------------------------------------------
+
+namespace {
+
+// Why the number under `key` lies outside lo..hi, or "" when it is inside or is no number (a reader
+// takes its default for that).
+std::string out_of_range(const Json& obj, const char* key, const std::string& where, double lo, double hi) {
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_number()) return "";
+    const double value = it->get<double>();
+    if (value >= lo && value <= hi) return "";
+    return eng::Log::format("%s%s %s lies outside %.0f..%.0f", where.c_str(), key, it->dump().c_str(), lo, hi);
+}
+
+// The first entry of a list of records whose money field lies outside lo..RunState::MAX_MONEY.
+std::string list_out_of_range(const Json& data, const char* list_key, std::initializer_list<const char*> keys,
+                              double lo) {
+    auto list = data.find(list_key);
+    if (list == data.end() || !list->is_array()) return "";
+    const double money = static_cast<double>(RunState::MAX_MONEY);
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Json& entry = (*list)[i];
+        if (!entry.is_object()) continue;
+        const std::string where = eng::Log::format("%s[%zu].", list_key, i);
+        for (const char* key : keys)
+            if (std::string problem = out_of_range(entry, key, where, lo, money); !problem.empty()) return problem;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string SaveService::_run_snapshot_problem(const Json& d) {
+    const double money = static_cast<double>(RunState::MAX_MONEY);
+    for (const char* key : {"cash", "rent_due", "final_score", "reward_diamonds", "pending_next_day_cash_bonus",
+                            "cash_earned_today", "current_customer_offer", "last_bid_price"}) {
+        if (std::string problem = out_of_range(d, key, "", 0.0, money); !problem.empty()) return problem;
+    }
+    for (const char* list : {"generated_stones", "owned_stones"}) {
+        if (std::string problem = list_out_of_range(d, list, {"purchase_price", "true_value"}, 0.0); !problem.empty()) {
+            return problem;
+        }
+    }
+    // Piece and shop prices are raised to their floor as they are read; only their top is judged here.
+    const double no_floor = -std::numeric_limits<double>::infinity();
+    for (const char* list : {"display_jewelry", "pending_jewelry"}) {
+        if (std::string problem = list_out_of_range(d, list, {"sell_price", "region_value"}, no_floor);
+            !problem.empty()) {
+            return problem;
+        }
+    }
+    if (std::string problem = list_out_of_range(d, "shop_items", {"base_price"}, no_floor); !problem.empty()) {
+        return problem;
+    }
+
+    // The run's day count is that of its saved field merged over the configured one: it may not exceed
+    // what the configuration gives the field, and the day lies within it.
+    const Json field = _saved_field_from_data(d);
+    int64_t most_days = FieldConfig::MAX_DAYS_LIMIT;
+    if (!PermanentModeConfig::is_permanent_field(field)) {
+        const Json configured = FieldConfig::field_by_id(RuleFile::value_text(field, "id"));
+        if (!configured.empty()) most_days = FieldConfig::max_days(configured);
+    }
+    const Json& economy = JsonReader::section(field, "economy");
+    if (std::string problem = out_of_range(economy, "max_days", "field economy ", 1.0, static_cast<double>(most_days));
+        !problem.empty()) {
+        return problem;
+    }
+    return out_of_range(d, "day", "", 1.0, static_cast<double>(FieldConfig::max_days(field)));
 }
 
 // ---- Finding a usable save --------------------------------------------------------------------------
@@ -202,10 +289,11 @@ bool SaveService::_data_matches_mode(const Json& data, bool permanent_mode) cons
 }
 
 Json SaveService::_read_raw_for_mode(bool permanent_mode) {
-    Json own = _read_save_object(permanent_mode ? permanent_save_file() : run_save_file());
+    wait_for_writes();
+    Json own = _read_save_object(permanent_mode ? permanent_save_file() : run_save_file(), _run_snapshot_problem);
     if (_data_matches_mode(own, permanent_mode)) return own;
     if (permanent_mode) {
-        Json run = _read_save_object(run_save_file());
+        Json run = _read_save_object(run_save_file(), _run_snapshot_problem);
         if (_data_matches_mode(run, true)) return run;
     }
     return Json::object();
@@ -230,11 +318,17 @@ int64_t SaveService::permanent_saved_day() { return _whole(_read_raw_for_mode(tr
 
 // ---- Deleting ---------------------------------------------------------------------------------------
 
-void SaveService::delete_save() { _delete_save_file(run_save_file()); }
+void SaveService::delete_save() {
+    _writer.cancel(run_save_file());
+    wait_for_writes();
+    _delete_save_file(run_save_file());
+}
 
 void SaveService::delete_permanent_save() {
+    _writer.cancel(permanent_save_file());
+    wait_for_writes();
     _delete_save_file(permanent_save_file());
-    if (_data_matches_mode(_read_save_object(run_save_file()), true)) _delete_save_file(run_save_file());
+    if (_data_matches_mode(_read_save_object(run_save_file(), _run_snapshot_problem), true)) delete_save();
 }
 
 void SaveService::delete_run_save_for_state(const RunState& state) {

@@ -19,10 +19,27 @@ public:
     static constexpr const char* SERVICE_NAME = "SaveService";
 
     // ---- Run saves ---------------------------------------------------------------------------------
+    // What became of the run saves handed over with queue_run_save.
+    enum class RunSaveOutcome { NONE, WRITTEN, FAILED };
+
     // Writes the run snapshot of `state` (the market, owned stones and shop only with the day state);
     // false when the file could not be written. `selected` is looked up in the state's lists by identity.
     virtual bool save_run_state(const RunState& state, int64_t phase, const StoneData* selected,
                                 int64_t last_bid_price, double last_bid_multiplier, bool include_day_state) = 0;
+    // The same snapshot, handed over to be written without holding up the frame; its outcome comes
+    // later through take_run_save_outcome. A store that writes at once writes here.
+    virtual void queue_run_save(const RunState& state, int64_t phase, const StoneData* selected,
+                                int64_t last_bid_price, double last_bid_multiplier, bool include_day_state) {
+        const bool written =
+            save_run_state(state, phase, selected, last_bid_price, last_bid_multiplier, include_day_state);
+        _queued_outcome = written ? RunSaveOutcome::WRITTEN : RunSaveOutcome::FAILED;
+    }
+    // The outcome of the latest queued run save that finished since the last call; NONE when none did.
+    virtual RunSaveOutcome take_run_save_outcome() {
+        const RunSaveOutcome outcome = _queued_outcome;
+        _queued_outcome = RunSaveOutcome::NONE;
+        return outcome;
+    }
     virtual void delete_save() = 0;  // the normal run save, when it exists
     // The save of the run's mode: the endless-mode save for a run on the endless-mode field, else the
     // normal one.
@@ -50,6 +67,9 @@ public:
     virtual bool spend_permanent_gold(int64_t amount) = 0;
     virtual int64_t permanent_highest_day() = 0;
     virtual void record_permanent_progress(int64_t day, int64_t cash, int64_t highest_day) = 0;
+
+private:
+    RunSaveOutcome _queued_outcome = RunSaveOutcome::NONE;
 };
 
 }  // namespace lm

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "services/leaderboard_service.h"
 #include "services/trade_fixture.h"
 #include "systems/runtime/stone_generator.h"
 
 namespace {
+
+constexpr int64_t TOP = std::numeric_limits<int64_t>::max();
+constexpr int64_t HUGE_PRICE = 9000000000000000000;
 
 using lm::Phase;
 using lm::testing_services::Journal;
@@ -132,6 +138,51 @@ TEST_F(Settlement, ForfeitPaysHalfTheCashAndHalfOfEachPieceOnce) {
     EXPECT_FALSE(game->pay_rent());
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(game->state.cash, 901);
+}
+
+// Money that no save can bring in any more, reached in memory: every sum stops at the int64 limit
+// instead of wrapping round into a huge debt or a negative score.
+TEST_F(Settlement, MoneySumsStopAtTheLimitInsteadOfWrapping) {
+    struct Case {
+        const char* name;
+        std::function<void(lm::GameService& game, lm::EconomyService& economy)> act;
+    };
+    const Case cases[] = {
+        {"forfeit of a shelf of huge pieces", [](lm::GameService& g, lm::EconomyService&) { g.forfeit_run(); }},
+        {"bulk sale of a shelf of huge pieces",
+         [this](lm::GameService& g, lm::EconomyService&) {
+             write_config("economy_config.json", eng::Json{{"customer", {{"auto_sell_base_slots", 5}}}}.dump());
+             EXPECT_EQ(g.sell_available_jewelry(), TOP);
+             EXPECT_EQ(g.state.cash_earned_today, TOP);
+         }},
+        {"income on top of huge cash",
+         [](lm::GameService& g, lm::EconomyService& e) {
+             g.state.cash = HUGE_PRICE;
+             e.earn(&g.state, HUGE_PRICE);
+         }},
+        {"next-day bonus on top of huge cash",
+         [](lm::GameService& g, lm::EconomyService&) {
+             g.state.cash = HUGE_PRICE;
+             g.state.pending_next_day_cash_bonus = HUGE_PRICE;
+             g.state.start_new_day();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        at_rent(3, HUGE_PRICE);
+        game->state.display_jewelry.clear();
+        for (int i = 0; i < 3; ++i) shelve(HUGE_PRICE);
+        c.act(*game, *economy);
+        EXPECT_EQ(game->state.cash, TOP);
+        EXPECT_GE(game->state.final_score, 0);
+    }
+    // A refresh count no play reaches prices the refresh at the limit, never below zero.
+    game->state.item_daily_uses[lm::GameService::SHOP_CASH_REFRESH_USE_KEY] = TOP / 2;
+    EXPECT_EQ(game->shop_cash_refresh_cost(), TOP);
+    game->state.mark_item_used(lm::GameService::SHOP_CASH_REFRESH_USE_KEY);
+    game->state.item_daily_uses[lm::GameService::SHOP_CASH_REFRESH_USE_KEY] = TOP;
+    game->state.mark_item_used(lm::GameService::SHOP_CASH_REFRESH_USE_KEY);
+    EXPECT_EQ(game->state.item_used_today(lm::GameService::SHOP_CASH_REFRESH_USE_KEY), TOP);
 }
 
 TEST_F(Settlement, ForfeitFromTheLobbyDoesNothing) {

@@ -2,9 +2,14 @@
 // a broken file is moved aside and replaced by its backup, never written over.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <map>
 
 #include "data/phase.h"
+#include "engine/core/random_stream.h"
 #include "save_test_support.h"
 
 namespace lm::save_testing {
@@ -27,6 +32,15 @@ protected:
 };
 
 TEST_F(SaveFiles, FailedRunWriteAtEveryStepKeepsThePreviousSave) {
+    // The save's error line names the file and the step that failed; only a failed open says "open".
+    const std::string save = path(SaveService::SAVE_PATH);
+    const std::map<std::string, std::string> said = {
+        {"open", "[SaveService] Failed to open " + save + " for write: "},
+        {"write", "[SaveService] Failed to save " + save + ": Failed to write " + save + ".tmp: "},
+        {"fsync", "[SaveService] Failed to save " + save + ": Failed to sync " + save + ".tmp: "},
+        {"backup", "[SaveService] Failed to save " + save + ": Failed to keep backup " + save + ".bak: "},
+        {"rename", "[SaveService] Failed to save " + save + ": Failed to replace " + save + ": "},
+    };
     for (const char* step : WRITE_STEPS) {
         SCOPED_TRACE(step);
         const std::string before = save_run_on_day(saves, 2);
@@ -35,7 +49,8 @@ TEST_F(SaveFiles, FailedRunWriteAtEveryStepKeepsThePreviousSave) {
         state->day = 3;
         log.clear();
         EXPECT_FALSE(saves.save_run_state(*state, phase_value(Phase::BUY), nullptr, 0, 1.0, true));
-        EXPECT_TRUE(log.contains("[SaveService] Failed to open " + path(SaveService::SAVE_PATH) + " for write"));
+        EXPECT_TRUE(log.contains(said.at(step)));
+        EXPECT_EQ(log.count(eng::LogLevel::ERROR), 2);  // the file system's line and the save's
         fail_step.clear();
         EXPECT_EQ(read(SaveService::SAVE_PATH), before);
         EXPECT_FALSE(exists(std::string(SaveService::SAVE_PATH) + ".tmp"));
@@ -84,6 +99,50 @@ TEST_F(SaveFiles, ProcessKilledMidWriteLeavesThePreviousSaveLoadable) {
         EXPECT_EQ(fresh()->saved_day(), 2);
         EXPECT_EQ(save_run_on_day(saves, 5).empty(), false);
         EXPECT_EQ(fresh()->saved_day(), 5);
+    }
+}
+
+// The game is killed at random moments while its background writer replaces the run save again and
+// again: what the next start finds is always a sound save (whenever one existed before) or, when none
+// was ever written, no save at all; never a torn file.
+TEST_F(SaveFiles, KillDuringBackgroundWritesLeavesASoundSaveOrNone) {
+    auto state = rich_state();
+    eng::RandomStream rng(int64_t{20240611});
+    const std::string save = path(SaveService::SAVE_PATH);
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        const bool had_save = round % 2 == 1;
+        for (const char* suffix : {"", ".bak", ".tmp"}) eng::FileSystem::remove_file(save + suffix);
+        if (had_save) save_run_on_day(saves, 2);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveService writer;
+            for (int64_t day = 1;; day = day % 6 + 1) {
+                state->day = day;
+                writer.queue_run_save(*state, phase_value(Phase::SELL), nullptr, 0, 1.0, true);
+                if (day % 3 == 0) writer.wait_for_writes();
+            }
+        }
+        ::usleep(static_cast<useconds_t>(rng.next_int(0, 40000)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const SaveService::LoadedRunSnapshot loaded = fresh()->load_run_snapshot();
+        EXPECT_FALSE(exists(std::string(SaveService::SAVE_PATH) + ".corrupt"));
+        if (had_save) {
+            ASSERT_FALSE(loaded.empty());
+        }
+        if (loaded.empty()) {
+            EXPECT_FALSE(exists(SaveService::SAVE_PATH));
+            continue;
+        }
+        EXPECT_GE(loaded.state->day, 1);
+        EXPECT_LE(loaded.state->day, 6);
+        EXPECT_EQ(loaded.state->cash, 4321);
+        EXPECT_EQ(loaded.state->owned_stones.size(), 2u);
     }
 }
 

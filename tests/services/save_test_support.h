@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <ostream>
 #include <string>
 
 #include "data/jewelry_data.h"
@@ -22,6 +25,47 @@
 
 namespace lm::save_testing {
 
+// The save service a simulated process registered, once its background writer is idle.
+inline SaveService* settled_save_service() {
+    SaveService* saves = eng::find_service<SaveService>();
+    if (saves) saves->wait_for_writes();
+    return saves;
+}
+
+// Counts the temporary files opened, one per save written. Counted on whichever thread writes; read
+// once the registered save service has written what it was handed.
+class WriteCount {
+public:
+    void add() { ++_count; }
+    operator int() const {
+        settled_save_service();
+        return _count.load();
+    }
+    friend std::ostream& operator<<(std::ostream& out, const WriteCount& count) { return out << int(count); }
+
+private:
+    std::atomic<int> _count{0};
+};
+
+// A step of the atomic write made to fail ("" none); set by the test while the writer's thread reads it.
+class FailStep {
+public:
+    FailStep& operator=(const std::string& step) {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        _step = step;
+        return *this;
+    }
+    void clear() { *this = std::string(); }
+    bool fails(const std::string& step) const {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        return !_step.empty() && step == _step;
+    }
+
+private:
+    mutable std::mutex _mutex;
+    std::string _step;
+};
+
 class SaveTest : public RuleFilesTest {
 protected:
     void SetUp() override {
@@ -32,11 +76,12 @@ protected:
         eng::FileSystem::set_user_data_dir_for_tests(user.path());
         // Counts the temporary files opened, one per save written.
         eng::FileSystem::set_write_fault_for_tests([this](const std::string& step) {
-            if (step == "open") ++writes;
-            return fail_step.empty() || step != fail_step;
+            if (step == "open") writes.add();
+            return !fail_step.fails(step);
         });
     }
     void TearDown() override {
+        settled_save_service();
         eng::FileSystem::set_write_fault_for_tests(nullptr);
         eng::FileSystem::set_user_data_dir_for_tests(_previous_user_dir);
         _baked_scope.reset();
@@ -47,8 +92,15 @@ protected:
     std::unique_ptr<SaveService> fresh() const { return std::make_unique<SaveService>(); }
 
     std::string path(const std::string& name) const { return user.file(name); }
-    std::string read(const std::string& name) const { return eng::FileSystem::read_file(path(name)).value_or(""); }
-    bool exists(const std::string& name) const { return eng::FileSystem::exists(path(name)); }
+    // Files as the registered save service leaves them once it has written what it was handed.
+    std::string read(const std::string& name) const {
+        settled_save_service();
+        return eng::FileSystem::read_file(path(name)).value_or("");
+    }
+    bool exists(const std::string& name) const {
+        settled_save_service();
+        return eng::FileSystem::exists(path(name));
+    }
     void put(const std::string& name, const std::string& text) const { user.write(name, text); }
     eng::Json read_json(const std::string& name) const { return eng::JsonReader::parse(read(name)); }
 
@@ -124,8 +176,8 @@ protected:
     }
 
     testing_support::TempDir user;
-    int writes = 0;
-    std::string fail_step;  // a step of the atomic write made to fail ("" none)
+    WriteCount writes;
+    FailStep fail_step;
 
 private:
     std::string _previous_user_dir;

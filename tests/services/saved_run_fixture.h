@@ -52,7 +52,11 @@ protected:
         bus->toast_requested.connect([this](const std::string& t) { toasts.push_back(t); });
         bus->run_changed.connect([this] { ++run_changes; });
     }
-    void end_frame() { eng::Scheduler::main().run_frame(1.0 / 60.0); }
+    // One frame, with the autosave it may write finished on the disk before the test looks.
+    void end_frame() {
+        eng::Scheduler::main().run_frame(1.0 / 60.0);
+        settled_save_service();
+    }
 
     testing_services::Journal journal;
     testing_services::RecordingSfx sfx{journal};

@@ -1,6 +1,7 @@
 // Helpers for tests: a temporary folder removed afterwards, a log capture, fixture and tool paths.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,16 @@ private:
     std::vector<std::pair<eng::LogLevel, std::string>> _lines;
     eng::Log::Sink _previous;
 };
+
+// A wall-clock limit for a job that must stay fast (a hostile file read in under a second): the
+// optimised build is held to `release`, an unoptimised or sanitised one to ten times that.
+inline std::chrono::milliseconds time_limit(std::chrono::milliseconds release) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+    return release * 10;
+#else
+    return release;
+#endif
+}
 
 // The source tree (fixtures live under tests/fixtures).
 std::string source_dir();

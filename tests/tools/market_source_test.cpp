@@ -132,6 +132,55 @@ TEST(MarketTool, GeneratorTakesOverWhenThePackGivesNothing) {
     }
 }
 
+TEST(MarketTool, StderrSaysWhichSourceServedAndWhyThePackDidNot) {
+    testing_support::TempDir dir;
+    dir.write("direct.lmpack", direct_pack_text());
+    dir.write("other_field.lmpack", direct_pack_text("hill_market"));
+    struct Case {
+        const char* name;
+        Args args;
+        int exit;
+        std::vector<std::string> said;
+    };
+    const std::string seed_day[] = {"market", "--seed", "230521", "--day", "1"};
+    const auto args = [&](Args extra) {
+        Args all(std::begin(seed_day), std::end(seed_day));
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"pack without --field takes the game's default field",
+         args({"--source", "pack", "--pack", dir.file("direct.lmpack")}),
+         0,
+         {"[market] field old_street (the game's default field", "[market] source: lmpack"}},
+        {"auto falling back says why",
+         args({"--field", "old_street", "--pack", dir.file("other_field.lmpack")}),
+         0,
+         {"[market] source: generator; the pack gave no market: missing context old_street day_bucket=1 supplier=0"}},
+        {"auto without --field says the built-in rules have no context",
+         args({"--pack", dir.file("direct.lmpack")}),
+         0,
+         {"[market] source: generator; the pack gave no market: missing context  day_bucket=1",
+          "no --field: the built-in field rules have no pack context"}},
+        {"pack that gives nothing says why",
+         args({"--field", "old_street", "--source", "pack", "--pack", dir.file("other_field.lmpack")}),
+         1,
+         {"lumatra-tool market: the pack gave no market: missing context old_street"}},
+        {"generator asked for", args({"--source", "generator"}), 0, {"[market] source: generator (asked for)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out, err;
+        EXPECT_EQ(run_tool(c.args, &out, &err), c.exit);
+        for (const std::string& line : c.said) EXPECT_NE(err.find(line), std::string::npos) << err;
+    }
+    // The defaulted field gives the market --field names.
+    std::string defaulted, named;
+    ASSERT_EQ(run_tool(args({"--source", "pack", "--pack", dir.file("direct.lmpack")}), &defaulted), 0);
+    ASSERT_EQ(run_tool(args({"--source", "pack", "--pack", dir.file("direct.lmpack"), "--field", "old_street"}), &named), 0);
+    EXPECT_EQ(defaulted, named);
+}
+
 TEST(MarketTool, SourceOptionsAreChecked) {
     const std::vector<Args> bad = {
         {"--source", "shop"}, {"--source"}, {"--pack"}, {"--pack", "x.lmpack", "--source", "generator"}};

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "engine/core/file_system.h"
 #include "engine/core/json_reader.h"
 #include "support/test_support.h"
+#include "systems/runtime/stone_pack_codec.h"
 
 namespace {
 
@@ -82,6 +84,43 @@ TEST(PackVerb, DamagedPacksFailWithOneLineReason) {
         EXPECT_EQ(err.rfind("lumatra-tool pack info: " + corpus(c.file) + ": ", 0), 0u) << err;
         EXPECT_NE(err.find(c.reason), std::string::npos) << c.file << ": " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+TEST(PackVerb, LiteRecordOrBodiesThatCannotBeTrustedAreRefusedQuickly) {
+    testing_support::TempDir dir;
+    using lm::StonePackCodec;
+    const std::vector<uint8_t> direct = eng::FileSystem::read_bytes(corpus("valid_direct.lmpack")).value();
+    const StonePackCodec::Header h = StonePackCodec::read_header(direct, static_cast<int64_t>(direct.size()));
+    std::vector<uint8_t> seed_flipped = direct;
+    seed_flipped[static_cast<size_t>(h.offsets[3]) + 4 + 4] ^= 0x01;  // the first lite record's seed
+    dir.write("lite_seed.lmpack", std::string(seed_flipped.begin(), seed_flipped.end()));
+
+    // A bomb: hundreds of chunks of one tiny stored frame, each claiming 64 MiB.
+    const std::vector<uint8_t> chunked = eng::FileSystem::read_bytes(corpus("valid_chunked.lmpack")).value();
+    const auto sections = StonePackCodec::split_pack_sections(chunked);
+    ASSERT_TRUE(sections.has_value());
+    const std::vector<uint8_t> zeros(static_cast<size_t>(StonePackCodec::MAX_RAW_BODY_BYTES), 0);
+    const std::vector<uint8_t> stored = StonePackCodec::_store_body(zeros);
+    const uint32_t crc = StonePackCodec::_crc32(zeros);
+    std::vector<lm::StonePack::ChunkEntry> entries;
+    for (int64_t k = 0; k < 400; ++k) {
+        entries.push_back({k, k * 16, 16, 0, static_cast<int64_t>(stored.size()), StonePackCodec::MAX_RAW_BODY_BYTES, crc});
+    }
+    const std::vector<uint8_t> bomb = StonePackCodec::compose_pack_sections(
+        sections->bucket, sections->context, sections->template_section, StonePackCodec::write_chunk_table(entries), stored);
+    dir.write("bomb.lmpack", std::string(bomb.begin(), bomb.end()));
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"lite_seed.lmpack", ": its lite record gives another seed (lite record 0)"},
+        {"bomb.lmpack", "its bodies claim 26843545600 raw bytes in all, larger than a reader accepts"},
+    };
+    for (const auto& [file, reason] : cases) {
+        std::string out, err;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run_tool({"pack", "info", dir.file(file)}, &out, &err), 1) << file;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::time_limit(std::chrono::milliseconds(1000)));
+        EXPECT_NE(err.find(reason), std::string::npos) << err;
     }
 }
 

@@ -141,6 +141,14 @@ TEST(RosterToolErrors, BrokenCharacterFilesFailTheJobWithTheirMessage) {
     EXPECT_EQ(run_tool({"--data-root", root.path(), "roster"}, &out, &err), 1);
     EXPECT_NE(err.find("[CharacterDb] malformed JSON"), std::string::npos) << err;
 
+    // A file that parses but holds no character the roster can use says so, naming the file.
+    root.write("config/character_db.json",
+               R"({"bins": [], "characters": [{"id": "no_faction", "bin": "b"}, {"faction": "f", "bin": "b"}, 7]})");
+    EXPECT_EQ(run_tool({"--data-root", root.path(), "roster"}, &out, &err), 1);
+    EXPECT_NE(err.find("[CharacterDb] no usable character in " + root.file("config/character_db.json")),
+              std::string::npos)
+        << err;
+
     EXPECT_EQ(run_tool({"--data-root", root.path(), "roster", "extra"}, &out, &err), 2);
 }
 

@@ -4,8 +4,10 @@
 // synchronous markets run; with it their frame-sliced twins run on a driven main loop with that budget.
 // "auto" takes the game's order: the pack first (the default pack and its fallbacks, or FILE), the
 // generator when the pack yields nothing; "pack" fails when the pack yields nothing. Pack contexts are
-// per field, so without --field a pack has no market to give. A timing line and the pack diagnostics go
-// to stderr.
+// per field: "pack" without --field takes the field the game selects by default, while "auto" and
+// "generator" without --field use the built-in field rules (for which a pack has no context). stderr
+// says which source served and, after a fallback, why; a timing line and the pack diagnostics go there
+// too.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +19,7 @@
 #include "engine/core/hash.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
+#include "engine/core/numbers.h"
 #include "engine/core/scheduler.h"
 #include "systems/runtime/field_config.h"
 #include "engine/core/file_system.h"
@@ -184,6 +187,15 @@ int run_market(const std::vector<std::string>& args) {
             std::fprintf(stderr, "lumatra-tool market: no field with id %s\n", opt.field_id.c_str());
             return tool::EXIT_BAD_ARGS;
         }
+    } else if (opt.source == "pack") {
+        // The pack is asked for by name: its contexts are per field, so take the field the game selects.
+        const std::vector<Json> fields = lm::FieldConfig::fields();
+        if (!fields.empty()) {
+            const int64_t count = static_cast<int64_t>(fields.size());
+            field = fields[static_cast<size_t>(eng::clampi(lm::FieldConfig::default_selected_index(), 0, count - 1))];
+            eng::Log::print(eng::Log::format("[market] field %s (the game's default field; --field picks another)",
+                                             field.value("id", "").c_str()));
+        }
     }
     const auto tuning = lm::StoneValueConfig::current_tuning();
 
@@ -200,10 +212,19 @@ int run_market(const std::vector<std::string>& args) {
         eng::Log::print(pack_diagnostics(!market.empty()));
         if (!market.empty()) {
             source = "lmpack";
-        } else if (opt.source == "pack") {
-            std::fprintf(stderr, "lumatra-tool market: the pack gave no market\n");
-            return tool::EXIT_FAILED;
+            eng::Log::print("[market] source: lmpack");
+        } else {
+            const std::string error = lm::StonePackLoader::last_error();
+            std::string why = error.empty() ? "the pack gave no market" : "the pack gave no market: " + error;
+            if (opt.source == "pack") {
+                std::fprintf(stderr, "lumatra-tool market: %s\n", why.c_str());
+                return tool::EXIT_FAILED;
+            }
+            if (opt.field_id.empty()) why += " (no --field: the built-in field rules have no pack context)";
+            eng::Log::print("[market] source: generator; " + why);
         }
+    } else {
+        eng::Log::print("[market] source: generator (asked for)");
     }
     if (market.empty()) {
         market = opt.budget_ms

@@ -70,6 +70,18 @@ std::string refused_section(const std::vector<uint8_t>& bytes, const StonePackCo
     };
     for (size_t i = 0; i < names.size(); ++i)
         if (empty[i]) return names[i] + " is empty or runs past the end of the file";
+    // The tables read; what is left is the work their bodies would cost.
+    StonePack tables;
+    if (h.direct) {
+        tables.record_index = StonePackCodec::_read_direct_record_index(bytes, h.offsets[4], payload);
+    } else {
+        tables.chunks = StonePackCodec::_read_chunks(bytes, h.offsets[3], payload);
+    }
+    const int64_t claimed = StonePackCodec::claimed_raw_bytes(tables);
+    if (claimed > StonePackCodec::MAX_TOTAL_RAW_BYTES) {
+        return eng::Log::format("its bodies claim %lld raw bytes in all, larger than a reader accepts (%lld)",
+                                static_cast<long long>(claimed), static_cast<long long>(StonePackCodec::MAX_TOTAL_RAW_BYTES));
+    }
     return "pack refused";
 }
 
@@ -137,18 +149,21 @@ Reason check_records(const StonePack& pack, BodyTally& tally) {
         if (e.lite_index < 0 || e.lite_index >= static_cast<int64_t>(pack.market_lite.size()) ||
             pack.market_lite[e.lite_index].stone_id != e.stone_id)
             return where + ": its lite index names another stone";
-        const auto body = StonePackCodec::_fetch_body(pack, e.offset, e.compressed_size, e.raw_size, e.crc32);
+        const auto body = StonePackCodec::_fetch_record_entry_body(pack, e);
         ++tally.checked;
         if (!body.ok()) return where + ": " + StonePackCodec::body_failure_text(body.failure);
         ByteReader reader(body.raw);
-        const lm::StoneMetricRecord m = StonePackCodec::_read_stone_metric_record(reader);
+        const lm::StoneRecord record = StonePackCodec::_read_stone_record(reader);
         if (reader.failed) return where + ": does not parse";
-        if (m.stone_id != e.stone_id) return where + ": carries another stone id";
+        if (record.stone_id != e.stone_id) return where + ": carries another stone id";
+        // The market shows the lite record and a purchase decodes the record: they must be one stone.
         const lm::StoneLiteRecord& lite = pack.market_lite[e.lite_index];
-        if (lite.purchase_price != m.purchase_price || lite.true_value != m.true_value)
-            return where + ": its lite record gives another price or value";
+        if (const std::string differs = StonePackCodec::lite_record_disagreement(lite, record); !differs.empty()) {
+            return where + eng::Log::format(": its lite record gives another %s (lite record %lld)", differs.c_str(),
+                                            static_cast<long long>(e.lite_index));
+        }
         if (reader.remaining() != 0) return where + ": bytes left over after the record";
-        tally.stone_ids.insert(m.stone_id);
+        tally.stone_ids.insert(record.stone_id);
         ++tally.stones;
         tally.raw_bytes += e.raw_size;
     }

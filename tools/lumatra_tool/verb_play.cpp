@@ -5,7 +5,8 @@
 // same lines. Without the two save options nothing is read from or written to the user data folder.
 //
 // Saving: --stop-after-day D plays days 1 to D, lets day D + 1 begin (which writes the run save, as leaving
-// the item shop does in the game) and ends with the outcome "saved". --continue takes the run from the run
+// the item shop does in the game) and ends with the outcome "saved"; when the save cannot be written the
+// outcome is "not_saved", stderr says so and the job exits 1. --continue takes the run from the run
 // save (its seed and field with it), plays on from the saved phase and prints the rest, so the two runs
 // together print what one uninterrupted run prints.
 //
@@ -32,6 +33,7 @@
 #include "services/economy_service.h"
 #include "services/game_service.h"
 #include "services/logic_services.h"
+#include "services/save_service.h"
 #include "systems/runtime/craft_blueprint_library.h"
 #include "systems/runtime/field_config.h"
 #include "tool_verbs.h"
@@ -348,12 +350,19 @@ int run_play(const std::vector<std::string>& args) {
         }
     }
     const bool over = game->phase == Phase::RESULT;
-    const char* outcome = stopped ? "saved" : (!over ? "unfinished" : (game->state.is_finished ? "cleared" : "forfeited"));
+    // What waits for the end of a frame that will not come, and the writes still under way; only then
+    // is it known whether the run was saved.
+    const bool written = lm::LogicServices::before_exit();
+    const bool saved = stopped && written;
+    const char* outcome = stopped ? (saved ? "saved" : "not_saved")
+                                  : (!over ? "unfinished" : (game->state.is_finished ? "cleared" : "forfeited"));
     print_line(Json{{"outcome", outcome}, {"day", game->state.day}, {"final_score", game->state.final_score}});
-    // What waits for the end of a frame that will not come.
-    lm::LogicServices::before_exit();
+    if (stopped && !saved) {
+        std::fprintf(stderr, "lumatra-tool play: the run could not be saved to %s (the log above says why)\n",
+                     lm::SaveService::run_save_file().c_str());
+    }
     eng::ServiceRegistry::main().clear();
-    return over || stopped ? tool::EXIT_OK : tool::EXIT_FAILED;
+    return over || saved ? tool::EXIT_OK : tool::EXIT_FAILED;
 }
 
 const tool::ToolVerbRegistration registration({

@@ -161,7 +161,7 @@ const Json& FieldConfig::_economy(const Json& canonical) { return JsonReader::se
 
 int64_t FieldConfig::max_days(const Json& field) {
     const Json canonical = canonical_field(field);
-    return JsonReader::read_int(_economy(canonical), "max_days", EconomyConfig::max_days(), 1, 365);
+    return JsonReader::read_int(_economy(canonical), "max_days", EconomyConfig::max_days(), 1, MAX_DAYS_LIMIT);
 }
 
 int64_t FieldConfig::initial_cash(const Json& field) {
@@ -248,7 +248,7 @@ std::pair<int64_t, int64_t> FieldConfig::_reward_range(const Json& canonical) {
     }
     const bool has_text = canonical.is_object() && canonical.contains("reward");
     std::string text = has_text ? RuleFile::value_text(canonical, "reward") : "0-0";
-    text = RuleFile::trim(erase_all(text, "钻"));
+    text = RuleFile::trim(erase_all(text, "钻"));  // l10n:skip (a unit in the rule text, never shown)
     std::vector<std::string> pieces;
     size_t start = 0;
     while (start <= text.size()) {

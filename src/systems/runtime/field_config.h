@@ -32,6 +32,8 @@ public:
     static std::string rank_board_id(const eng::Json& field);
 
     // Per-field economy (each brings the field into canonical form first).
+    // Most days a run can have; a field's own count is held to 1..MAX_DAYS_LIMIT.
+    static constexpr int64_t MAX_DAYS_LIMIT = 365;
     static int64_t max_days(const eng::Json& field);
     static int64_t initial_cash(const eng::Json& field);
     static std::vector<int64_t> rent_by_day(const eng::Json& field);

@@ -73,6 +73,7 @@ public:
     std::vector<uint8_t> bytes;  // the file as parsed; empty makes the decoders read from `path`
     std::vector<Bucket> buckets;
     std::map<std::string, std::vector<TemplateRef>> contexts;  // by context key
+    std::vector<std::string> context_order;  // the keys of `contexts` in the order of the context table
     std::vector<Template> templates;
 
     // Chunked pack.

@@ -449,8 +449,19 @@ std::string StonePackBuilder::check_pack_bytes(const std::vector<uint8_t>& bytes
         if (pack.market_lite.size() != pack.record_index.size()) return "lite records and record index differ in size";
         const std::map<int64_t, StoneRecord> records =
             StonePackCodec::decode_selected_stone_records_from_direct_pack(pack, ids);
-        for (int64_t id : ids)
-            if (!records.count(id)) return eng::Log::format("the record of stone %lld does not decode", static_cast<long long>(id));
+        for (const auto& entry : pack.record_index) {
+            const auto record = records.find(entry.stone_id);
+            if (record == records.end()) {
+                return eng::Log::format("the record of stone %lld does not decode", static_cast<long long>(entry.stone_id));
+            }
+            const std::string differs = StonePackCodec::lite_record_disagreement(
+                pack.market_lite[static_cast<size_t>(entry.lite_index)], record->second);
+            if (!differs.empty()) {
+                return eng::Log::format("the lite record %lld gives another %s than the record of stone %lld",
+                                        static_cast<long long>(entry.lite_index), differs.c_str(),
+                                        static_cast<long long>(entry.stone_id));
+            }
+        }
     } else {
         int64_t expected_first = 0;
         for (const auto& chunk : pack.chunks) {

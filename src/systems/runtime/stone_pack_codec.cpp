@@ -176,6 +176,7 @@ std::optional<StonePack> StonePackCodec::parse_pack_index(std::vector<uint8_t> b
     if (pack.buckets.empty()) return std::nullopt;
     pack.contexts = _read_contexts(bytes, h.offsets[1]);
     if (pack.contexts.empty()) return std::nullopt;
+    pack.context_order = _read_context_order(bytes, h.offsets[1]);
     pack.templates = _read_templates(bytes, h.offsets[2]);
     if (pack.templates.empty()) return std::nullopt;
     if (h.direct) {
@@ -190,6 +191,8 @@ std::optional<StonePack> StonePackCodec::parse_pack_index(std::vector<uint8_t> b
         if (pack.chunks.empty()) return std::nullopt;
         pack.build_stone_to_chunk();
     }
+    // Whoever reads every record pays for what the bodies claim; a pack claiming more is no pack of ours.
+    if (claimed_raw_bytes(pack) > MAX_TOTAL_RAW_BYTES) return std::nullopt;
     pack.bytes = std::move(bytes);
     return pack;
 }
@@ -239,9 +242,10 @@ std::vector<StonePack::Bucket> StonePackCodec::_read_buckets(const std::vector<u
     });
 }
 
-std::map<std::string, std::vector<StonePack::TemplateRef>> StonePackCodec::_read_contexts(
-    const std::vector<uint8_t>& bytes, int64_t offset) {
-    const std::vector<StonePack::Context> entries = read_section(bytes, offset, [](ByteReader& r) {
+namespace {
+
+std::vector<StonePack::Context> read_context_table(const std::vector<uint8_t>& bytes, int64_t offset) {
+    return read_section(bytes, offset, [](ByteReader& r) {
         StonePack::Context c;
         c.field_id = r.read_string();
         c.day_bucket = r.read_u8();
@@ -249,11 +253,27 @@ std::map<std::string, std::vector<StonePack::TemplateRef>> StonePackCodec::_read
         c.templates = r.read_list(r.read_u16(), read_template_ref);
         return c;
     });
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<StonePack::TemplateRef>> StonePackCodec::_read_contexts(
+    const std::vector<uint8_t>& bytes, int64_t offset) {
     // Keyed as the loader looks them up; a later context with the same key replaces an earlier one.
     std::map<std::string, std::vector<StonePack::TemplateRef>> out;
-    for (const StonePack::Context& c : entries)
+    for (const StonePack::Context& c : read_context_table(bytes, offset))
         out[context_key(c.field_id, c.day_bucket, c.supplier_level)] = c.templates;
     return out;
+}
+
+std::vector<std::string> StonePackCodec::_read_context_order(const std::vector<uint8_t>& bytes, int64_t offset) {
+    std::vector<std::string> order;
+    std::set<std::string> seen;
+    for (const StonePack::Context& c : read_context_table(bytes, offset)) {
+        std::string key = context_key(c.field_id, c.day_bucket, c.supplier_level);
+        if (seen.insert(key).second) order.push_back(std::move(key));
+    }
+    return order;
 }
 
 std::vector<StonePack::Template> StonePackCodec::_read_templates(const std::vector<uint8_t>& bytes, int64_t offset) {

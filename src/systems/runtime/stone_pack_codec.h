@@ -53,8 +53,15 @@ public:
     static constexpr int64_t DEFAULT_HARD_LIMIT = 5000;
     static constexpr int64_t DEFAULT_MIN_PER_BUCKET = 3;
     static constexpr int64_t MERGE_LEVEL_COUNT = 7;
-    // Largest decompressed body a reader accepts; bigger raw sizes are refused before allocating.
+    // Largest record one stone can need: the biggest real one is under 9 KB, and the format's own
+    // limits on a stone's lists (255 layers, a block grid of 3072) stay well inside it. A direct record
+    // body, and a chunk body per stone it holds, above this is refused before anything is allocated.
+    static constexpr int64_t MAX_RAW_STONE_BYTES = 1ll << 20;
+    // Largest decompressed body a reader accepts at all (a whole chunk).
     static constexpr int64_t MAX_RAW_BODY_BYTES = 64ll << 20;
+    // Most decompressed bytes the bodies of one pack may claim together, so reading every record costs
+    // bounded work: the real packs claim under 50 MB.
+    static constexpr int64_t MAX_TOTAL_RAW_BYTES = 256ll << 20;
 
     // --- Keys ---
     static int64_t day_bucket(int64_t day);
@@ -80,6 +87,7 @@ public:
     static int64_t index_size_from_header(const std::vector<uint8_t>& header_bytes, int64_t file_size);
     // The parsed pack, or nothing when the pack is refused. `file_size` lets a caller parse from the
     // leading part of a file while the offsets are still checked against the whole file.
+    // A pack whose bodies claim more than MAX_TOTAL_RAW_BYTES in all is refused too.
     static std::optional<StonePack> parse_pack_index(std::vector<uint8_t> bytes, int64_t file_size);
     static std::optional<StonePack> parse_pack(std::vector<uint8_t> bytes);
 
@@ -161,12 +169,22 @@ public:
     static std::vector<StonePack::Bucket> _read_buckets(const std::vector<uint8_t>& bytes, int64_t offset);
     static std::map<std::string, std::vector<StonePack::TemplateRef>> _read_contexts(const std::vector<uint8_t>& bytes,
                                                                                      int64_t offset);
+    // The context keys in table order, each once (where it first appears); empty when the reader fails.
+    static std::vector<std::string> _read_context_order(const std::vector<uint8_t>& bytes, int64_t offset);
     static std::vector<StonePack::Template> _read_templates(const std::vector<uint8_t>& bytes, int64_t offset);
     static std::vector<StonePack::ChunkEntry> _read_chunks(const std::vector<uint8_t>& bytes, int64_t offset,
                                                            int64_t payload_offset);
     static std::vector<StoneLiteRecord> _read_direct_lite_records(const std::vector<uint8_t>& bytes, int64_t offset);
     static std::vector<StonePack::RecordIndexEntry> _read_direct_record_index(const std::vector<uint8_t>& bytes,
                                                                               int64_t offset, int64_t payload_offset);
+
+    // --- Lite and full records ---
+    // The first field a lite record and the full record of its stone disagree on, in words ("price",
+    // "seed", "outline"), "" when they agree on everything the lite record carries (compared as both are
+    // read back, so quantizing cannot differ).
+    static std::string lite_record_disagreement(const StoneLiteRecord& lite, const StoneRecord& record);
+    // The raw bytes the pack's stored bodies claim in all.
+    static int64_t claimed_raw_bytes(const StonePack& pack);
 
     // --- Stone record ---
     // Lists longer than their count field write the first entries that fit and log a warning.
@@ -210,6 +228,8 @@ public:
                                  uint32_t crc);
     static BodyFetch _fetch_chunk_body(const StonePack& pack, int64_t chunk_index);
     static BodyFetch _fetch_direct_record_body(const StonePack& pack, int64_t stone_id);
+    // The body of one record index entry (held to one stone's worth of raw bytes).
+    static BodyFetch _fetch_record_entry_body(const StonePack& pack, const StonePack::RecordIndexEntry& entry);
     static std::vector<uint8_t> _chunk_raw_bytes(const StonePack& pack, int64_t chunk_index) {
         return _fetch_chunk_body(pack, chunk_index).raw;
     }

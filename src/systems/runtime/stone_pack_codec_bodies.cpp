@@ -1,10 +1,12 @@
 // Stored bodies: Zstandard framing with a raw fallback, bounds and size checks, CRC-32.
 #include <zstd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/file_system.h"
 #include "engine/core/hash.h"
+#include "engine/core/numbers.h"
 #include "systems/runtime/stone_pack_codec.h"
 
 namespace lm {
@@ -137,13 +139,30 @@ StonePackCodec::BodyFetch StonePackCodec::_fetch_chunk_body(const StonePack& pac
     if (chunk_index < 0 || chunk_index >= static_cast<int64_t>(pack.chunks.size()))
         return BodyFetch{{}, BodyFailure::NO_ENTRY};
     const StonePack::ChunkEntry& c = pack.chunks[chunk_index];
+    // A chunk holds `count` records, and none of them can need more than one stone's worth.
+    if (c.raw_size > std::max<int64_t>(1, c.count) * MAX_RAW_STONE_BYTES) return BodyFetch{{}, BodyFailure::TOO_LARGE};
     return _fetch_body(pack, c.offset, c.compressed_size, c.raw_size, c.crc32);
+}
+
+StonePackCodec::BodyFetch StonePackCodec::_fetch_record_entry_body(const StonePack& pack,
+                                                                   const StonePack::RecordIndexEntry& entry) {
+    if (entry.raw_size > MAX_RAW_STONE_BYTES) return BodyFetch{{}, BodyFailure::TOO_LARGE};
+    return _fetch_body(pack, entry.offset, entry.compressed_size, entry.raw_size, entry.crc32);
 }
 
 StonePackCodec::BodyFetch StonePackCodec::_fetch_direct_record_body(const StonePack& pack, int64_t stone_id) {
     const StonePack::RecordIndexEntry* e = pack.record_entry_for_stone(stone_id);
     if (!e) return BodyFetch{{}, BodyFailure::NO_ENTRY};
-    return _fetch_body(pack, e->offset, e->compressed_size, e->raw_size, e->crc32);
+    return _fetch_record_entry_body(pack, *e);
+}
+
+int64_t StonePackCodec::claimed_raw_bytes(const StonePack& pack) {
+    int64_t total = 0;
+    for (const StonePack::ChunkEntry& c : pack.chunks) total = eng::sat_add(total, std::max<int64_t>(0, c.raw_size));
+    for (const StonePack::RecordIndexEntry& e : pack.record_index) {
+        total = eng::sat_add(total, std::max<int64_t>(0, e.raw_size));
+    }
+    return total;
 }
 
 }  // namespace lm

@@ -273,6 +273,34 @@ void StonePackCodec::_skip_sparse_block_stats(ByteReader& reader) {
     }
 }
 
+// ---- Lite against full --------------------------------------------------------------------------
+
+std::string StonePackCodec::lite_record_disagreement(const StoneLiteRecord& lite, const StoneRecord& record) {
+    const std::pair<const char*, bool> fields[] = {
+        {"stone id", lite.stone_id == record.stone_id},
+        {"seed", lite.seed == record.seed},
+        {"name", lite.display_name == record.display_name},
+        {"price", lite.purchase_price == record.purchase_price},
+        {"value", lite.true_value == record.true_value},
+        {"bo count", lite.bo_count == record.bo_count},
+        {"nuo count", lite.nuo_count == record.nuo_count},
+        {"dou count", lite.dou_count == record.dou_count},
+        {"colour band count", lite.color_band_count == record.color_band_count},
+        {"small crack count", lite.small_crack_count == record.small_crack_count},
+        {"big crack count", lite.big_crack_count == record.big_crack_count},
+        {"variant", lite.variant_index == record.variant_index},
+        {"base tier", lite.base_tier == record.base_tier},
+        {"base variant", lite.base_variant == record.base_variant},
+        {"colour profile", lite.color_profile_id == record.color_profile_id},
+        {"badge text", lite.market_badge_text == record.market_badge_text},
+        {"badge note", lite.market_badge_note == record.market_badge_note},
+        {"outline", lite.outline_radii == record.outline_radii},
+    };
+    for (const auto& [name, same] : fields)
+        if (!same) return name;
+    return "";
+}
+
 StoneMetricRecord StonePackCodec::_read_stone_metric_record(ByteReader& reader) {
     StoneMetricRecord m;
     m.stone_id = reader.read_u32();

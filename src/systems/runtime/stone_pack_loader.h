@@ -100,6 +100,11 @@ public:
     static MarketSelection _select_market_stone_ids(const StonePack& pack, int64_t day, int64_t run_seed,
                                                     const eng::Json& field, int64_t supplier_level,
                                                     const StoneValueTuning& tuning);
+    // The best scored key of the field among `keys`; on equal scores the key met first in `keys` wins, so
+    // a pack's own context table order (StonePack::context_order) decides a tie.
+    static std::string _nearest_context_key(const std::vector<std::string>& keys, const std::string& field_id,
+                                            int64_t day_bucket, int64_t supplier_level);
+    // The same over a map's keys, in key order.
     static std::string _nearest_context_key(const std::map<std::string, std::vector<StonePack::TemplateRef>>& contexts,
                                             const std::string& field_id, int64_t day_bucket, int64_t supplier_level);
     // The exact context of the field, day bucket and level, else the nearest one; null when none.

@@ -2,6 +2,8 @@
 // extras, the synchronous and frame-budgeted markets, and materialising a bought lite preview.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -113,10 +115,18 @@ int64_t StonePackLoader::_pick_index(int64_t size, int64_t seed) {
 std::string StonePackLoader::_nearest_context_key(
     const std::map<std::string, std::vector<StonePack::TemplateRef>>& contexts, const std::string& field_id,
     int64_t day_bucket, int64_t supplier_level) {
+    std::vector<std::string> keys;
+    keys.reserve(contexts.size());
+    for (const auto& entry : contexts) keys.push_back(entry.first);
+    return _nearest_context_key(keys, field_id, day_bucket, supplier_level);
+}
+
+std::string StonePackLoader::_nearest_context_key(const std::vector<std::string>& keys, const std::string& field_id,
+                                                  int64_t day_bucket, int64_t supplier_level) {
     const int64_t level = eng::clampi(supplier_level, -SCORE_LEVEL_LIMIT, SCORE_LEVEL_LIMIT);
     std::string best_key;
     int64_t best_score = 999999;
-    for (const auto& [key, templates] : contexts) {
+    for (const std::string& key : keys) {
         const std::vector<std::string> pieces = key_pieces(key);
         if (pieces.size() < 3 || pieces.front() != field_id) continue;
         int64_t candidate_day = 4;
@@ -141,7 +151,7 @@ const std::vector<StonePack::TemplateRef>* StonePackLoader::_context_templates(c
                                                                                int64_t supplier_level) {
     auto it = pack.contexts.find(StonePackCodec::context_key(field_id, day_bucket, supplier_level));
     if (it == pack.contexts.end()) {
-        const std::string nearest = _nearest_context_key(pack.contexts, field_id, day_bucket, supplier_level);
+        const std::string nearest = _nearest_context_key(pack.context_order, field_id, day_bucket, supplier_level);
         if (nearest.empty()) return nullptr;
         it = pack.contexts.find(nearest);
     }
@@ -300,13 +310,29 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
     report(progress, 0.0, "联系渠道商");
     co_await scheduler.next_frame();
 
+    // Loading, selecting and fetching the lite records are steps of their own: once a positive budget
+    // is spent after one of them, the next waits for the next frame. (A budget of 0 or less waits after
+    // every stone, as below, and not between these steps.)
+    int64_t clock_start = eng::Clock::ticks_usec();
+    const auto budget_spent = [&clock_start, frame_budget_msec] {
+        return frame_budget_msec > 0 && eng::Clock::ticks_usec() - clock_start >= frame_budget_msec * 1000;
+    };
+
     // Held for the whole market, so the pack outlives a cache reset during a wait.
     const std::shared_ptr<StonePack> pack = _load_preferred_pack(path);
     if (!pack) co_return std::vector<StoneData>{};
     if (!pack->is_direct()) _clear_decoded_chunk_cache(*pack);
+    if (budget_spent()) {
+        co_await scheduler.next_frame();
+        clock_start = eng::Clock::ticks_usec();
+    }
     if (!own_tuning) own_tuning = StoneValueConfig::current_tuning();
     const MarketSelection selection = _select_market_stone_ids(*pack, day, run_seed, field, supplier_level, *own_tuning);
     if (selection.stone_ids.empty()) co_return std::vector<StoneData>{};
+    if (budget_spent()) {
+        co_await scheduler.next_frame();
+        clock_start = eng::Clock::ticks_usec();
+    }
 
     const size_t count = selection.stone_ids.size();
     std::map<int64_t, StoneLiteRecord> lites;
@@ -316,11 +342,15 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
             _set_last_error("failed to read lite market records");
             co_return std::vector<StoneData>{};
         }
+        if (budget_spent()) {
+            co_await scheduler.next_frame();
+            clock_start = eng::Clock::ticks_usec();
+        }
     }
     const std::string preview_path = pack->path.empty() ? path : pack->path;
 
     std::vector<StoneData> stones;
-    int64_t clock_start = eng::Clock::ticks_usec();
+    std::set<int64_t> checked;  // lite records already held against their full record
     for (size_t i = 0; i < count; ++i) {
         const int64_t id = selection.stone_ids[i];
         if (pack->is_direct()) {
@@ -328,6 +358,23 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
             if (lite == lites.end()) {
                 _set_last_error(eng::Log::format("missing lite record %lld", static_cast<long long>(id)));
                 co_return std::vector<StoneData>{};
+            }
+            // What the market shows must be the stone a purchase decodes: one small record per stone.
+            if (checked.insert(id).second) {
+                const std::map<int64_t, StoneRecord> full =
+                    StonePackCodec::decode_selected_stone_records_from_direct_pack(*pack, {id});
+                const auto record = full.find(id);
+                if (record == full.end()) {
+                    _set_last_error(eng::Log::format("failed to decode stone %lld", static_cast<long long>(id)));
+                    co_return std::vector<StoneData>{};
+                }
+                const std::string differs = StonePackCodec::lite_record_disagreement(lite->second, record->second);
+                if (!differs.empty()) {
+                    _set_last_error(eng::Log::format("lite record %lld (stone %lld) gives another %s than its record",
+                                                     static_cast<long long>(lite->second.lite_index),
+                                                     static_cast<long long>(id), differs.c_str()));
+                    co_return std::vector<StoneData>{};
+                }
             }
             stones.push_back(StonePackCodec::preview_stone_from_lite_record(lite->second, preview_path, own_tuning.get()));
         } else {

@@ -27,14 +27,22 @@ TEST_F(AtomicWrite, ReplacesAndKeepsPreviousAsBackup) {
 }
 
 TEST_F(AtomicWrite, InjectedFailureAtAnyStepLeavesOldFileIntact) {
-    const char* steps[] = {"open", "write", "fsync", "backup", "rename"};
-    for (const char* step : steps) {
+    // Each failure says which step failed, in the log line and to the caller.
+    const std::pair<const char*, const char*> steps[] = {{"open", "Failed to open "},   {"write", "Failed to write "},
+                                                         {"fsync", "Failed to sync "},  {"backup", "Failed to keep backup "},
+                                                         {"rename", "Failed to replace "}};
+    for (const auto& [step, said] : steps) {
         const std::string path = tmp.file(std::string("f_") + step);
         ASSERT_TRUE(FileSystem::atomic_write(path, "old"));
         ASSERT_TRUE(FileSystem::atomic_write(path, "older-kept"));
         std::string failing = step;
         FileSystem::set_write_fault_for_tests([failing](const std::string& s) { return s != failing; });
-        EXPECT_FALSE(FileSystem::atomic_write(path, "new")) << step;
+        std::string failure;
+        log.clear();
+        EXPECT_FALSE(FileSystem::atomic_write(path, "new", &failure)) << step;
+        EXPECT_EQ(failure.rfind(said, 0), 0u) << failure;
+        ASSERT_EQ(log.lines().size(), 1u) << step;
+        EXPECT_EQ(log.lines()[0].second, "[FileSystem] " + failure);
         FileSystem::set_write_fault_for_tests(nullptr);
         EXPECT_EQ(*FileSystem::read_file(path), "older-kept") << step;
         EXPECT_FALSE(FileSystem::exists(path + ".tmp")) << step;
@@ -42,7 +50,17 @@ TEST_F(AtomicWrite, InjectedFailureAtAnyStepLeavesOldFileIntact) {
             EXPECT_EQ(*FileSystem::read_file(path + ".bak"), "old") << step;
         }
     }
-    EXPECT_GT(log.count(eng::LogLevel::ERROR), 0);
+}
+
+TEST_F(AtomicWrite, RealFailuresNameTheFileAndTheSystemsReason) {
+    // A folder where the file should be, and a regular file where its folder should be.
+    tmp.write("taken/.keep", "");
+    std::string failure;
+    EXPECT_FALSE(FileSystem::atomic_write(tmp.file("taken"), "x", &failure));
+    EXPECT_EQ(failure, "Failed to replace " + tmp.file("taken") + ": Is a directory");
+    tmp.write("plain", "");
+    EXPECT_FALSE(FileSystem::atomic_write(tmp.file("plain/save"), "x", &failure));
+    EXPECT_EQ(failure, "Cannot create folder " + tmp.file("plain"));
 }
 
 TEST(FileSystemReads, HeadLengthAppendAndCorruptMoveAside) {

@@ -531,6 +531,16 @@ TEST(StonePackCheck, RefusesPacksThatParseButAreWrong) {
                   .find("bucket 3"),
               std::string::npos);
     EXPECT_EQ(StonePackBuilder::check_pack_bytes({1, 2, 3}), "the pack does not parse");
+
+    // A direct pack whose lite record shows another stone than its record holds.
+    std::vector<lm::StoneRecord> records = {lm::pack_fixture::record_of(stones[0], 0),
+                                            lm::pack_fixture::record_of(stones[1], 1)};
+    std::vector<uint8_t> direct =
+        StonePackCodec::_build_direct_sections({"normal|a"}, {{"normal|a", {0, 1}}}, {context}, {good}, records).bytes;
+    EXPECT_EQ(StonePackBuilder::check_pack_bytes(direct), "");
+    const StonePackCodec::Header h = StonePackCodec::read_header(direct, static_cast<int64_t>(direct.size()));
+    direct[static_cast<size_t>(h.offsets[3]) + 4 + 4] ^= 0x02;  // the first lite record's seed
+    EXPECT_EQ(StonePackBuilder::check_pack_bytes(direct), "the lite record 0 gives another seed than the record of stone 0");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -578,6 +580,11 @@ TEST(StonePackBodies, DamagedBodiesAreRefusedWithTheirReason) {
         {"raw size smaller than the frame says", {0, 0, 1, 0, n, r - 1, crc}, stored, F::SIZE},
         {"raw size larger than the frame says", {0, 0, 1, 0, n, r + 1, crc}, stored, F::SIZE},
         {"raw size above the cap", {0, 0, 1, 0, n, StonePackCodec::MAX_RAW_BODY_BYTES + 1, crc}, stored, F::TOO_LARGE},
+        // The cap of a chunk is one stone's worth per record it holds.
+        {"more than a stone's worth for one record", {0, 0, 1, 0, n, StonePackCodec::MAX_RAW_STONE_BYTES + 1, crc},
+         stored, F::TOO_LARGE},
+        {"within two stones' worth for two records", {0, 0, 2, 0, n, StonePackCodec::MAX_RAW_STONE_BYTES + 1, crc},
+         stored, F::SIZE},
         {"stored size zero", {0, 0, 1, 0, 0, r, crc}, stored, F::BAD_ENTRY},
         {"runs past the end", {0, 0, 1, 1, n, r, crc}, stored, F::OUT_OF_RANGE},
         {"offset far past the end", {0, 0, 1, 4000000000LL, n, r, crc}, stored, F::OUT_OF_RANGE},
@@ -598,6 +605,38 @@ TEST(StonePackBodies, DamagedBodiesAreRefusedWithTheirReason) {
     const auto pack = StonePackCodec::parse_pack(chunked_pack_from({{0, 0, 1, 0, n, r, crc}}, stored));
     EXPECT_EQ(StonePackCodec::_fetch_chunk_body(*pack, 1).failure, F::NO_ENTRY);
     EXPECT_EQ(StonePackCodec::_fetch_chunk_body(*pack, -1).failure, F::NO_ENTRY);
+}
+
+// A bomb: hundreds of chunk entries, each a tiny stored frame that claims 64 MiB of raw bytes. Reading
+// every record of it (what the direct-pack builder does with its source) is refused before any body is
+// decompressed, and a direct record is held to one stone's worth.
+TEST(StonePackBodies, BodiesClaimingFarMoreThanAnyPackAreRefusedBeforeAnyIsRead) {
+    const Bytes zeros(static_cast<size_t>(StonePackCodec::MAX_RAW_BODY_BYTES), 0);
+    const Bytes stored = StonePackCodec::_store_body(zeros);
+    ASSERT_LT(stored.size(), 16384u);
+    const uint32_t crc = StonePackCodec::_crc32(zeros);
+    std::vector<StonePack::ChunkEntry> chunks;
+    for (int64_t k = 0; k < 400; ++k) {
+        chunks.push_back({k, k * 16, 16, 0, static_cast<int64_t>(stored.size()), StonePackCodec::MAX_RAW_BODY_BYTES, crc});
+    }
+    const Bytes bomb = chunked_pack_from(chunks, stored);
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<StonePack> pack = StonePackCodec::parse_pack(bomb);
+    if (pack) {
+        std::vector<int64_t> every_id;
+        for (int64_t id = 0; id < 400 * 16; ++id) every_id.push_back(id);
+        StonePackCodec::decode_selected_stone_records_from_pack(*pack, every_id);
+    }
+    EXPECT_FALSE(pack.has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::time_limit(std::chrono::milliseconds(1000)));
+
+    // What the bodies of a sound pack claim stays far below the bound.
+    const std::optional<StonePack> sound = StonePackCodec::parse_pack(fx::chunked_pack(fx::make_stones(20), 8));
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_LT(StonePackCodec::claimed_raw_bytes(*sound), StonePackCodec::MAX_TOTAL_RAW_BYTES / 1000);
+    StonePack::RecordIndexEntry entry{0, 0, 0, 1, StonePackCodec::MAX_RAW_STONE_BYTES + 1, 0, 0};
+    EXPECT_EQ(StonePackCodec::_fetch_record_entry_body(*sound, entry).failure, StonePackCodec::BodyFailure::TOO_LARGE);
 }
 
 TEST(StonePackBodies, PackWithoutBytesReadsFromItsFile) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,6 +204,37 @@ TEST_F(PackMarket, NearestContextPrefersTheNearerDayBucket) {
     EXPECT_EQ(market(RUN_SEED, DEFAULT_PATH, 3, 2).size(), 5u);
 }
 
+TEST_F(PackMarket, NearestContextTieGoesToTheContextFirstInThePacksTable) {
+    // Day bucket 2 lies 100 from both day buckets 1 and 3: the context the table lists first serves,
+    // whichever sorts first by key. Each names its own template, so the choice shows in the market.
+    const StonePack::Context day1{"old_street", 1, 0, {{0, 1}}};
+    const StonePack::Context day3{"old_street", 3, 0, {{1, 1}}};
+    struct Case {
+        const char* name;
+        std::vector<StonePack::Context> table;
+        int64_t template_id;
+        size_t market_size;
+    };
+    const Case cases[] = {
+        {"day bucket 1 listed first", {day1, day3}, 0, 5},
+        {"day bucket 3 listed first", {day3, day1}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackSpec spec = lf::three_bucket_spec(ids);
+        spec.templates.push_back(lf::template_of({{{2, 1}}}));  // one slot: one stone and its extra
+        spec.contexts = c.table;
+        const std::optional<StonePack> pack = StonePackCodec::parse_pack(lf::direct_pack(spec, stones, ids));
+        ASSERT_TRUE(pack);
+        const auto* templates = StonePackLoader::_context_templates(*pack, "old_street", 2, 0);
+        ASSERT_NE(templates, nullptr);
+        EXPECT_EQ(templates->front().template_id, c.template_id);
+        StonePackLoader::clear_cache();
+        put(DEFAULT_PATH, lf::direct_pack(spec, stones, ids));
+        EXPECT_EQ(market(RUN_SEED, DEFAULT_PATH, 2, 0).size(), c.market_size);
+    }
+}
+
 TEST_F(PackMarket, BrokenTablesEmptyTheMarketWithTheirReason) {
     struct Case {
         const char* name;
@@ -395,6 +427,81 @@ TEST_F(PackMarketAsync, MissingLiteRecordsEmptyTheMarket) {
         put(DEFAULT_PATH, lf::direct_pack(spec, stones, ids));
         EXPECT_TRUE(async_market().empty());
         EXPECT_EQ(StonePackLoader::last_error(), error);
+    }
+}
+
+// Every single-bit flip in the identity, name, price, value and counts of a lite record: the market built
+// from lite records never shows a stone other than the one a purchase decodes; it is refused instead.
+TEST_F(PackMarketAsync, LiteRecordThatDisagreesWithItsRecordIsRefused) {
+    PackSpec spec;
+    spec.buckets = {{"solo", {ids[0]}}};
+    spec.templates = {lf::template_of({{{0, 1}}})};
+    spec.contexts = {{"old_street", 1, 0, {{0, 1}}}, {"old_street", 1, 1, {{0, 1}}}};
+    const Bytes sound = lf::direct_pack(spec, stones, ids);
+    put(DEFAULT_PATH, sound);
+    ASSERT_EQ(async_market().size(), 2u);
+    ASSERT_EQ(StonePackLoader::last_error(), "");
+
+    const StonePackCodec::Header h = StonePackCodec::read_header(sound, static_cast<int64_t>(sound.size()));
+    const size_t first = static_cast<size_t>(h.offsets[3]) + 4;  // the first lite record
+    const size_t name_length = sound[first + 8] | (static_cast<size_t>(sound[first + 9]) << 8);
+    const size_t end = first + 10 + name_length + 8 + 9;  // to the last count
+    int refused = 0, unreadable = 0;
+    for (size_t at = first; at < end; ++at) {
+        if (at == first + 8 || at == first + 9) continue;  // the name's length moves everything after it
+        for (int bit = 0; bit < 8; ++bit) {
+            Bytes flipped = sound;
+            flipped[at] ^= static_cast<uint8_t>(1 << bit);
+            StonePackLoader::clear_cache();
+            put(DEFAULT_PATH, flipped);
+            const std::vector<StoneData> got = async_market();
+            const std::string error = StonePackLoader::last_error();
+            ASSERT_TRUE(got.empty()) << "byte " << at - first << " bit " << bit;
+            if (error.find("(stone " + std::to_string(ids[0]) + ") gives another ") != std::string::npos) {
+                EXPECT_EQ(error.rfind("lite record 0 ", 0), 0u) << error;
+                ++refused;
+            } else {
+                // A flipped stone id no longer names the bucket's stone, the only one of this market.
+                EXPECT_EQ(error, "failed to read lite market records") << "byte " << at - first;
+                ++unreadable;
+            }
+        }
+    }
+    EXPECT_EQ(unreadable, 32);
+    EXPECT_GT(refused, 150);
+}
+
+// The frame budget is checked between loading, selecting and fetching the lite records too: with every
+// reading of the clock costing more than the budget, each of those steps and each stone gets a frame.
+TEST_F(PackMarketAsync, SpentBudgetWaitsBetweenLoadingSelectingAndFetching) {
+    struct Case {
+        const char* name;
+        Bytes pack;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {"direct: load, select, fetch, five stones", direct, 1 + 3 + 5},
+        {"chunked: load, select, five stones", chunked, 1 + 2 + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StonePackLoader::clear_cache();
+        put(DEFAULT_PATH, c.pack);
+        int64_t now = 1000000;
+        eng::Clock::set_usec_source_for_tests([&now] { return now += 5000; });
+        eng::Scheduler& scheduler = eng::Scheduler::main();
+        scheduler.set_loop_running(true);
+        eng::Task<std::vector<StoneData>> task =
+            StonePackLoader::generate_day_stones_from_pack_async(1, RUN_SEED, OLD_STREET, 0, DEFAULT_PATH, &tuning, 4);
+        int64_t frames = 0;
+        while (!task.done() && frames < 100) {
+            scheduler.run_frame(1.0 / 60.0);
+            ++frames;
+        }
+        scheduler.set_loop_running(false);
+        eng::Clock::set_usec_source_for_tests(nullptr);
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(task.result().size(), 5u);
     }
 }
 

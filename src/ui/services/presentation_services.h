@@ -1,0 +1,28 @@
+// Creates the presentation services before the first screen and registers each under its global
+// name: LocalizationService, MiniGameLayoutService, MusicService, PcWindowService and the sound
+// effects as "SfxService" (where the run controller and the wallets find them). Call install after
+// LogicServices::install (the save service answers the settings) and App::start (the tree, the window
+// and the audio exist), and before_exit after the last frame, while the app still exists.
+#pragma once
+
+namespace eng {
+class App;
+class AudioServer;
+class SceneTree;
+class Window;
+}  // namespace eng
+
+namespace lm {
+
+class PresentationServices {
+public:
+    // False (and nothing registered) when any of the names is taken already. The window may be null
+    // (a headless run): the window policy then only keeps its flag.
+    static bool install(eng::App& app);
+    static bool install(eng::SceneTree& tree, eng::Window* window, eng::AudioServer* audio);
+    // Stops the music and the sounds, stops watching the tree and the window, and unregisters the
+    // services.
+    static void before_exit();
+};
+
+}  // namespace lm
