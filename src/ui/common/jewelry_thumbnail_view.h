@@ -34,7 +34,7 @@ class JewelryData;
 class JewelryThumbnailView : public eng::Control {
 public:
     // Display.
-    static constexpr const char* HAIRPIN_DISPLAY_NAME = "簪子";
+    static constexpr const char* HAIRPIN_DISPLAY_NAME = "簪子";  // l10n:skip (matched against a blueprint name)
     static constexpr double HAIRPIN_DISPLAY_ROTATION = -0.78539816339744830962;  // -pi/4: counter-clockwise
     static constexpr double PRODUCT_CANVAS_PADDING_RATIO = 0.035;
     static constexpr int PRODUCT_CANVAS_PADDING_MIN_PX = 8;
