@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <array>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,10 @@ public:
     StoneData& operator=(const StoneData&) = delete;
     StoneData(StoneData&&) = default;
     StoneData& operator=(StoneData&&) = default;
+
+    // Tells one stone object from another for the caches of the pictures that show it (a freed stone's
+    // address is reused). Never reused; every new, moved-to or assigned-to stone gets a fresh one.
+    uint64_t identity() const { return _identity.value; }
 
     // Identity and generation inputs.
     int64_t seed = 0;
@@ -315,6 +320,23 @@ public:
     static bool _crack_layer_hits_uv(const StoneLayerData& layer, eng::Vec2f uv, const StoneValueTuning& tuning);
 
 private:
+    class Identity {
+    public:
+        Identity() : value(next()) {}
+        Identity(const Identity&) : value(next()) {}
+        Identity& operator=(const Identity&) {
+            value = next();
+            return *this;
+        }
+        uint64_t value;
+
+    private:
+        static uint64_t next() {
+            static std::atomic<uint64_t> counter{0};
+            return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+        }
+    };
+
     // Per-stamp block caches: an entry counts for the current stamp only when its generation equals
     // the current one, so nothing is cleared between stamps.
     struct StampBlockCache {
@@ -354,6 +376,7 @@ private:
     CraftShapeEvaluation _trial_evaluation(eng::Vec2f position, double scale, int64_t blueprint_id,
                                            double rotation) const;
 
+    Identity _identity;
     // Run-time caches: never copied, never stored.
     StampBlockCache _stamp_cache;
     mutable AppraisalMemo _appraisal_memo;

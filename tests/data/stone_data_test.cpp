@@ -116,6 +116,17 @@ TEST_F(StoneRecord, MouldsKeepTheirIdentityWhileTheListGrowsAndTheStoneMoves) {
     EXPECT_EQ(owner[0].craft_shapes[0].get(), first);
 }
 
+TEST_F(StoneRecord, EveryStoneObjectHasItsOwnIdentityEvenAtAReusedPlace) {
+    std::vector<StoneData> owner(2);
+    EXPECT_NE(owner[0].identity(), owner[1].identity());
+    const uint64_t before = owner[0].identity();
+    owner[0] = StoneData();  // a different stone at the same address
+    EXPECT_NE(owner[0].identity(), before);
+    StoneData moved = std::move(owner[1]);
+    EXPECT_NE(moved.identity(), owner[1].identity());
+    EXPECT_NE(moved.duplicate_runtime().identity(), moved.identity());
+}
+
 TEST_F(StoneRecord, StoredColourProfileWinsOverTheSeed) {
     StoneData s;
     s.seed = 4242;

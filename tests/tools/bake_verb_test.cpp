@@ -66,6 +66,26 @@ TEST(BakeVerb, StoneArtWritesEveryFileAndCheckNamesTheOnesThatDiffer) {
     EXPECT_FALSE(eng::FileSystem::exists(eng::FileSystem::join(dir.path(), mask)));
 }
 
+TEST(BakeVerb, JewelryArtWritesThePicturesTheCatalogueNamesAndFailsWithoutAny) {
+    TempDir dir;
+    std::string out, err;
+    ASSERT_EQ(run_tool({"bake", "jewelry-art", "--out", dir.path()}, &out, &err), 0) << err;
+    const eng::Json baked = eng::JsonReader::parse(out);
+    ASSERT_TRUE(baked.is_object()) << out;
+    EXPECT_EQ(baked["written"].size(), 18u);
+    const std::string light = "assets/jewelry/hairpin_light.png";
+    EXPECT_TRUE(eng::FileSystem::exists(eng::FileSystem::join(dir.path(), light)));
+    ASSERT_TRUE(eng::FileSystem::atomic_write(eng::FileSystem::join(dir.path(), light), "changed"));
+    EXPECT_EQ(run_tool({"bake", "jewelry-art", "--check", "--out", dir.path()}, &out, &err), 1);
+    EXPECT_EQ(eng::JsonReader::parse(out)["differ"], eng::Json::array({light}));
+
+    // A catalogue whose blueprints name no product pictures has nothing to draw.
+    TempDir root;
+    root.write("config/craft_blueprints.json", R"({"blueprints": [{"id": 0, "name": "a"}]})");
+    EXPECT_EQ(run_tool({"--data-root", root.path(), "bake", "jewelry-art"}, &out, &err), 1);
+    EXPECT_NE(err.find("names product pictures"), std::string::npos) << err;
+}
+
 TEST(BakeVerb, BadArgumentsExitWithTwo) {
     for (const auto& args : std::vector<std::vector<std::string>>{{"bake"},
                                                                   {"bake", "masks"},
@@ -73,7 +93,8 @@ TEST(BakeVerb, BadArgumentsExitWithTwo) {
                                                                   {"bake", "silhouettes", "--size", "2"},
                                                                   {"bake", "silhouettes", "--check"},
                                                                   {"bake", "stone-art", "--contact-sheet"},
-                                                                  {"bake", "stone-art", "silhouettes"}}) {
+                                                                  {"bake", "stone-art", "silhouettes"},
+                                                                  {"bake", "jewelry-art", "--contact-sheet", "x"}}) {
         std::string out, err;
         EXPECT_EQ(run_tool(args, &out, &err), 2) << args.back();
         EXPECT_TRUE(out.empty());

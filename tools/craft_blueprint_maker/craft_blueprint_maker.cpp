@@ -1,6 +1,7 @@
-// Writes config/craft_blueprints.json: the six mould blueprints of the game with their collider outlines
-// and area sample grids, computed from a few shape parameters so the shipped file can be rebuilt and
-// checked. Usage: craft_blueprint_maker OUT.json | craft_blueprint_maker --check FILE.json
+// Writes config/craft_blueprints.json: the six mould blueprints of the game with their collider outlines,
+// area sample grids and the paths of their product pictures, computed from a few shape parameters so the
+// shipped file can be rebuilt and checked.
+// Usage: craft_blueprint_maker OUT.json | craft_blueprint_maker --check FILE.json
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,7 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double SAMPLE_INSET = 0.012;
 
 struct Shape {
+    std::string art_name;  // file stem of the product pictures under assets/jewelry/
     std::string collider_type = "polygon";
     std::vector<Path> paths;  // polygon colliders
     double circle_radius = 0.0;
@@ -67,6 +69,7 @@ void drop_closing_point(Path& path) {
 
 Shape bangle() {
     Shape s;
+    s.art_name = "bangle";
     s.paths = {circle(0, 0, 0.85, 64), circle(0, 0, 0.52, 40)};
     s.min_x = s.min_y = -0.85;
     s.max_x = s.max_y = 0.85;
@@ -75,6 +78,7 @@ Shape bangle() {
 
 Shape safety_buckle() {
     Shape s;
+    s.art_name = "safety_buckle";
     s.paths = {circle(0, 0, 0.96, 72), circle(0, 0, 0.26, 24)};
     s.min_x = s.min_y = -0.96;
     s.max_x = s.max_y = 0.96;
@@ -84,6 +88,7 @@ Shape safety_buckle() {
 Shape plain_tablet() {
     const double hw = 0.77, hh = 1.09, r = 0.2;
     Shape s;
+    s.art_name = "plain_tablet";
     Path p;
     append_arc(p, hw - r, -hh + r, r, -PI / 2, 0, 10);
     append_line(p, hw, hh - r);
@@ -106,6 +111,7 @@ Shape drop() {
     const double cy = -0.38, r = 0.84, tip = 1.42;
     const double phi = std::acos(r / (tip - cy));  // angle between the tip direction and a tangent point
     Shape s;
+    s.art_name = "drop";
     Path p;
     append_arc(p, 0, cy, r, PI / 2 + phi, 2.5 * PI - phi, 56);
     append_line(p, 0, tip);
@@ -121,6 +127,7 @@ Shape drop() {
 
 Shape bead() {
     Shape s;
+    s.art_name = "bead";
     s.collider_type = "circle";
     s.circle_radius = 0.98;
     s.circle_segments = 32;
@@ -133,6 +140,7 @@ Shape hairpin() {
     const double head_x = -1.66, head_r = 0.54, half = 0.27, shaft_end = 1.44, tip = 1.98;
     const double junction = std::asin(half / head_r);
     Shape s;
+    s.art_name = "hairpin";
     Path p;
     p.emplace_back(float(tip), 0.0f);
     append_line(p, shaft_end, half);
@@ -231,6 +239,11 @@ std::string blueprint_text(int64_t id, const Shape& shape) {
     std::string t = "    {\n";
     t += in + "\"id\": " + std::to_string(id) + ",\n";
     t += in + "\"name\": " + quoted(lm::GameConfig::jewelry_name(id)) + ",\n";
+    // Drawn from this entry's collider by `lumatra-tool bake jewelry-art`.
+    const std::string art = "assets/jewelry/" + shape.art_name;
+    t += in + "\"product_texture\": " + quoted(art + "_product.png") + ",\n";
+    t += in + "\"product_mask_texture\": " + quoted(art + "_mask.png") + ",\n";
+    t += in + "\"product_light_texture\": " + quoted(art + "_light.png") + ",\n";
     t += in + "\"min_scale\": 0.66,\n" + in + "\"max_scale\": 1.0,\n" + in + "\"default_scale\": 0.83,\n";
     t += in + "\"workmanship_coeff\": " + number(lm::GameConfig::workmanship_for_type(id)) + ",\n";
     t += in + "\"unity_sampled_point_count\": " + std::to_string(samples.size()) + ",\n";

@@ -6,6 +6,8 @@
 // sprites and bases, shell variants, edge tile and scratch effects (see stone_art_catalog.h) under DIR,
 // by default the resource root. --check writes nothing and fails when a shipped file differs from its
 // bake; --contact-sheet also writes review sheets of every family into its folder.
+// `bake jewelry-art [--out DIR] [--check]`: the product, mask and light pictures of every blueprint of the
+// catalogue, drawn from its collider, under the paths the blueprints name (see jewelry_product_art.h).
 // Files whose bytes would not change are left alone. Prints a JSON summary.
 #include <algorithm>
 #include <atomic>
@@ -19,8 +21,10 @@
 #include "engine/core/image.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/png_codec.h"
+#include "jewelry_art/jewelry_product_art.h"
 #include "stone_art/contact_sheet.h"
 #include "stone_art/stone_art_catalog.h"
+#include "systems/runtime/craft_blueprint_library.h"
 #include "systems/runtime/stone_generator.h"
 #include "systems/runtime/stone_variant_mask_library.h"
 #include "tool_verbs.h"
@@ -109,29 +113,28 @@ std::vector<std::vector<uint8_t>> bake_catalogue() {
     return baked;
 }
 
-int bake_stone_art(const std::string& out_dir, bool check, const std::string& sheet_dir) {
+// Writes (or with check, compares) baked files under out_dir and fills the summary's lists; answers the
+// exit code.
+int store_baked_files(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
+                      const std::string& out_dir, bool check, eng::Json& summary) {
     eng::Json written = eng::Json::array();
     eng::Json unchanged = eng::Json::array();
     eng::Json differ = eng::Json::array();
     eng::Json missing = eng::Json::array();
-    const auto& entries = art::StoneArtCatalog::entries();
-    const std::vector<std::vector<uint8_t>> baked = bake_catalogue();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const auto& entry = entries[i];
-        const std::vector<uint8_t>& bytes = baked[i];
+    for (const auto& [relative, bytes] : files) {
         if (bytes.empty()) {
-            std::fprintf(stderr, "lumatra-tool bake: could not encode %s\n", entry.path.c_str());
+            std::fprintf(stderr, "lumatra-tool bake: could not encode %s\n", relative.c_str());
             return tool::EXIT_FAILED;
         }
-        const std::string path = eng::FileSystem::join(out_dir, entry.path);
+        const std::string path = eng::FileSystem::join(out_dir, relative);
         if (check) {
             const auto old = eng::FileSystem::read_bytes(path);
             if (!old) {
-                std::fprintf(stderr, "lumatra-tool bake: %s is missing\n", entry.path.c_str());
-                missing.push_back(entry.path);
+                std::fprintf(stderr, "lumatra-tool bake: %s is missing\n", relative.c_str());
+                missing.push_back(relative);
             } else if (*old != bytes) {
-                std::fprintf(stderr, "lumatra-tool bake: %s differs from its bake\n", entry.path.c_str());
-                differ.push_back(entry.path);
+                std::fprintf(stderr, "lumatra-tool bake: %s differs from its bake\n", relative.c_str());
+                differ.push_back(relative);
             }
             continue;
         }
@@ -140,18 +143,28 @@ int bake_stone_art(const std::string& out_dir, bool check, const std::string& sh
             std::fprintf(stderr, "lumatra-tool bake: could not write %s\n", path.c_str());
             return tool::EXIT_FAILED;
         }
-        (changed ? written : unchanged).push_back(entry.path);
+        (changed ? written : unchanged).push_back(relative);
     }
-    eng::Json summary = eng::Json::object();
     summary["out"] = out_dir;
     if (check) {
-        summary["checked"] = art::StoneArtCatalog::entries().size();
+        summary["checked"] = files.size();
         summary["differ"] = differ;
         summary["missing"] = missing;
     } else {
         summary["written"] = written;
         summary["unchanged"] = unchanged;
     }
+    return differ.empty() && missing.empty() ? tool::EXIT_OK : tool::EXIT_FAILED;
+}
+
+int bake_stone_art(const std::string& out_dir, bool check, const std::string& sheet_dir) {
+    const auto& entries = art::StoneArtCatalog::entries();
+    std::vector<std::vector<uint8_t>> baked = bake_catalogue();
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (size_t i = 0; i < entries.size(); ++i) files.emplace_back(entries[i].path, std::move(baked[i]));
+    eng::Json summary = eng::Json::object();
+    const int code = store_baked_files(files, out_dir, check, summary);
+    if (summary.empty()) return code;
     if (!sheet_dir.empty()) {
         std::vector<std::string> sheets;
         if (!art::ContactSheet::write_all(sheet_dir, sheets)) {
@@ -161,7 +174,21 @@ int bake_stone_art(const std::string& out_dir, bool check, const std::string& sh
         summary["contact_sheets"] = sheets;
     }
     std::printf("%s\n", summary.dump(2).c_str());
-    return differ.empty() && missing.empty() ? tool::EXIT_OK : tool::EXIT_FAILED;
+    return code;
+}
+
+int bake_jewelry_art(const std::string& out_dir, bool check) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (auto& file : art::JewelryProductArt::bake_catalogue()) files.emplace_back(file.path, std::move(file.bytes));
+    if (files.empty()) {
+        std::fprintf(stderr, "lumatra-tool bake: no blueprint of %s names product pictures\n",
+                     lm::CraftBlueprintLibrary::CONFIG_PATH);
+        return tool::EXIT_FAILED;
+    }
+    eng::Json summary = eng::Json::object();
+    const int code = store_baked_files(files, out_dir, check, summary);
+    if (!summary.empty()) std::printf("%s\n", summary.dump(2).c_str());
+    return code;
 }
 
 std::string absolute_or_given(const std::string& dir) {
@@ -195,8 +222,8 @@ int run_bake(const std::vector<std::string>& args) {
     }
     const std::vector<std::string>& rest = options.rest();
     const std::string what = rest.size() == 1 ? rest.front() : "";
-    if (what != "silhouettes" && what != "stone-art") {
-        std::fprintf(stderr, "lumatra-tool bake: say what to bake (silhouettes or stone-art)\n");
+    if (what != "silhouettes" && what != "stone-art" && what != "jewelry-art") {
+        std::fprintf(stderr, "lumatra-tool bake: say what to bake (silhouettes, stone-art or jewelry-art)\n");
         return tool::EXIT_BAD_ARGS;
     }
     if (what == "silhouettes") {
@@ -209,13 +236,20 @@ int run_bake(const std::vector<std::string>& args) {
         return bake_silhouettes(out_dir);
     }
     out_dir = out_dir.empty() ? eng::FileSystem::resource_root() : absolute_or_given(out_dir);
+    if (what == "jewelry-art") {
+        if (!sheet_dir.empty()) {
+            std::fprintf(stderr, "lumatra-tool bake: --contact-sheet goes with stone-art\n");
+            return tool::EXIT_BAD_ARGS;
+        }
+        return bake_jewelry_art(out_dir, check);
+    }
     return bake_stone_art(out_dir, check, sheet_dir.empty() ? "" : absolute_or_given(sheet_dir));
 }
 
 const tool::ToolVerbRegistration registration({
     "bake",
-    "bake silhouettes|stone-art [--out DIR] [--check] [--contact-sheet DIR]",
-    "write the variant silhouettes, or the stone art (masks, sprites, shells, effects)",
+    "bake silhouettes|stone-art|jewelry-art [--out DIR] [--check] [--contact-sheet DIR]",
+    "write the variant silhouettes, the stone art (masks, sprites, shells, effects) or the jewelry product art",
     run_bake,
 });
 

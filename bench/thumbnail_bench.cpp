@@ -1,0 +1,142 @@
+// Cost of the card pictures: the first thumbnail of a stone never seen (shell, jade field, drawing), a
+// screen rebuild of ten stone cards already seen (old cards freed, new ones built, laid out and drawn),
+// and one jewelry bake of a piece never seen. Argument: evaluator threads (1, or 0 for the default).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "data/jewelry_data.h"
+#include "data/stone_data.h"
+#include "engine/ui/material_evaluator.h"
+#include "engine/ui/scene_tree.h"
+#include "engine/ui/screen_renderer.h"
+#include "systems/runtime/stone_generator.h"
+#include "ui/common/jewelry_thumbnail_view.h"
+#include "ui/common/stone_thumbnail_view.h"
+
+namespace {
+
+using eng::Vec2f;
+
+constexpr int POOL = 24;
+
+std::shared_ptr<lm::StoneData> scratched_stone(int64_t seed) {
+    auto s = std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed, 0));
+    for (int i = 0; i < 40; ++i) {
+        s->stamp_scratch_at(Vec2f(0.38f + 0.006f * i, 0.45f + 0.002f * (i % 7)), 0.04);
+        s->stamp_scratch_at(Vec2f(0.6f, 0.35f + 0.006f * i), 0.03);
+    }
+    return s;
+}
+
+void release_all() {
+    lm::StoneThumbnailView::clear_runtime_caches();
+    lm::JewelryThumbnailView::clear_runtime_caches();
+    eng::MaterialEvaluator::shared().clear();
+}
+
+// A card of 160 x 120, drawn alone in a small window.
+struct CardScene {
+    eng::SceneTree tree;
+    eng::ScreenRenderer renderer{tree};
+    explicit CardScene(Vec2f size) {
+        tree.set_viewport_size(size);
+        renderer.set_output(int(size.x), int(size.y), 1.0);
+    }
+};
+
+void BM_FirstThumbnailOfAStone(benchmark::State& state) {
+    eng::MaterialEvaluator::shared().set_thread_count(int(state.range(0)));
+    std::vector<std::shared_ptr<lm::StoneData>> stones;
+    for (int i = 0; i < POOL; ++i) stones.push_back(scratched_stone(1000 + i));
+    release_all();
+    CardScene scene(Vec2f(160, 120));
+    // The shared textures (shell variants, jade pictures) are loaded as on any day after the first.
+    {
+        auto* warm = scene.tree.root()->make_child<lm::StoneThumbnailView>();
+        warm->set_size(Vec2f(160, 120));
+        warm->set_stone(scratched_stone(1), true);
+        scene.renderer.render(true);
+        scene.tree.root()->remove_child(warm);
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        if (next == stones.size()) {
+            state.PauseTiming();
+            release_all();
+            next = 0;
+            state.ResumeTiming();
+        }
+        auto* view = scene.tree.root()->make_child<lm::StoneThumbnailView>();
+        view->set_size(Vec2f(160, 120));
+        view->set_stone(stones[next++], true);
+        scene.renderer.render(true);
+        state.PauseTiming();
+        scene.tree.root()->remove_child(view);
+        state.ResumeTiming();
+    }
+    eng::MaterialEvaluator::shared().set_thread_count(0);
+}
+BENCHMARK(BM_FirstThumbnailOfAStone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildOfTenCardsAlreadySeen(benchmark::State& state) {
+    eng::MaterialEvaluator::shared().set_thread_count(int(state.range(0)));
+    release_all();
+    std::vector<std::shared_ptr<lm::StoneData>> stones;
+    for (int i = 0; i < 10; ++i) stones.push_back(scratched_stone(2000 + i));
+    CardScene scene(Vec2f(900, 260));
+    auto build = [&] {
+        for (int i = 0; i < 10; ++i) {
+            auto* view = scene.tree.root()->make_child<lm::StoneThumbnailView>();
+            view->set_position(Vec2f(float(170 * (i % 5)), float(130 * (i / 5))));
+            view->set_size(Vec2f(160, 120));
+            view->set_stone(stones[size_t(i)], i % 2 == 0);  // owned cards and market previews
+        }
+    };
+    build();
+    scene.tree.run_frame();
+    scene.renderer.render(true);
+    for (auto _ : state) {
+        for (eng::Node* card : scene.tree.root()->children()) card->queue_free();
+        scene.tree.run_frame();  // the old cards go
+        build();
+        scene.renderer.render(true);
+    }
+    eng::MaterialEvaluator::shared().set_thread_count(0);
+}
+BENCHMARK(BM_RebuildOfTenCardsAlreadySeen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_OneJewelryBake(benchmark::State& state) {
+    eng::MaterialEvaluator::shared().set_thread_count(int(state.range(0)));
+    std::vector<std::shared_ptr<lm::JewelryData>> pieces;
+    for (int i = 0; i < POOL; ++i) {
+        lm::StoneData stone = lm::StoneGenerator::generate_stone(3000 + i, 0);
+        stone.force_open();
+        pieces.push_back(std::make_shared<lm::JewelryData>(
+            lm::JewelryData::create_from_stone(stone, i % 6, Vec2f(0.5f, 0.5f), 0.8, 0.3, 1, 1.0)));
+    }
+    release_all();
+    CardScene scene(Vec2f(140, 140));
+    auto* view = scene.tree.root()->make_child<lm::JewelryThumbnailView>();
+    view->set_size(Vec2f(140, 140));
+    view->set_jewelry(pieces.back());  // bordered textures and regions made once, as for any shelf
+    size_t next = 0;
+    for (auto _ : state) {
+        if (next == pieces.size() - 1) {
+            state.PauseTiming();
+            lm::JewelryThumbnailView::clear_runtime_caches();
+            eng::MaterialEvaluator::shared().clear();
+            view->set_jewelry(pieces.back());
+            next = 0;
+            state.ResumeTiming();
+        }
+        view->set_jewelry(pieces[next++]);
+    }
+    eng::MaterialEvaluator::shared().set_thread_count(0);
+}
+BENCHMARK(BM_OneJewelryBake)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
