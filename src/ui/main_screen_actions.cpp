@@ -10,6 +10,7 @@
 #include "render/jade_spawner.h"
 #include "render/stone_texture_factory.h"
 #include "systems/runtime/stone_mask_library.h"
+#include "ui/common/jewelry_thumbnail_view.h"
 #include "ui/main_screen.h"
 #include "ui/services/audio_sfx_service.h"
 
@@ -193,6 +194,7 @@ void MainScreen::_return_to_lobby() {
 
 void MainScreen::_release_run_texture_caches() {
     // Nothing kept: the views routing just built draw again from empty caches.
+    JewelryThumbnailView::clear_runtime_caches();
     JadeSpawner::clear_runtime_texture_cache();
     StoneMaskLibrary::clear_runtime_caches();
     StoneTextureFactory::clear_runtime_caches();
