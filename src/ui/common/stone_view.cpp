@@ -8,6 +8,7 @@
 #include "engine/core/numbers.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
+#include "engine/core/weak_ref.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/material.h"
 #include "engine/ui/node2d.h"
@@ -56,7 +57,12 @@ VfxTextures& vfx_textures() {
 
 }  // namespace
 
-StoneView::StoneView(std::string name) : eng::Control(std::move(name)) { set_clip_contents(true); }
+StoneView::StoneView(std::string name) : eng::Control(std::move(name)) {
+    set_clip_contents(true);
+    // Every pointer event the view acts on is accepted; the rest (the plain wheel in craft mode) reaches
+    // the containers around it.
+    set_mouse_filter(eng::MouseFilter::PASS);
+}
 
 StoneView::~StoneView() = default;
 
@@ -233,6 +239,7 @@ void StoneView::set_brush_radius(double new_radius) {
 void StoneView::set_craft_mode(bool enabled) {
     craft_mode = enabled;
     _is_scratching = false;
+    _stroke_touch_index = -1;
     _stop_scratch_loop();
     _is_panning_view = false;
     _reset_pinch();
@@ -384,6 +391,8 @@ void StoneView::_enter_tree() {
 void StoneView::_ready() { set_process(true); }
 
 void StoneView::_exit_tree() {
+    // A stroke of a view taken out of the tree has already ended with its report: the tree sends the
+    // pointer's release first. Out of the tree no frame step makes hold stamps.
     _stop_scratch_loop();
     eng::Control::_exit_tree();
 }
@@ -400,6 +409,8 @@ void StoneView::_process(double delta) {
     (void)delta;
     _ensure_layers();
     _run_due_jade_population();
+    eng::WeakRef<StoneView> self(this);
+    if (!_end_stroke_without_hand() || !_run_hold_stamp_step() || !self) return;
     if (_has_active_vfx()) _overlay_redraw_dirty = true;
     _flush_redraws();
 }

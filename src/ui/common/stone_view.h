@@ -8,6 +8,9 @@
 //                           the view's own drawing, effect pictures
 //   stone_view_camera.cpp   (StoneViewCamera) the camera's geometry
 //   stone_view_overlay.cpp  UV mapping, brush cursor, moulds with their handles, the legacy drawings
+//   stone_view_input.cpp    pointer routing, pan drags, pinches, scratch strokes and their stamps
+//   stone_view_effects.cpp  the scratch feedback (dust, debris, sparks, chunks) and the floating texts
+//   stone_view_craft.cpp    mould hit tests, handle and move drags, the single-shape interface
 #pragma once
 
 #include <array>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "data/craft_shape_data.h"
+#include "data/scratch_stamp_result.h"
 #include "data/stone_data.h"
 #include "engine/core/color.h"
 #include "engine/core/rect2f.h"
@@ -26,6 +30,7 @@
 #include "engine/core/task.h"
 #include "engine/core/vec2f.h"
 #include "engine/ui/control.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/texture.h"
 #include "render/jade_shaders.h"
 #include "systems/runtime/game_config.h"
@@ -110,6 +115,11 @@ public:
     static constexpr float DEFAULT_PREFERRED_MIN_HEIGHT = 460.0f;
     static constexpr float LEAST_PREFERRED_MIN_HEIGHT = 360.0f;
     static constexpr const char* EMPTY_TEXT = "暂无原石";
+    static constexpr const char* RISE_TEXT = "涨";
+    static constexpr const char* FALL_TEXT = "跌";
+    static constexpr double CRAFT_HANDLE_HIT_RADIUS_PX = CRAFT_HANDLE_RADIUS_PX + 6.0;
+    static constexpr double CRAFT_HIT_BOUNDS_GROW_UV = 0.015;
+    static constexpr int64_t CRAFT_PERF_THRESHOLD_USEC = 2000;
 
     // Live scratch effects, oldest first in their lists.
     struct ScratchDustBurst {
@@ -181,9 +191,46 @@ public:
     void set_preferred_min_height(float height);
     float preferred_min_height() const { return _preferred_min_height; }
 
-    // Single-shape interface (no caller in the game; kept for the debug tools).
+    // Single-shape interface (no caller in the game; kept for the debug tools). With a selected mould the
+    // scale, rotation and move act on it with a full evaluation; without one they change the interface's
+    // own values and report them with id -1.
     void set_shape(int64_t new_jewelry_type, eng::Vec2f new_position, double new_scale, double new_rotation);
     void set_jewelry_type(int64_t new_jewelry_type);
+    void set_shape_scale(double new_scale);
+    void rotate_shape(double delta_degrees);
+    void move_shape(eng::Vec2f local_position);
+
+    // ---- Scratching ----
+    // Ends the active stroke (scratch_ended with the bound stone when emit_end); nothing without one.
+    void cancel_active_scratch(bool emit_end = true);
+    bool is_scratching() const { return _is_scratching; }
+    bool is_panning_view() const { return _is_panning_view; }
+    bool is_pinching() const { return _pinch_active; }
+    int64_t hold_stamp_index() const { return _hold_stamp_index; }
+    eng::Vec2f last_scratch_uv() const { return _last_scratch_uv; }
+    // fract(sin(v) x 43758.5453) in [0, 1): the variety of hold stamps and effects.
+    static double hash01(double value);
+
+    // ---- Scratch feedback (the stamp feeds these; public for the debug tools and tests) ----
+    // Particle bursts of one stamp that opened skin, at most every SCRATCH_PARTICLE_COOLDOWN_MSEC.
+    void add_scratch_feedback(const ScratchStampResult& result, eng::Vec2f fallback_uv, double reveal_delta);
+    // The rise and fall texts of one stamp, each kind at most every SCRATCH_FLOAT_TEXT_COOLDOWN_MSEC.
+    void add_scratch_rise_fall_feedback(const ScratchStampResult& result);
+    void add_scratch_float_text(const std::string& text, eng::Vec2f uv, const eng::Color& color, int64_t now,
+                                int64_t stack_index);
+    const std::vector<ScratchDustBurst>& scratch_dust_bursts() const { return _scratch_dust_bursts; }
+    const std::vector<ScratchChunkBurst>& scratch_chunk_bursts() const { return _scratch_chunk_bursts; }
+    const std::vector<ScratchFloatText>& scratch_float_texts() const { return _scratch_float_texts; }
+    bool has_active_vfx() const { return _has_active_vfx(); }
+
+    // ---- Craft mode ----
+    bool is_dragging_shape() const { return _is_dragging_shape; }
+    int craft_drag_mode() const { return _craft_drag_mode; }
+    // The mould under a view point: the latest one whose exact outline holds it, else the latest whose
+    // grown bounds hold it; null outside the drawn stone rectangle.
+    CraftShapeData* hit_shape(eng::Vec2f local_position) const;
+    // The handle of a mould under a view point (delete before scale before rotate), or CRAFT_HANDLE_NONE.
+    int hit_shape_handle(eng::Vec2f local_position, const CraftShapeData& shape) const;
 
     // ---- Camera ----
     ViewCameraState view_camera_state() const;
@@ -263,6 +310,8 @@ protected:
     void _process(double delta) override;
     void _resized() override;
     void _draw(eng::Canvas& canvas) override;
+    void _gui_input(const eng::InputEvent& event) override;
+    void _visibility_changed() override;
 
 private:
     friend class StoneOperationOverlay;
@@ -281,6 +330,53 @@ private:
     void _flush_redraws();
     bool _has_active_vfx() const;
     static void _load_textures(std::vector<eng::Texture>& list, bool& loaded, const char* const* paths, size_t count);
+
+    // Pointer input (stone_view_input.cpp). Every step that can emit answers whether the view still lives:
+    // a listener may free it, and then nothing of it may be touched any more.
+    bool _pointer_down(eng::Vec2f position, bool forced_pan, int64_t touch_index);
+    bool _pointer_move(eng::Vec2f position);
+    bool _pointer_up(eng::Vec2f position);
+    bool _start_pan_drag(eng::Vec2f position);
+    bool _touch_pressed(const eng::InputEvent& event);
+    bool _touch_released(const eng::InputEvent& event);
+    bool _touch_dragged(const eng::InputEvent& event);
+    void _record_touch(int64_t index, eng::Vec2f position);
+    void _forget_touch(int64_t index);
+    void _start_pinch();
+    void _pinch_step();
+    bool _can_scratch_at(eng::Vec2f position) const;
+    bool _stamp_path_to(eng::Vec2f position);
+    bool _scratch_at_uv(eng::Vec2f uv);
+    bool _run_hold_stamp_step();
+    bool _end_stroke_without_hand();
+    void _start_scratch_loop();
+
+    // Mould handling (stone_view_craft.cpp).
+    bool _pointer_down_craft(eng::Vec2f local_position);
+    bool _start_handle_drag(int handle, const CraftShapeData& shape, eng::Vec2f local_position);
+    bool _update_craft_drag(eng::Vec2f local_position);
+    bool _should_evaluate_craft_drag();
+    bool _finalize_craft_drag_evaluation();
+    bool _update_selected_shape(eng::Vec2f position, double scale, double rotation, bool evaluate = true,
+                                bool refresh_all = true, bool fit_only = false);
+    bool _emit_shape_changed();
+    bool _emit_selection_changed();
+    void _end_craft_drag();
+
+    // Effects (stone_view_effects.cpp).
+    void _emit_dust_burst(eng::Vec2f uv, double brush_px, double intensity, double seed);
+    void _emit_chunk_burst(eng::Vec2f uv, double intensity, double base_angle, double seed, int64_t chunk_count);
+    void _emit_debris_burst(eng::Vec2f uv, double brush_px, double intensity, double base_angle, double seed);
+    void _emit_spark_burst(eng::Vec2f uv, double brush_px, double intensity, double seed);
+    bool _block_has_positive_reveal(int64_t block_index) const;
+    eng::Vec2f _block_center_uv(int64_t block_index) const;
+    void _draw_scratch_dust(eng::Canvas& target, const eng::Rect2f& rect);
+    void _draw_scratch_float_texts(eng::Canvas& target, const eng::Rect2f& rect);
+    void _draw_scratch_dust_burst(eng::Canvas& target, const eng::Rect2f& rect, const ScratchDustBurst& burst, double age);
+    void _draw_scratch_chunk(eng::Canvas& target, const eng::Rect2f& rect, const ScratchChunkBurst& chunk, double age);
+    void _draw_scratch_float_text(eng::Canvas& target, const eng::Rect2f& rect, const ScratchFloatText& text, double age);
+    static void _draw_texture_particle(eng::Canvas& target, const eng::Texture& texture, eng::Vec2f center,
+                                       eng::Vec2f draw_size, double angle, const eng::Color& modulate);
 
     // Overlay drawing (stone_view_overlay.cpp).
     void _draw_overlay(eng::Canvas& target);
@@ -319,6 +415,7 @@ private:
     eng::Vec2f _pinch_last_midpoint;
     bool _is_dragging_shape = false;
     int _craft_drag_mode = CRAFT_DRAG_NONE;
+    int64_t _stroke_touch_index = -1;  // the finger of a touch stroke, -1 for the mouse
 
     // Camera and sizing.
     StoneViewCamera _camera;

@@ -122,6 +122,8 @@ void StoneView::_draw_overlay(Canvas& target) {
         _draw_shape_overlay(target, rect);
     } else {
         _draw_brush_cursor(target, rect);
+        _draw_scratch_dust(target, rect);
+        _draw_scratch_float_texts(target, rect);
     }
 }
 

@@ -23,11 +23,13 @@
 #include "systems/runtime/craft_blueprint_library.h"
 #include "systems/runtime/stone_generator.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/ui/common/stone_view_fixture.h"
 #include "ui/common/stone_operation_overlay.h"
 #include "ui/common/stone_view_day_assets.h"
 
 namespace {
 
+using namespace stone_view_testing;
 using eng::Color;
 using eng::DrawList;
 using eng::Rect2f;
@@ -36,72 +38,6 @@ using lm::CraftShapeData;
 using lm::StoneData;
 using lm::StoneView;
 using lm::ViewCameraState;
-
-template <class T>
-std::vector<T> commands_of(const DrawList& list) {
-    std::vector<T> out;
-    for (const DrawList::Command& c : list.commands())
-        if (const T* t = std::get_if<T>(&c)) out.push_back(*t);
-    return out;
-}
-
-std::shared_ptr<StoneData> generated_stone(int64_t seed = 100) {
-    return std::make_shared<StoneData>(lm::StoneGenerator::generate_stone(seed));
-}
-
-// Scratches the left part of the stone open, stamp by stamp as a brush would.
-std::shared_ptr<StoneData> half_open_stone(int64_t seed = 100) {
-    auto stone = generated_stone(seed);
-    for (float v = 0.1f; v < 0.9f; v += 0.04f)
-        for (float u = 0.1f; u < 0.5f; u += 0.04f) stone->stamp_scratch_detailed(Vec2f(u, v), 0.05, 16);
-    return stone;
-}
-
-void expect_near(Vec2f actual, Vec2f expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-}
-
-void expect_near(const Rect2f& actual, const Rect2f& expected) {
-    expect_near(actual.position, expected.position);
-    expect_near(actual.size, expected.size);
-}
-
-// A mould record placed directly on the stone (no evaluation).
-CraftShapeData* place(StoneData& stone, int64_t id, int64_t blueprint, Vec2f uv, double scale, double rotation,
-                      bool valid) {
-    auto shape = std::make_unique<CraftShapeData>();
-    shape->instance_id = id;
-    shape->blueprint_id = blueprint;
-    shape->position_uv = uv;
-    shape->scale = scale;
-    shape->rotation = rotation;
-    shape->is_valid = valid;
-    stone.craft_shapes.push_back(std::move(shape));
-    return stone.craft_shapes.back().get();
-}
-
-class StoneViewTest : public ui_test::UiFixture {
-protected:
-    StoneViewTest() {
-        lm::CraftBlueprintLibrary::reset_cache();
-        view = add_root<StoneView>();
-        view->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-        frame();
-    }
-    ~StoneViewTest() override { lm::CraftBlueprintLibrary::reset_cache(); }
-
-    const DrawList& overlay_drawing() {
-        view->overlay_layer()->queue_redraw();
-        return view->overlay_layer()->update_draw_list();
-    }
-    const DrawList& view_drawing() {
-        view->queue_redraw();
-        return view->update_draw_list();
-    }
-
-    StoneView* view = nullptr;
-};
 
 // ------------------------------------------------------------------------------------------------ Layers
 
@@ -113,7 +49,7 @@ TEST_F(StoneViewTest, FiveLayersInTheirOrderWithTheirTargetsAndDepths) {
     EXPECT_EQ(view->child(3), view->shell_rect());
     EXPECT_EQ(view->child(4), view->overlay_layer());
     EXPECT_TRUE(view->clip_contents());
-    EXPECT_EQ(view->mouse_filter(), eng::MouseFilter::STOP);
+    EXPECT_EQ(view->mouse_filter(), eng::MouseFilter::PASS);  // the plain wheel of craft mode scrolls what holds it
 
     const eng::RenderTarget* mask = view->mask_viewport();
     EXPECT_EQ(mask->width(), 512);
