@@ -82,8 +82,16 @@ void SpinBox::_submit(const std::string& text) {
     _show_value();
 }
 
+void SpinBox::set_wheel_needs_focus(bool needs_focus) {
+    _wheel_needs_focus = needs_focus;
+    const MouseFilter filter = needs_focus ? MouseFilter::PASS : MouseFilter::STOP;
+    set_mouse_filter(filter);
+    if (LineEdit* field = _line_edit.get()) field->set_mouse_filter(filter);
+}
+
 bool SpinBox::_step_by_wheel(const InputEvent& event) {
     if (!_editable || !event.is_wheel() || !event.pressed) return false;
+    if (_wheel_needs_focus && !(_line_edit.get() && _line_edit.get()->has_focus())) return false;
     const double s = step() > 0.0 ? step() : 1.0;
     if (event.button_index == MouseButton::WHEEL_UP) {
         set_value(value() + s);

@@ -21,6 +21,11 @@ public:
 
     bool is_editable() const { return _editable; }
     void set_editable(bool editable);
+    // Whether the wheel steps the value only while the number field has the keyboard focus; otherwise
+    // the notch goes on to the containers (a spin box inside a scrolled page). Off by default. On, the box
+    // and its field pass pointer events on to their parents (they still take their own).
+    bool wheel_needs_focus() const { return _wheel_needs_focus; }
+    void set_wheel_needs_focus(bool needs_focus);
     // The number as shown: whole numbers without decimals, otherwise as many decimals as the step has.
     std::string value_text() const;
     // The field the number is typed into (a child named "LineEdit").
@@ -45,6 +50,7 @@ private:
     bool _step_by_wheel(const InputEvent& event);
 
     bool _editable = true;
+    bool _wheel_needs_focus = false;
     WeakRef<LineEdit> _line_edit;
 };
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "debug/stone_debug_screen.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
@@ -65,6 +66,11 @@ MainScreen::MainScreen(MainScreenOptions options)
     set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_debug_screen_factory([this] {
+        auto debug_screen = std::make_unique<StoneDebugScreen>();
+        debug_screen->close_requested.connect(*this, [this] { _debug_screen.reset(); });
+        return debug_screen;
+    });
 }
 
 MainScreen::~MainScreen() {

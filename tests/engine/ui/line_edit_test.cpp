@@ -5,7 +5,9 @@
 #include <variant>
 #include <vector>
 
+#include "engine/ui/box_container.h"
 #include "engine/ui/line_edit.h"
+#include "engine/ui/scroll_container.h"
 #include "engine/ui/spin_box.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -239,4 +241,31 @@ TEST_F(TextEntry, SpinBoxArrowsAndWheelStepAndTheFieldFollows) {
     EXPECT_FALSE(spin->line_edit()->has_focus());
     click({116, 4});
     EXPECT_EQ(spin->value(), 4);
+}
+
+TEST_F(TextEntry, SpinBoxThatWantsFocusForTheWheelLetsAnUnfocusedNotchScrollThePage) {
+    auto* page = add_root<ScrollContainer>("Page");
+    page->set_rect({0, 0, 200, 100});
+    auto* column = page->make_child<VBoxContainer>();
+    column->set_custom_minimum_size({180, 400});
+    auto* spin = column->make_child<SpinBox>("Spin");
+    spin->set_max(20);
+    spin->set_wheel_needs_focus(true);
+    frame();
+    auto notch = [&] {
+        tree.push_input(InputEvent::mouse_button(MouseButton::WHEEL_DOWN, true, {30, 12}));
+        tree.push_input(InputEvent::mouse_button(MouseButton::WHEEL_DOWN, false, {30, 12}));
+        frame();
+    };
+    spin->set_value(5);
+    notch();
+    EXPECT_EQ(spin->value(), 5);
+    EXPECT_GT(page->v_scroll(), 0);
+    page->set_v_scroll(0);
+    frame();
+    click({30, 12});
+    ASSERT_TRUE(spin->line_edit()->has_focus());
+    notch();
+    EXPECT_EQ(spin->value(), 4);
+    EXPECT_EQ(page->v_scroll(), 0);
 }
