@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/check_button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_container.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/spin_box.h"
 #include "render/jade_spawner.h"
@@ -275,6 +276,34 @@ TEST_F(StoneDebugScreenTest, BrushSliderAndControllerFollowEachOtherWithoutBounc
     EXPECT_DOUBLE_EQ(screen->stone_ops().brush_radius, 0.1);
 }
 
+// A wheel notch at the middle of the stone view, in screen coordinates.
+void notch_over_view(eng::SceneTree& tree, lm::StoneView& view, bool down) {
+    const eng::Vec2f at = view.global_rect().center();
+    const eng::MouseButton b = down ? eng::MouseButton::WHEEL_DOWN : eng::MouseButton::WHEEL_UP;
+    tree.push_input(eng::InputEvent::mouse_button(b, true, at));
+    tree.push_input(eng::InputEvent::mouse_button(b, false, at));
+}
+
+TEST_F(StoneDebugScreenTest, AWheelNotchOverTheStoneMovesTheBrushSliderOnceAndInCraftModeScrollsThePage) {
+    open();
+    frame();
+    int announced = 0;
+    screen->stone_ops().brush_radius_changed.connect([&](double) { ++announced; });
+    notch_over_view(tree, *screen->stone_view(), false);
+    EXPECT_EQ(announced, 1);
+    EXPECT_DOUBLE_EQ(screen->brush_slider()->value(), 0.25);  // 0.1875 + 0.0625
+    EXPECT_NEAR(screen->stone_ops().brush_radius, 0.04, 1e-9);
+    EXPECT_EQ(screen->scroll()->v_scroll(), 0);
+
+    screen->craft_toggle()->set_pressed(true);
+    EXPECT_TRUE(screen->stone_view()->craft_mode);
+    notch_over_view(tree, *screen->stone_view(), true);
+    frame();
+    EXPECT_EQ(announced, 1);
+    EXPECT_DOUBLE_EQ(screen->brush_slider()->value(), 0.25);
+    EXPECT_GT(screen->scroll()->v_scroll(), 0);
+}
+
 // ------------------------------------------------------------------------------------------------ Craft
 
 TEST_F(StoneDebugScreenTest, AddingABlueprintSwitchesCraftModeOnAndSelectsTheNewMould) {
@@ -346,6 +375,34 @@ TEST_F(StoneDebugScreenTest, ProductionPreviewRefusesUntilOpenAndValidThenPrices
     EXPECT_TRUE(ends_with(details, lm::CraftShapeData::FIT_REASON_OVERLAP)) << details;
     screen->run_production_preview();
     EXPECT_EQ(status(), StoneDebugScreen::INVALID_MOULDS_TEXT);
+}
+
+TEST_F(StoneDebugScreenTest, DeletingTheSelectedMouldWithItsHandleSelectsTheLastRemainingOne) {
+    open();
+    screen->generate_for_seed(SEED);
+    screen->force_open();
+    screen->add_blueprint(PLAIN_TABLET);
+    screen->add_blueprint(1);
+    screen->add_blueprint(0);
+    ASSERT_EQ(stone().craft_shapes.size(), 3u);
+    const int64_t last = stone().craft_shapes.back()->instance_id;
+    lm::CraftShapeData& middle = *stone().craft_shapes[1];
+    screen->stone_ops().set_selected_shape(middle.instance_id);
+    frame();
+
+    const eng::Vec2f local = screen->stone_view()->shape_handle_positions(middle).at(lm::StoneView::CRAFT_HANDLE_DELETE);
+    const eng::Vec2f at = screen->stone_view()->global_position() + local;
+    press(at);
+    release(at);
+    frame();
+    ASSERT_EQ(stone().craft_shapes.size(), 2u);
+    EXPECT_EQ(screen->selected_shape_id(), last);
+    EXPECT_EQ(screen->stone_ops().selected_shape_id, last);
+    const std::string details = screen->craft_detail_text();
+    EXPECT_EQ(details.find("#2 "), std::string::npos) << details;
+    EXPECT_EQ(screen->craft_selected_label()->text().rfind("选中: #" + std::to_string(last) + " ", 0), 0u);
+    EXPECT_EQ(status().rfind("蓝图: ", 0), 0u);
+    EXPECT_NE(status().find("/2 有效"), std::string::npos) << status();
 }
 
 // ------------------------------------------------------------------------------------------------ Closing
