@@ -9,6 +9,8 @@
 #   # expect-shot: failed-4.png           a file that must be in the shots folder afterwards (may repeat)
 #   # expect-no-shots                     the shots folder stays empty (a script refused before it ran)
 #   # identical-runs                      run twice and require byte-identical shots
+#   # user-files: tests/fixtures/user_dirs/NAME   files copied into the fresh user folder first (saves a
+#                                         script starts from; the folder is relative to SOURCE_DIR)
 # Command mode (no SCRIPT): runs PROGRAM with ARGS (a ;-list) and checks EXPECT_EXIT and EXPECT_TEXT
 # (in stdout or stderr).
 cmake_minimum_required(VERSION 3.25)
@@ -36,6 +38,7 @@ set(expect_shots)
 set(extra_args)
 set(identical OFF)
 set(no_shots OFF)
+set(user_files)
 file(STRINGS ${SOURCE_DIR}/${SCRIPT} header REGEX "^#")
 foreach(line IN LISTS header)
   if(line MATCHES "^# args:(.*)$")
@@ -51,12 +54,21 @@ foreach(line IN LISTS header)
     set(no_shots ON)
   elseif(line MATCHES "^# identical-runs")
     set(identical ON)
+  elseif(line MATCHES "^# user-files: *(.*)$")
+    set(user_files "${SOURCE_DIR}/${CMAKE_MATCH_1}")
+    if(NOT IS_DIRECTORY "${user_files}")
+      message(FATAL_ERROR "${SCRIPT}: no folder ${CMAKE_MATCH_1} for user-files")
+    endif()
   endif()
 endforeach()
 
 function(run_once shots user rc_var err_var)
   file(REMOVE_RECURSE ${shots} ${user})
   file(MAKE_DIRECTORY ${user})
+  if(user_files)
+    file(GLOB seeded "${user_files}/*")
+    file(COPY ${seeded} DESTINATION ${user})
+  endif()
   execute_process(
     COMMAND ${PROGRAM} --script ${SCRIPT} --headless --user-dir ${user} --shots ${shots} --seed 1 ${extra_args}
     WORKING_DIRECTORY ${SOURCE_DIR}

@@ -51,10 +51,16 @@ int AppLauncher::main(const std::vector<std::string>& args) const {
     App application(app_options);
     if (!application.start()) return 1;
     if (build) build(application, options);
-    if (!script) return application.run();
-    UiScriptRunner runner(application, probes ? probes() : UiScriptProbes{});
-    runner.set_shots_dir(options.shots_dir.value_or(""));
-    return runner.run(*script, *options.script);
+    int code = 0;
+    if (!script) {
+        code = application.run();
+    } else {
+        UiScriptRunner runner(application, probes ? probes() : UiScriptProbes{});
+        runner.set_shots_dir(options.shots_dir.value_or(""));
+        code = runner.run(*script, *options.script);
+    }
+    if (before_exit) before_exit(application);
+    return code;
 }
 
 }  // namespace eng

@@ -1,7 +1,8 @@
 // The main function of a program on this engine: reads the command line (LaunchOptions), prints the help
 // or refuses a bad line (exit 2), applies the user folder, parses a --script before anything starts (a bad
 // one exits 2), opens the app with a window or headless at --size, lets the program build its scene, then
-// runs frames until quit, or plays the script and answers its exit code.
+// runs frames until quit, or plays the script, lets the program finish (before_exit) and answers the
+// exit code.
 #pragma once
 
 #include <functional>
@@ -24,6 +25,9 @@ struct AppLauncher {
     std::function<UiScriptProbes()> probes;
     // Builds the scene once the app has started.
     std::function<void(App&, const LaunchOptions&)> build;
+    // Runs once the frames have ended (quit, the window closed, or the script done), while the app and
+    // its scene still exist.
+    std::function<void(App&)> before_exit;
 
     int main(const std::vector<std::string>& args) const;
 };

@@ -1,6 +1,6 @@
 // How the window's pixels map to the logical pixels layout works in: one uniform scale fitted to the
-// 1280x720 design size over the output pixel size (so HiDPI stays sharp), and the logical viewport that
-// scale leaves. Pointer positions from the window are converted here.
+// 1280x720 design size (720x1280 for a window taller than wide) over the output pixel size (so HiDPI
+// stays sharp), and the logical viewport that scale leaves. Pointer positions from the window are converted here.
 #pragma once
 
 #include "engine/core/vec2f.h"

@@ -139,6 +139,7 @@ std::unique_ptr<eng::Button> LobbyHomeStyle::make_home_button(const std::string&
     auto button = std::make_unique<eng::Button>("", text);
     button->set_font_size(font_size);
     button->set_custom_minimum_size(minimum_size);
+    button->set_focus_mode(eng::FocusMode::NONE);
     PaperStyle::set_button_font_colors(*button, PaperStyle::INK, 1.0);
     button->add_theme_color_override("font_disabled_color", Color(0, 0, 0, 0.45));
     _apply_looks(*button, button_box(tone, false), button_box(tone, true), button_box(PaperStyle::Tone::PAPER, false));

@@ -9,6 +9,7 @@ using eng::Vec2f;
 PopupCornerCloseHit::PopupCornerCloseHit(float hit_size) : eng::Button(NODE_NAME), _hit_size(hit_size) {
     set_z_index(Z_INDEX);
     set_default_cursor_shape(eng::CursorShape::POINTING_HAND);
+    set_focus_mode(eng::FocusMode::NONE);
     const eng::StyleBoxRef nothing = eng::make_style_box(eng::StyleBox::empty());
     for (const char* look : {"normal", "hover", "pressed", "hover_pressed", "focus", "disabled"}) {
         add_theme_stylebox_override(look, nothing);

@@ -16,6 +16,10 @@ TEST(ContentScale, FitsTheDesignSizeIntoTheOutputPixels) {
         {960, 600, 960, 600, 0.75f, {1280, 800}},              // tall: extra logical height
         {1280, 720, 2560, 1440, 2.0f, {1280, 720}},            // HiDPI: scale over pixels
         {0, 0, 0, 0, 1.0f, {1280, 720}},                       // minimised
+        {600, 1067, 600, 1067, 600 / 720.0f, {720, 1067 * 720 / 600.0f}},  // portrait: the design on its side
+        {720, 1280, 720, 1280, 1.0f, {720, 1280}},
+        {1000, 1000, 1000, 1000, 1000 / 1280.0f, {1280, 1280}},            // square: both fits agree
+        {1000, 1001, 1000, 1001, 1001 / 1280.0f, {1000 * 1280 / 1001.0f, 1280}},  // just taller than wide
     };
     for (const Case& c : cases) {
         const ContentScale s = ContentScale::fit(c.window_w, c.window_h, c.pixel_w, c.pixel_h);

@@ -125,8 +125,10 @@ TEST_F(HomeKit, HomeButtonLooksAndTheirDisabledPaper) {
     EXPECT_EQ(disabled.margin(eng::SIDE_TOP), 11);
     EXPECT_EQ(button->get_theme_color("font_disabled_color"), eng::Color(0, 0, 0, 0.45));
     EXPECT_EQ(button->get_theme_color("font_color"), PaperStyle::INK);
+    EXPECT_EQ(button->focus_mode(), eng::FocusMode::NONE);  // never takes the keyboard focus
 
     auto icon = LobbyHomeStyle::make_icon_button("≡");
+    EXPECT_EQ(icon->focus_mode(), eng::FocusMode::NONE);
     EXPECT_EQ(icon->custom_minimum_size(), Vec2f(48, 48));
     EXPECT_EQ(icon->get_theme_font_size(), 24);
     EXPECT_EQ(icon->get_theme_stylebox("normal")->margin(eng::SIDE_LEFT), 4);

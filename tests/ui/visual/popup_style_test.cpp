@@ -193,6 +193,7 @@ TEST_F(PopupKit, CornerHitFollowsTheCardsCornerAndRunsTheAction) {
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->z_index(), 90);
     EXPECT_EQ(hit->default_cursor_shape(), eng::CursorShape::POINTING_HAND);
+    EXPECT_EQ(hit->focus_mode(), eng::FocusMode::NONE);
     frame();
     const Vec2f corner(card->position().x + card->size().x, card->position().y);
     EXPECT_TRUE(rect_eq(hit->rect(), Rect2f(corner - Vec2f(26, 26), Vec2f(52, 52))));

@@ -1,0 +1,155 @@
+// The main screen's costs: a full redraw of the run view at 1280x720, a rebuild of the run view after
+// run_changed (rebuild, the frame's deletions and layout, and the draw), and the start of `lumatra
+// --headless` to its first lobby frame (a real process, timed until it has shown the lobby and quit).
+// Saves go to a private folder, never to the player's.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/file_system.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/service_registry.h"
+#include "engine/ui/pango_text_measure.h"
+#include "engine/ui/scene_tree.h"
+#include "engine/ui/screen_renderer.h"
+#include "services/event_bus.h"
+#include "services/game_service.h"
+#include "services/logic_services.h"
+#include "services/save_service.h"
+#include "ui/main_screen.h"
+
+namespace {
+
+// A private user folder with the tutorial marked completed, removed at exit.
+struct PrivateUserDir {
+    std::string path;
+    PrivateUserDir() {
+        char templ[] = "/tmp/lumatra-bench-XXXXXX";
+        path = mkdtemp(templ) ? templ : "/tmp";
+        // The screen's folder and the started game's, each a returning player's without a saved run.
+        for (const std::string& folder : {path + "/screen", path + "/game"}) {
+            eng::FileSystem::make_dirs(folder);
+            eng::FileSystem::atomic_write(folder + "/" + lm::SaveService::META_PATH,
+                                          "{\"tutorial_completed\": true, \"tutorial_help_popup_seen\": true}\n");
+        }
+    }
+    ~PrivateUserDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+PrivateUserDir& user_dir() {
+    static PrivateUserDir dir;
+    return dir;
+}
+
+// The run view of a run's first day, laid out at 1280x720 in the desktop layout.
+struct RunView {
+    std::unique_ptr<eng::SceneTree> tree;
+    lm::MainScreen* screen = nullptr;
+
+    RunView() {
+        eng::PangoTextMeasure::install();
+        eng::FileSystem::set_user_data_dir_for_tests(user_dir().path + "/screen");
+        eng::ServiceRegistry::main().clear();
+        eng::Scheduler::main().reset_for_tests();
+        eng::Scheduler::main().set_loop_running(true);
+        lm::LogicServices::install();
+        tree = std::make_unique<eng::SceneTree>(eng::Scheduler::main());
+        tree->set_viewport_size(eng::Vec2f(1280, 720));
+        eng::find_service<lm::GameService>()->start_new_run(7);
+        lm::MainScreenOptions options;
+        options.layout_follows_viewport = true;
+        options.run_seed = 7;
+        screen = tree->root()->add(std::make_unique<lm::MainScreen>(options));
+        tree->run_frame();
+        screen->_dismiss_intro();
+        tree->run_frame();
+    }
+    ~RunView() {
+        tree.reset();
+        eng::ServiceRegistry::main().clear();
+        eng::Scheduler::main().reset_for_tests();
+    }
+    std::vector<eng::CanvasItem*> items() const {
+        std::vector<eng::CanvasItem*> found;
+        std::vector<eng::Node*> stack{tree->root()};
+        while (!stack.empty()) {
+            eng::Node* n = stack.back();
+            stack.pop_back();
+            if (auto* item = dynamic_cast<eng::CanvasItem*>(n)) found.push_back(item);
+            for (eng::Node* child : n->children()) stack.push_back(child);
+        }
+        return found;
+    }
+};
+
+void BM_RunViewFullRedraw(benchmark::State& state) {
+    RunView view;
+    eng::ScreenRenderer renderer(*view.tree);
+    renderer.render(true);
+    const std::vector<eng::CanvasItem*> items = view.items();
+    for (auto _ : state) {
+        for (eng::CanvasItem* item : items) item->queue_redraw();
+        renderer.render(true);
+        benchmark::DoNotOptimize(renderer.surface());
+    }
+    state.counters["items"] = static_cast<double>(items.size());
+}
+BENCHMARK(BM_RunViewFullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_RunViewRebuildOnRunChanged(benchmark::State& state) {
+    RunView view;
+    eng::ScreenRenderer renderer(*view.tree);
+    renderer.render(true);
+    auto* bus = eng::find_service<lm::EventBus>();
+    auto* game = eng::find_service<lm::GameService>();
+    for (auto _ : state) {
+        bus->publish_run_changed();
+        // The autosave the run change queued belongs to the run, not to the screen.
+        state.PauseTiming();
+        game->flush_pending_autosave();
+        state.ResumeTiming();
+        view.tree->run_frame();
+        renderer.render();
+        benchmark::DoNotOptimize(renderer.surface());
+    }
+}
+BENCHMARK(BM_RunViewRebuildOnRunChanged)->Unit(benchmark::kMillisecond);
+
+// Wall time from starting the game process to its exit right after its first lobby frame.
+void BM_HeadlessStartToFirstLobbyFrame(benchmark::State& state) {
+    const std::string script = user_dir().path + "/first_lobby.script";
+    eng::FileSystem::atomic_write(script, "wait_until name:LobbyStartButton 1000\nquit\n");
+    for (auto _ : state) {
+        const std::string user = user_dir().path + "/game";
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
+            execl(LUMATRA_GAME_PATH, LUMATRA_GAME_PATH, "--headless", "--script", script.c_str(), "--user-dir",
+                  user.c_str(), "--shots", user.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the game did not reach its lobby");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_HeadlessStartToFirstLobbyFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,339 @@
+// Members, routing, the lobby's signals, the desktop meta overlay slot, child clearing and the per-frame
+// step of the main screen.
+#include "ui/main_screen.h"
+
+#include <chrono>
+
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/service_registry.h"
+#include "engine/ui/scene_tree.h"
+#include "services/build_profile_switches.h"
+#include "services/economy_service.h"
+#include "services/game_service.h"
+#include "services/sfx_service.h"
+#include "systems/runtime/field_config.h"
+#include "systems/runtime/permanent_mode_config.h"
+#include "ui/common/stone_view_day_assets.h"
+#include "ui/game_script_probes.h"
+#include "ui/lobby/lobby_screen.h"
+#include "ui/plain_phase_screen.h"
+#include "ui/services/audio_sfx_service.h"
+#include "ui/visual/paper_style.h"
+
+namespace lm {
+
+namespace {
+
+GameService* game_service() { return eng::find_service<GameService>(); }
+
+// Lives for the process: a preparation already walking its list of hooks may still call it after the
+// screen that registered it is gone.
+StoneViewDayAssets& stone_day_assets() {
+    static StoneViewDayAssets assets;
+    return assets;
+}
+
+template <class T>
+T* alive(const eng::WeakRef<T>& ref) {
+    T* node = ref.get();
+    return node && !node->is_queued_for_deletion() ? node : nullptr;
+}
+
+}  // namespace
+
+std::string MainScreen::phase_name(Phase phase) {
+    switch (phase) {
+        case Phase::SELL: return "出售";
+        case Phase::BUY: return "买石";
+        case Phase::SCRATCH: return "加工";
+        case Phase::CRAFT: return "加工";
+        case Phase::ITEM_SHOP: return "道具";
+        case Phase::RENT: return "缴租";
+        case Phase::RESULT: return "结算";
+    }
+    return "";
+}
+
+MainScreen::MainScreen(MainScreenOptions options)
+    : eng::Control("MainScreen"), _options(std::move(options)),
+      _widgets([this] { return _is_pc_landscape_viewport(); }, [this] { _play_ui_click(); }) {
+    // Until their screens land, every phase shows its plain body.
+    set_phase_screen({Phase::BUY}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
+}
+
+MainScreen::~MainScreen() {
+    if (GameService* game = _day_assets_game.get()) game->remove_day_asset_presentation(&stone_day_assets());
+    // The progress handler must not outlive the screen it writes to.
+    if (_intro_progress_handler != 0) {
+        if (GameService* game = game_service()) game->day_assets_progress_changed.disconnect(_intro_progress_handler);
+        _intro_progress_handler = 0;
+    }
+}
+
+MainScreenPart* MainScreen::add_part(std::unique_ptr<MainScreenPart> part) {
+    if (!part) return nullptr;
+    _parts.push_back(std::move(part));
+    return _parts.back().get();
+}
+
+PhaseScreen* MainScreen::set_phase_screen(std::initializer_list<Phase> phases, std::unique_ptr<PhaseScreen> screen) {
+    if (!screen) return nullptr;
+    PhaseScreen* raw = screen.get();
+    add_part(std::move(screen));
+    for (Phase phase : phases) {
+        const int64_t v = phase_value(phase);
+        if (v >= 0 && v < static_cast<int64_t>(_phase_screens.size())) _phase_screens[static_cast<size_t>(v)] = raw;
+    }
+    return raw;
+}
+
+PhaseScreen* MainScreen::phase_screen(Phase phase) const {
+    const int64_t v = phase_value(phase);
+    if (v < 0 || v >= static_cast<int64_t>(_phase_screens.size())) return nullptr;
+    return _phase_screens[static_cast<size_t>(v)];
+}
+
+eng::Vec2f MainScreen::viewport_size() const {
+    if (eng::SceneTree* t = tree()) return t->viewport_size();
+    return size();
+}
+
+LobbyScreen* MainScreen::lobby() const { return alive(_lobby); }
+eng::Control* MainScreen::pc_meta_overlay() const { return alive(_pc_meta_overlay); }
+eng::Control* MainScreen::tutorial_help_popup() const { return alive(_tutorial_help_popup); }
+
+Phase MainScreen::_current_phase() const {
+    GameService* game = game_service();
+    return game ? game->phase : Phase::BUY;
+}
+
+int64_t MainScreen::next_run_seed() const {
+    if (_options.run_seed) return *_options.run_seed;
+    // Wall-clock milliseconds: markets differ between launches.
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// ---- Life of the screen -----------------------------------------------------------------------------
+
+void MainScreen::_ready() {
+    if (_started) return;
+    _started = true;
+    set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    set_theme(PaperStyle::create_default_theme());
+    set_process(true);
+    // The day's market, shop and warm-ups now include the stone pictures.
+    if (GameService* game = game_service()) {
+        game->add_day_asset_presentation(&stone_day_assets());
+        _day_assets_game = eng::WeakRef<GameService>(game);
+    }
+    _maybe_start_first_tutorial_run();
+    _route_now();
+}
+
+void MainScreen::_process(double delta) {
+    _for_parts([delta](MainScreenPart& part) { part.process(delta); });
+}
+
+void MainScreen::_resized() {
+    // Debug buttons sit at the top on the desktop layout and near the bottom otherwise (also over the
+    // intro, where there is no run layout).
+    if (alive(_debug_button) || alive(_tutorial_debug_button) || alive(_value_matrix_debug_button)) {
+        _maybe_mount_debug_button();
+    }
+    _apply_run_responsive_layout();
+}
+
+// ---- Routing ----------------------------------------------------------------------------------------
+
+void MainScreen::_route() {
+    if (!alive(_lobby) || !is_inside_tree()) {
+        _route_now();
+        return;
+    }
+    // The lobby may still have requests of its own queued for the end of this frame (a reset of the
+    // local progress sends one): route after them, once.
+    if (_route_deferred) return;
+    _route_deferred = true;
+    eng::Scheduler& scheduler = tree()->scheduler();
+    scheduler.call_deferred(*this, [this, &scheduler] {
+        scheduler.call_deferred(*this, [this] {
+            _route_deferred = false;
+            _route_now();
+        });
+    });
+}
+
+void MainScreen::_route_now() {
+    _route_deferred = false;
+    _cancel_intro_loading();
+    _clear_children(this);
+    _reset_members_on_route();
+    _maybe_start_first_tutorial_run();
+
+    GameService* game = game_service();
+    if (!game || game->in_lobby) {
+        _intro_shown_this_run = false;
+        _mount_lobby();
+    } else if (!_intro_shown_this_run) {
+        _mount_intro_screen();
+    } else {
+        _mount_run_layout();
+        _connect_events();
+        _refresh();
+    }
+}
+
+void MainScreen::_reset_members_on_route() {
+    _run_root.reset();
+    _hud_row.reset();
+    _day_chip_value.reset();
+    _cash_chip_value.reset();
+    _rent_chip_value.reset();
+    _phase_chip_value.reset();
+    _center.reset();
+    _bottom.reset();
+    _toast_label.reset();
+    _bottom_is_bar = false;
+    _toast_text.clear();
+    _toast_frame = 0;
+    _lobby.reset();
+    _debug_button.reset();
+    _tutorial_debug_button.reset();
+    _value_matrix_debug_button.reset();
+    _debug_screen.reset();
+    _tutorial_help_popup.reset();
+    _defer_next_sell_refresh = false;
+    _sell_refresh_deferred = false;
+    _intro_screen.reset();
+    _intro_loading_active = false;
+    _for_parts([](MainScreenPart& part) { part.reset_on_route(); });
+}
+
+void MainScreen::_mount_lobby() {
+    auto lobby = std::make_unique<LobbyScreen>();
+    lobby->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    lobby->start_run_requested.connect(*this, [this](const eng::Json& field) { _on_lobby_start_requested(field); });
+    lobby->permanent_run_requested.connect(*this, [this] { _on_lobby_permanent_requested(); });
+    lobby->continue_run_requested.connect(*this, [this] { _on_lobby_continue_requested(); });
+    lobby->local_progress_reset_requested.connect(*this, [this] { _on_lobby_local_progress_reset_requested(); });
+    lobby->pc_meta_screen_requested.connect(*this, [this](const std::string& id) { _open_pc_meta_screen(id); });
+    LobbyScreen* mounted = add(std::move(lobby));
+    _lobby = eng::WeakRef<LobbyScreen>(mounted);
+    if (!_pending_lobby_note.empty()) {
+        mounted->show_status(_pending_lobby_note);
+        _pending_lobby_note.clear();
+    }
+}
+
+void MainScreen::_clear_children(eng::Node* node) {
+    if (!node) return;
+    for (eng::Node* child : node->children()) {
+        // Renamed first, so a look-up by name in this frame finds only what replaces it.
+        child->set_name(FREEING_PREFIX + child->name());
+        if (auto* item = dynamic_cast<eng::CanvasItem*>(child)) item->hide();
+        child->queue_free();
+    }
+}
+
+eng::Node* MainScreen::find_named(const eng::Node& root, std::string_view name) {
+    for (eng::Node* child : root.children()) {
+        if (child->is_queued_for_deletion()) continue;
+        if (child->name() == name) return child;
+        if (eng::Node* found = find_named(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+// ---- Desktop meta overlay -----------------------------------------------------------------------------
+
+bool MainScreen::_is_pc_meta_system_visible() const {
+    const auto* profile = eng::find_service<BuildProfileSwitches>();
+    return profile && profile->is_public_surface_enabled(PC_META_SURFACE);
+}
+
+void MainScreen::_open_pc_meta_screen(const std::string& screen_id) {
+    if (!_is_pc_meta_system_visible() || !_pc_meta_factory) return;
+    _close_pc_meta_overlay();
+    std::unique_ptr<eng::Control> overlay = _pc_meta_factory(screen_id);
+    if (!overlay) return;
+    overlay->set_name(PC_META_OVERLAY_PREFIX + screen_id);
+    overlay->set_z_index(LAYER_PC_META);
+    _pc_meta_overlay = eng::WeakRef<eng::Control>(add(std::move(overlay)));
+}
+
+void MainScreen::_close_pc_meta_overlay() {
+    if (eng::Control* overlay = alive(_pc_meta_overlay)) overlay->queue_free();
+    _pc_meta_overlay.reset();
+}
+
+// ---- Scripts and the way out --------------------------------------------------------------------------
+
+std::optional<std::string> MainScreen::shown_screen() const {
+    if (alive(_lobby)) return std::string("lobby");
+    if (alive(_intro_screen)) return std::string("intro");
+    if (alive(_run_root)) return std::string(_current_phase() == Phase::RESULT ? "result" : "run");
+    return std::nullopt;
+}
+
+void MainScreen::register_script_probes(GameScriptProbes& probes) {
+    const eng::WeakRef<MainScreen> self(this);
+    probes.set_screen_reader([self]() -> std::optional<std::string> {
+        MainScreen* screen = self.get();
+        return screen ? screen->shown_screen() : std::nullopt;
+    });
+    probes.set_phase_reader([]() -> std::optional<std::string> {
+        GameService* game = game_service();
+        if (!game || game->in_lobby) return std::nullopt;
+        switch (game->phase) {
+            case Phase::SELL: return std::string("sell");
+            case Phase::BUY: return std::string("buy");
+            case Phase::SCRATCH: return std::string("scratch");
+            case Phase::CRAFT: return std::string("craft");
+            case Phase::ITEM_SHOP: return std::string("item_shop");
+            case Phase::RENT: return std::string("rent");
+            case Phase::RESULT: return std::string("result");
+        }
+        return std::nullopt;
+    });
+    probes.set_state_reader([](const std::string& key) -> std::optional<int64_t> {
+        GameService* game = game_service();
+        if (!game || game->in_lobby) return std::nullopt;
+        const RunState& run = game->state;
+        if (key == "day") return run.day;
+        if (key == "max_days") return FieldConfig::max_days(run.field);
+        if (key == "cash") return run.cash;
+        if (key == "rent_due") {
+            const auto* economy = eng::find_service<EconomyService>();
+            return economy ? economy->rent_after_discount(&run) : run.rent_due;
+        }
+        if (key == "owned_stones") {
+            int64_t count = 0;
+            for (const auto& stone : run.owned_stones) {
+                if (stone && !stone->sold) ++count;
+            }
+            return count;
+        }
+        if (key == "shelf_pieces") return static_cast<int64_t>(run.display_jewelry.size());
+        if (key == "score") return run.final_score;
+        return std::nullopt;
+    });
+}
+
+void MainScreen::save_run_before_exit() {
+    GameService* game = game_service();
+    if (!game) return;
+    if (game->autosave_pending()) {
+        game->flush_pending_autosave();
+    } else {
+        game->autosave_run();
+    }
+}
+
+}  // namespace lm

@@ -1,0 +1,364 @@
+// The one full-screen control of the game after start-up: routes between the lobby, the run intro and
+// the run view, owns the run view's frame (heads-up row, centre and bottom areas, toast line, bottom bar,
+// debug buttons) and its overlay layers, rebuilds the run view after every change of the run, and runs
+// the run actions the screens' buttons call. The phase screens and overlays are its parts
+// (MainScreenPart); they reach it through ScreenContext.
+//
+// Implementation files:
+//   main_screen.cpp             members, routing, lobby signals, meta overlay slot, clearing, per frame
+//   main_screen_run_view.cpp    run layout, heads-up row, rebuild, responsive layout, debug tools, help
+//   main_screen_actions.cpp     event handlers, toasts and run actions
+//   main_screen_intro.cpp       the run intro card, its loading coroutine and the lobby's start handlers
+//   main_screen_tutorial.cpp    the automatic tutorial start
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/phase.h"
+#include "engine/core/json_reader.h"
+#include "engine/core/signal.h"
+#include "engine/core/task.h"
+#include "engine/core/weak_ref.h"
+#include "engine/ui/box_container.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "ui/main_screen_part.h"
+#include "ui/screen_context.h"
+#include "ui/screen_widgets.h"
+
+namespace lm {
+
+class GameScriptProbes;
+class GameService;
+class LobbyScreen;
+
+struct MainScreenOptions {
+    // The layout follows the viewport's size even without a display (a script plays the game, so its
+    // shots show what a player sees at that size).
+    bool layout_follows_viewport = false;
+    // Seed of every run the lobby starts; none: wall-clock milliseconds.
+    std::optional<int64_t> run_seed;
+};
+
+class MainScreen : public eng::Control, public ScreenContext {
+public:
+    // ---- Layers (z of the direct children) ------------------------------------------------------
+    static constexpr int LAYER_VIEW = 0;
+    static constexpr int LAYER_BOTTOM_BAR = 50;
+    static constexpr int LAYER_DEBUG_BUTTONS = 100;
+    static constexpr int LAYER_ITEM_DETAIL = 155;
+    static constexpr int LAYER_PROCESSING_COMPLETE = 158;
+    static constexpr int LAYER_CONFIRMATIONS = 159;
+    static constexpr int LAYER_LOUPE_CARD = 159;
+    static constexpr int LAYER_PAUSE = 160;
+    static constexpr int LAYER_BID_CARD = 170;
+    static constexpr int LAYER_HELP_POPUP = 190;
+    static constexpr int LAYER_DEBUG_SCREEN = 200;
+    static constexpr int LAYER_TUTORIAL = 240;
+    static constexpr int LAYER_PC_META = 2600;
+    static constexpr int LAYER_PC_META_POPUP = 2700;
+    static constexpr int LAYER_SALE_COINS = 3500;
+
+    // ---- Run view layout ------------------------------------------------------------------------
+    static constexpr float HUD_ROW_HEIGHT = 56.0f;
+    static constexpr float HUD_CAPSULE_RESERVED_WIDTH = 150.0f;
+    static constexpr float RUN_SIDE_MARGIN_WIDE = 14.0f;
+    static constexpr float RUN_SIDE_MARGIN_NARROW = 10.0f;
+    static constexpr float RUN_BOTTOM_SAFE_MARGIN = 8.0f;
+    static constexpr float RUN_TOP_SAFE_EXTRA = 2.0f;
+    static constexpr int RUN_DEFAULT_SEPARATION = 14;
+    static constexpr int RUN_PROCESSING_SEPARATION = 8;
+    static constexpr float PC_LANDSCAPE_MIN_WIDTH = 1000.0f;
+    static constexpr float PC_LANDSCAPE_RUN_TOP_MARGIN = 16.0f;
+    static constexpr double PROCESSING_STONE_MIN_HEIGHT_RATIO = 0.42;
+    static constexpr double PC_PROCESSING_STONE_MIN_HEIGHT_RATIO = 0.62;
+    static constexpr double PROCESSING_STONE_MIN_HEIGHT_MIN = 360.0;
+    static constexpr double PC_PROCESSING_STONE_MIN_HEIGHT_MIN = 430.0;
+    static constexpr double PROCESSING_STONE_MIN_HEIGHT_MAX = 620.0;
+    static constexpr double PROCESSING_STONE_DEFAULT_CENTER_Y_RATIO = 0.57;
+    static constexpr double PC_PROCESSING_STONE_CENTER_Y_RATIO = 0.46;
+    static constexpr float PC_PROCESSING_STONE_DEFAULT_PAN_X = 52.0f;
+    static constexpr float TOAST_FONT_SIZE = 18.0f;
+    static constexpr float DEBUG_BUTTON_WIDTH = 96.0f;
+    static constexpr float DEBUG_BUTTON_HEIGHT = 52.0f;
+
+    // ---- Run intro ------------------------------------------------------------------------------
+    static constexpr int64_t INTRO_MIN_LOADING_MSEC = 900;
+    static constexpr int64_t INTRO_ASSET_FRAME_BUDGET_MSEC = 8;
+    static constexpr const char* INTRO_LOADING_STATUS = "正 在 开 摊 …";
+    static constexpr const char* INTRO_READY_STATUS = "开摊";
+
+    // Node names others look up.
+    static constexpr const char* FREEING_PREFIX = "__freeing_";
+    static constexpr const char* RUN_BOTTOM_BAR_NAME = "RunBottomBar";
+    static constexpr const char* PC_META_OVERLAY_PREFIX = "PCMetaOverlay_";
+    static constexpr const char* PC_META_SURFACE = "pc_meta_system";
+
+    // The heads-up phase chip's text ("" for a value outside the phases).
+    static std::string phase_name(Phase phase);
+    // "%d/无限" on the endless-mode field, else "%d/%d" with the field's days; the day at least 1.
+    static std::string _day_progress_text(int64_t day, const eng::Json& field);
+    // The field's "mult" as a whole number, at least 1; 0 for an empty record.
+    static int64_t _field_win_rate_percent(const eng::Json& field);
+    // The intro's flavour line by field id.
+    static std::string _field_flavor(const std::string& field_id);
+
+    explicit MainScreen(MainScreenOptions options = {});
+    ~MainScreen() override;
+    const char* class_name() const override { return "MainScreen"; }
+
+    // ---- Parts ----------------------------------------------------------------------------------
+    // Adds a part that hears every hook; answers it.
+    MainScreenPart* add_part(std::unique_ptr<MainScreenPart> part);
+    // Adds a phase screen and makes it the renderer of the given phases (replacing the previous one).
+    PhaseScreen* set_phase_screen(std::initializer_list<Phase> phases, std::unique_ptr<PhaseScreen> screen);
+    PhaseScreen* phase_screen(Phase phase) const;
+
+    // Builders of overlays whose classes live elsewhere: the rules help popup, the stone debug
+    // screen, and the desktop meta overlay for a screen id. None set: the matching button or request
+    // opens nothing (and the automatic help popup is not marked as seen).
+    using OverlayFactory = std::function<std::unique_ptr<eng::Control>()>;
+    using HelpPopupFactory = std::function<std::unique_ptr<eng::Control>(const eng::Json& field_context)>;
+    using MetaOverlayFactory = std::function<std::unique_ptr<eng::Control>(const std::string& screen_id)>;
+    void set_tutorial_help_popup_factory(HelpPopupFactory factory) { _help_popup_factory = std::move(factory); }
+    void set_debug_screen_factory(OverlayFactory factory) { _debug_screen_factory = std::move(factory); }
+    void set_pc_meta_overlay_factory(MetaOverlayFactory factory) { _pc_meta_factory = std::move(factory); }
+
+    // ---- Scripts and the way out ------------------------------------------------------------------
+    // Registers the phase, screen and state readers for UI scripts.
+    void register_script_probes(GameScriptProbes& probes);
+    // "lobby", "intro", "run" or "result" (the run view in its result phase); nullopt before the
+    // first view.
+    std::optional<std::string> shown_screen() const;
+    // Writes a run in progress now (the autosave still waiting for the end of the frame, else a fresh
+    // one); called when the window closes.
+    void save_run_before_exit();
+
+    // ---- ScreenContext ----------------------------------------------------------------------------
+    eng::Control& screen() override { return *this; }
+    eng::VBoxContainer* center() override { return _center.get(); }
+    eng::VBoxContainer* bottom() override { return _bottom.get(); }
+    void clear_children(eng::Node* node) override { _clear_children(node); }
+    bool is_pc_landscape_viewport() const override { return _is_pc_landscape_viewport(); }
+    bool is_headless_display() const override { return _is_headless_display(); }
+    eng::Vec2f viewport_size() const override;
+    double processing_stone_view_min_height() const override { return _processing_stone_view_min_height(); }
+    const ScreenWidgets& widgets() const override { return _widgets; }
+    ProcessingSelection& selection() override { return _selection; }
+    bool tutorial_active() const override { return _tutorial_active(); }
+    void refresh() override { _refresh(); }
+    void update_hud() override { _update_hud(); }
+    void advance_phase() override { _advance_phase(); }
+    void finish_processing() override { _finish_processing(); }
+    void restart_run() override { _restart_run(); }
+    void return_to_lobby() override { _return_to_lobby(); }
+    void select_stone(int64_t index) override { _select_stone(index); }
+    void refresh_shop_by_cash() override { _refresh_shop_by_cash(); }
+    void decline_collector_bid() override { _decline_collector_bid(); }
+    void accept_collector_bid(eng::Control* source) override { _accept_collector_bid_from_overlay(source); }
+    void play_ui_click() override { _play_ui_click(); }
+    void show_toast(const std::string& text) override { _show_toast(text); }
+
+    // ---- Frame and routing ------------------------------------------------------------------------
+    // Throws the current view away and mounts the right one. While the lobby is shown it runs at the
+    // end of the frame, after the lobby's own deferred requests (several requests route once).
+    void _route();
+    void _route_now();
+    void _mount_lobby();
+    void _clear_children(eng::Node* node);
+    // The first node named `name` below root, depth first, passing over everything that is being
+    // freed (the "__freeing_" copies and what they hold), so only the live view is found.
+    static eng::Node* find_named(const eng::Node& root, std::string_view name);
+    bool _is_pc_meta_system_visible() const;
+    void _open_pc_meta_screen(const std::string& screen_id);
+    void _close_pc_meta_overlay();
+
+    // ---- Run layout, heads-up row and rebuild -----------------------------------------------------
+    void _mount_run_layout();
+    bool _is_pc_landscape_viewport() const;
+    bool _is_headless_display() const;
+    bool _is_debug_ui_enabled() const;
+    float _run_top_margin() const;
+    void _maybe_mount_debug_button();
+    void _connect_events();
+    void _refresh();
+    void _update_hud();
+    void _apply_run_responsive_layout();
+    // Moves the bottom area between the column (landscape) and the bar (portrait) when the layout kind
+    // changed, and rebuilds at the end of the frame.
+    void _sync_layout_kind();
+    float _bottom_min_height_for_phase(Phase phase) const;
+    void _sync_bottom_bar_layout();
+    double _processing_stone_view_min_height() const;
+    eng::Json _tutorial_help_field_context() const;
+    bool _current_run_is_permanent() const;
+    void _open_tutorial_help_popup(bool play_sound = true);
+    void _on_tutorial_help_closed();
+    void _maybe_auto_open_tutorial_help_popup();
+    void _open_debug_screen();
+    void _restart_tutorial_from_debug();
+    void _toggle_value_matrix();
+    bool _value_matrix_visible() const { return _value_matrix_on; }
+
+    // ---- Events, toasts and run actions -----------------------------------------------------------
+    void _on_phase_changed(int64_t phase);
+    void _on_run_changed();
+    void _on_cash_changed(int64_t cash);
+    void _show_toast(const std::string& text);
+    void _on_collector_bid(int64_t price);
+    void _on_run_finished(int64_t score);
+    void _play_ui_click();
+    void _advance_phase();
+    void _refresh_shop_by_cash();
+    void _finish_processing();
+    void _decline_collector_bid();
+    void _accept_collector_bid_from_overlay(eng::Control* source);
+    void _restart_run();
+    void _return_to_lobby();
+    void _release_run_texture_caches();
+    void _select_stone(int64_t index);
+    void _toggle_pause_overlay();
+    // Put off the sell view's rebuild until the end of the frame (a sale from the accept stamp).
+    void set_defer_next_sell_refresh(bool defer) { _defer_next_sell_refresh = defer; }
+    const std::string& toast_text() const;
+
+    // ---- Run intro --------------------------------------------------------------------------------
+    void _mount_intro_screen();
+    // One load per mount; it stops at its next check once the screen is gone or routing made it stale.
+    static eng::Task<> _run_intro_loading(eng::WeakRef<MainScreen> self, int64_t generation,
+                                          eng::WeakRef<eng::Control> fill, eng::WeakRef<eng::Label> percent,
+                                          eng::WeakRef<eng::Label> status);
+    void _cancel_intro_loading();
+    void _finish_intro_loading(int64_t generation, eng::ConnectionId handler);
+    bool _is_intro_loading_current(int64_t generation, const eng::WeakRef<eng::Control>& fill) const;
+    static void _update_intro_loading_progress(const eng::WeakRef<eng::Control>& fill,
+                                               const eng::WeakRef<eng::Label>& percent,
+                                               const eng::WeakRef<eng::Label>& status, double progress,
+                                               const std::string& message);
+    void _dismiss_intro();
+    static std::unique_ptr<eng::Control> _intro_stat_chip(const std::string& caption, const std::string& value,
+                                                          const eng::Color& value_color);
+    static std::unique_ptr<eng::Control> _intro_dashed_hairline();
+    void _on_lobby_start_requested(const eng::Json& field);
+    void _on_lobby_permanent_requested();
+    void _on_lobby_continue_requested();
+    bool intro_shown_this_run() const { return _intro_shown_this_run; }
+    bool intro_loading_active() const { return _intro_loading_active; }
+    int64_t intro_loading_generation() const { return _intro_loading_generation; }
+
+    // ---- Tutorial start ---------------------------------------------------------------------------
+    void _maybe_start_first_tutorial_run();
+    void _start_tutorial_run(bool reset_progress, bool persist_run = false);
+    void _ensure_tutorial_first_day_guardrails();
+    void _on_lobby_local_progress_reset_requested();
+    bool _tutorial_active() const;
+
+    // ---- Looking in (tests, parts) -----------------------------------------------------------------
+    eng::VBoxContainer* run_root() const { return _run_root.get(); }
+    eng::Control* hud_row() const { return _hud_row.get(); }
+    eng::Label* day_chip_value() const { return _day_chip_value.get(); }
+    eng::Label* cash_chip_value() const { return _cash_chip_value.get(); }
+    eng::Label* rent_chip_value() const { return _rent_chip_value.get(); }
+    eng::Label* phase_chip_value() const { return _phase_chip_value.get(); }
+    eng::Label* toast_label() const { return _toast_label.get(); }
+    eng::Control* intro_screen() const { return _intro_screen.get(); }
+    LobbyScreen* lobby() const;
+    eng::Control* pc_meta_overlay() const;
+    eng::Control* tutorial_help_popup() const;
+    eng::Button* debug_button() const { return _debug_button.get(); }
+    eng::Button* tutorial_debug_button() const { return _tutorial_debug_button.get(); }
+    eng::Button* value_matrix_debug_button() const { return _value_matrix_debug_button.get(); }
+    // Seed the lobby's next start takes.
+    int64_t next_run_seed() const;
+
+protected:
+    void _ready() override;
+    void _process(double delta) override;
+    void _resized() override;
+
+private:
+    template <class F>
+    void _for_parts(F&& f) {
+        for (const std::unique_ptr<MainScreenPart>& part : _parts) f(*part);
+    }
+    void _reset_members_on_route();
+    Phase _current_phase() const;
+    void _run_deferred_sell_refresh();
+    eng::Button* _make_debug_button(const std::string& text, float left_from_right, std::function<void()> action);
+    void _place_debug_button(eng::Button& button, float left_from_right) const;
+    void _paint_value_matrix_button();
+
+    MainScreenOptions _options;
+    ScreenWidgets _widgets;
+    ProcessingSelection _selection;
+    std::vector<std::unique_ptr<MainScreenPart>> _parts;
+    std::array<PhaseScreen*, 7> _phase_screens{};
+
+    // Run view frame (reset on route).
+    eng::WeakRef<eng::VBoxContainer> _run_root;
+    eng::WeakRef<eng::Control> _hud_row;
+    eng::WeakRef<eng::Label> _day_chip_value;
+    eng::WeakRef<eng::Label> _cash_chip_value;
+    eng::WeakRef<eng::Label> _rent_chip_value;
+    eng::WeakRef<eng::Label> _phase_chip_value;
+    eng::WeakRef<eng::VBoxContainer> _center;
+    eng::WeakRef<eng::VBoxContainer> _bottom;
+    eng::WeakRef<eng::Label> _toast_label;
+    bool _bottom_is_bar = false;
+    // The last toast and the scheduler frame it came in: a rebuild in that frame shows it again.
+    std::string _toast_text;
+    uint64_t _toast_frame = 0;
+    bool _toast_pending_reshow = false;
+
+    // The view shown (reset on route).
+    eng::WeakRef<LobbyScreen> _lobby;
+    bool _route_deferred = false;
+    std::string _pending_lobby_note;
+
+    // Debug tools and the help popup (reset on route).
+    eng::WeakRef<eng::Button> _debug_button;
+    eng::WeakRef<eng::Button> _tutorial_debug_button;
+    eng::WeakRef<eng::Button> _value_matrix_debug_button;
+    eng::WeakRef<eng::Control> _debug_screen;
+    eng::WeakRef<eng::Control> _tutorial_help_popup;
+    bool _value_matrix_on = false;  // lasts for the screen's life
+    HelpPopupFactory _help_popup_factory;
+    OverlayFactory _debug_screen_factory;
+    MetaOverlayFactory _pc_meta_factory;
+
+    // Desktop meta overlay (not reset on route; tested before use).
+    eng::WeakRef<eng::Control> _pc_meta_overlay;
+
+    // Sell refresh after a sale from the accept stamp (reset on route).
+    bool _defer_next_sell_refresh = false;
+    bool _sell_refresh_deferred = false;
+    bool _bottom_bar_sync_queued = false;
+    bool _layout_rebuild_queued = false;
+
+    // Run intro.
+    bool _intro_shown_this_run = false;
+    eng::WeakRef<eng::Control> _intro_screen;
+    bool _intro_loading_active = false;
+    int64_t _intro_loading_generation = 0;
+    eng::ConnectionId _intro_progress_handler = 0;
+
+    // Tutorial start.
+    bool _starting_tutorial_run = false;
+    bool _save_next_auto_tutorial_run = false;
+
+    // Screen life. The stone presentation's share of each day's preparation is registered while the
+    // screen lives (the game service it was given to).
+    eng::WeakRef<GameService> _day_assets_game;
+    bool _events_connected = false;
+    bool _started = false;
+};
+
+}  // namespace lm

@@ -1,0 +1,215 @@
+// What the main screen does when the run changes (the event handlers and the toast line) and the run
+// actions the screens' buttons call.
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/service_registry.h"
+#include "engine/ui/scene_tree.h"
+#include "services/event_bus.h"
+#include "services/game_service.h"
+#include "services/save_service.h"
+#include "render/jade_spawner.h"
+#include "render/stone_texture_factory.h"
+#include "systems/runtime/stone_mask_library.h"
+#include "ui/common/jewelry_thumbnail_view.h"
+#include "ui/main_screen.h"
+#include "ui/services/audio_sfx_service.h"
+
+namespace lm {
+
+namespace {
+
+GameService* game_service() { return eng::find_service<GameService>(); }
+
+template <class T>
+T* alive(const eng::WeakRef<T>& ref) {
+    T* node = ref.get();
+    return node && !node->is_queued_for_deletion() ? node : nullptr;
+}
+
+constexpr const char* TUTORIAL_QUICK_OPEN_STEP = "tutorial_quick_open_done";
+
+}  // namespace
+
+// ---- Event handlers ---------------------------------------------------------------------------------------
+
+void MainScreen::_on_phase_changed(int64_t phase) {
+    (void)phase;
+    _selection.reset_placement();
+    // Every overlay bound to the phase closes (the item detail, confirmations, the processing-complete
+    // prompt, the pause dialog, the bid card); the loupe card and the meta overlays stay.
+    _for_parts([](MainScreenPart& part) { part.on_phase_changed(); });
+    _refresh();
+}
+
+void MainScreen::_on_run_changed() {
+    GameService* game = game_service();
+    if (_defer_next_sell_refresh && game && game->phase == Phase::SELL) {
+        _defer_next_sell_refresh = false;
+        if (_sell_refresh_deferred || !is_inside_tree()) return;
+        _sell_refresh_deferred = true;
+        tree()->scheduler().call_deferred(*this, [this] { _run_deferred_sell_refresh(); });
+        return;
+    }
+    _defer_next_sell_refresh = false;
+    _refresh();
+}
+
+void MainScreen::_run_deferred_sell_refresh() {
+    _sell_refresh_deferred = false;
+    GameService* game = game_service();
+    if (game && game->phase == Phase::SELL) _refresh();
+}
+
+void MainScreen::_on_cash_changed(int64_t cash) {
+    if (eng::Label* chip = alive(_cash_chip_value)) chip->set_text(std::to_string(cash));
+}
+
+void MainScreen::_show_toast(const std::string& text) {
+    // Without a run view (lobby, intro) toasts are dropped.
+    eng::Label* toast = alive(_toast_label);
+    if (!toast) return;
+    toast->set_text(text);
+    _toast_text = text;
+    _toast_frame = is_inside_tree() ? tree()->scheduler().frame_count() : 0;
+}
+
+const std::string& MainScreen::toast_text() const {
+    static const std::string none;
+    eng::Label* toast = alive(_toast_label);
+    return toast ? toast->text() : none;
+}
+
+void MainScreen::_on_collector_bid(int64_t price) {
+    _show_toast(eng::Log::format("藏家出价 %lld", static_cast<long long>(price)));
+}
+
+void MainScreen::_on_run_finished(int64_t score) {
+    GameService* game = game_service();
+    const int64_t reward = game ? game->state.settlement_permanent_gold_reward : 0;
+    if (reward > 0) {
+        _show_toast(eng::Log::format("结算分数 %lld · 带出 %lld 无限现金", static_cast<long long>(score),
+                                     static_cast<long long>(reward)));
+    } else {
+        _show_toast(eng::Log::format("结算分数 %lld", static_cast<long long>(score)));
+    }
+}
+
+// ---- Run actions -------------------------------------------------------------------------------------------
+
+void MainScreen::_play_ui_click() {
+    if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_ui_click();
+}
+
+void MainScreen::_toggle_pause_overlay() {
+    for (const std::unique_ptr<MainScreenPart>& part : _parts) {
+        if (part->toggle_pause_overlay()) return;
+    }
+}
+
+void MainScreen::_advance_phase() {
+    GameService* game = game_service();
+    if (!game) return;
+    const Phase before = game->phase;
+    game->continue_phase();
+    _refresh();
+    if (before == Phase::ITEM_SHOP && game->phase == Phase::BUY) {
+        game->maybe_show_daily_settlement_interstitial("next_day_buy");
+    }
+}
+
+void MainScreen::_refresh_shop_by_cash() {
+    GameService* game = game_service();
+    if (!game || !game->cash_refresh_shop()) return;
+    _for_parts([](MainScreenPart& part) { part.clear_item_detail_selection(); });
+    _refresh();
+}
+
+void MainScreen::_finish_processing() {
+    GameService* game = game_service();
+    if (!game) return;
+    if (game->phase == Phase::CRAFT && !game->state.owned_stones.empty()) {
+        for (const std::unique_ptr<MainScreenPart>& part : _parts) {
+            if (part->open_finish_processing_confirm()) return;
+        }
+    }
+    game->finish_processing();
+    _refresh();
+}
+
+void MainScreen::_decline_collector_bid() {
+    GameService* game = game_service();
+    if (!game) return;
+    game->decline_collector_bid();
+    _for_parts([](MainScreenPart& part) { part.close_bid_overlay(); });
+    if (_tutorial_active() && game->selected_stone) {
+        // The tutorial opens the stone at once so the player can go on to the mould.
+        StoneData* stone = game->selected_stone.get();
+        stone->force_open();
+        if (auto* bus = eng::find_service<EventBus>()) {
+            bus->publish_stone_changed(stone);
+            bus->publish_run_changed();
+        }
+        if (auto* saves = eng::find_service<SaveService>()) saves->mark_tutorial_step_seen(TUTORIAL_QUICK_OPEN_STEP);
+        if (auto* bus = eng::find_service<EventBus>()) bus->publish_toast("系统帮你快速开完整，继续学下模制作");
+    }
+    if (game->selected_stone) {
+        _for_parts([](MainScreenPart& part) { part.on_scratch_status_changed(); });
+    }
+}
+
+void MainScreen::_accept_collector_bid_from_overlay(eng::Control* source) {
+    GameService* game = game_service();
+    if (!game) return;
+    const int64_t amount = std::max<int64_t>(0, game->last_bid_price);
+    const eng::WeakRef<eng::Control> source_ref(source);
+    eng::Vec2f origin = viewport_size() * 0.5f;
+    if (eng::Control* s = alive(source_ref)) origin = s->global_rect().center();
+    if (!game->accept_collector_bid()) return;
+    _for_parts([](MainScreenPart& part) { part.close_bid_overlay(); });
+    _refresh();
+    _for_parts([origin, amount](MainScreenPart& part) { part.on_sale_paid(origin, amount); });
+}
+
+void MainScreen::_restart_run() {
+    GameService* game = game_service();
+    if (!game) return;
+    _selection.selected_stone_index = 0;
+    _selection.reset_placement();
+    _for_parts([](MainScreenPart& part) { part.reset_for_run_restart(); });
+    _intro_shown_this_run = false;
+    if (game->phase == Phase::RESULT) game->maybe_show_high_activity_interstitial("play_again");
+    game->start_new_run(next_run_seed());
+    _route();
+    _release_run_texture_caches();
+}
+
+void MainScreen::_return_to_lobby() {
+    GameService* game = game_service();
+    if (!game) return;
+    if (game->phase == Phase::RESULT) game->maybe_show_high_activity_interstitial("return_lobby");
+    game->enter_lobby();
+    _route();
+    _release_run_texture_caches();
+}
+
+void MainScreen::_release_run_texture_caches() {
+    // Nothing kept: the views routing just built draw again from empty caches.
+    JewelryThumbnailView::clear_runtime_caches();
+    JadeSpawner::clear_runtime_texture_cache();
+    StoneMaskLibrary::clear_runtime_caches();
+    StoneTextureFactory::clear_runtime_caches();
+}
+
+void MainScreen::_select_stone(int64_t index) {
+    GameService* game = game_service();
+    if (!game) return;
+    _selection.selected_stone_index = index;
+    _selection.selected_shape_id = -1;
+    game->select_owned_stone(index);
+    if (game->phase == Phase::CRAFT && game->selected_stone && game->selected_stone->opened_ratio < 1.0) {
+        game->return_to_scratch_processing();
+    }
+    _refresh();
+}
+
+}  // namespace lm

@@ -1,0 +1,79 @@
+// One group of the main screen's work that lives beside the frame (a phase screen, the processing
+// workspace, the dialogs, an overlay): the frame tells every part, in the order they were added, about
+// routing, phase changes, rebuilds and layout, so each resets its own members and closes its own
+// overlays. Every hook does nothing unless the part overrides it. A phase screen also renders.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "data/phase.h"
+#include "engine/core/vec2f.h"
+
+namespace eng {
+class Control;
+}
+
+namespace lm {
+
+class MainScreenPart {
+public:
+    virtual ~MainScreenPart() = default;
+
+    // ---- Life of the screen ----------------------------------------------------------------------
+    // Routing threw every view and overlay away: put back the members that are reset on route (the
+    // nodes they pointed at are already freed).
+    virtual void reset_on_route() {}
+    // A new run starts from the result screen or the pause dialog, before routing.
+    virtual void reset_for_run_restart() {}
+    // A tutorial run starts (forget the tutorial's loupe flags).
+    virtual void reset_for_tutorial_start() {}
+    // Every frame while the screen is in the tree.
+    virtual void process(double delta) { (void)delta; }
+
+    // ---- Changes of the run ----------------------------------------------------------------------
+    // A phase change, before its rebuild: close the overlays bound to the phase (item detail,
+    // confirmations, processing-complete prompt, pause dialog, bid card) and drop per-phase selections.
+    virtual void on_phase_changed() {}
+    // The item shop's offers were rerolled: forget the shop offer and owned item shown in detail.
+    virtual void clear_item_detail_selection() {}
+    // A collector bid card is to close (the bid was answered or the phase moved on).
+    virtual void close_bid_overlay() {}
+    // The selected stone's scratch state changed outside a stroke: update live figures and the
+    // bottom controls.
+    virtual void on_scratch_status_changed() {}
+    // Coins are to fly from origin (screen coordinates) to the cash chip for amount.
+    virtual void on_sale_paid(eng::Vec2f origin, int64_t amount) {
+        (void)origin;
+        (void)amount;
+    }
+    // The finish-processing confirmation; true when this part opened it.
+    virtual bool open_finish_processing_confirm() { return false; }
+    // The pause dialog, opened or closed; true when this part handles it.
+    virtual bool toggle_pause_overlay() { return false; }
+
+    // ---- The rebuild, in its order -----------------------------------------------------------------
+    // Before the areas are emptied: remember scroll offsets, drop the item detail, close a bid card
+    // outside scratching, forget selections that belong to other phases.
+    virtual void before_rebuild(Phase phase) { (void)phase; }
+    // The areas were emptied: forget every reference into them.
+    virtual void drop_view_references() {}
+    // After the phase was rendered: mount overlays that follow the new content.
+    virtual void after_render(Phase phase) { (void)phase; }
+    // After the second layout: the tutorial guide follows a changed step or target.
+    virtual void refresh_tutorial_guide(Phase phase) { (void)phase; }
+    // Last, after the rules help had its chance to open: prompts that open after a rebuild (the
+    // processing-complete prompt).
+    virtual void after_rebuild(Phase phase) { (void)phase; }
+    // The run view was laid out again for the viewport (stone view height, overlay anchors).
+    virtual void apply_layout(Phase phase) { (void)phase; }
+};
+
+// The screen of one or more phases: fills the centre and bottom areas from the run.
+class PhaseScreen : public MainScreenPart {
+public:
+    // Called only by the rebuild, after both areas were emptied.
+    virtual void render(Phase phase) = 0;
+};
+
+}  // namespace lm

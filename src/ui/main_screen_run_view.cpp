@@ -1,0 +1,496 @@
+// The run view of the main screen: its frame and heads-up row, the layout questions, the floating debug
+// tools, the rebuild after every change of the run, the responsive layout and the one-time rules help.
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/log.h"
+#include "engine/core/numbers.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/service_registry.h"
+#include "engine/platform/os.h"
+#include "engine/ui/scene_tree.h"
+#include "platform/platform_service.h"
+#include "services/economy_service.h"
+#include "services/event_bus.h"
+#include "services/game_service.h"
+#include "services/save_service.h"
+#include "systems/runtime/field_config.h"
+#include "systems/runtime/permanent_mode_config.h"
+#include "ui/main_screen.h"
+#include "ui/services/audio_sfx_service.h"
+#include "ui/services/mini_game_layout_service.h"
+#include "ui/visual/lobby_home_style.h"
+#include "ui/visual/paper_style.h"
+
+namespace lm {
+
+namespace {
+
+GameService* game_service() { return eng::find_service<GameService>(); }
+
+template <class T>
+T* alive(const eng::WeakRef<T>& ref) {
+    T* node = ref.get();
+    return node && !node->is_queued_for_deletion() ? node : nullptr;
+}
+
+constexpr eng::Color TOAST_COLOR = color8(247, 220, 144);
+constexpr eng::Color DEBUG_TEXT = eng::Color(0.95, 0.95, 0.88);
+constexpr eng::Color DEBUG_TEXT_HOVER = eng::Color(1.0, 1.0, 0.7);
+constexpr eng::Color DEBUG_TEXT_ON = eng::Color(1.0, 0.9, 0.4);
+constexpr float DEBUG_TOP_DESKTOP = 16.0f;
+constexpr float DEBUG_ABOVE_BOTTOM = 68.0f;
+constexpr float DEBUG_SCREEN_LEFT = 112.0f;
+constexpr float DEBUG_TUTORIAL_LEFT = 220.0f;
+constexpr float DEBUG_MATRIX_LEFT = 328.0f;
+constexpr float NARROW_VIEWPORT_WIDTH = 430.0f;
+constexpr float WIDE_BOTTOM_RATIO = 1.25f;
+
+// The value label of a heads-up chip: the second line of the chip's column.
+eng::Label* chip_value(eng::Control& chip) {
+    eng::Node* column = chip.child(0);
+    return column ? dynamic_cast<eng::Label*>(column->child(1)) : nullptr;
+}
+
+}  // namespace
+
+// ---- Layout questions ----------------------------------------------------------------------------------
+
+bool MainScreen::_is_headless_display() const {
+    if (eng::OS::has_cmdline_arg(eng::OS::HEADLESS_ARG)) return true;
+    std::string name = eng::OS::display_server_name();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name == "headless" || name == "dummy" || eng::OS::is_headless();
+}
+
+bool MainScreen::_is_pc_landscape_viewport() const {
+    if (_is_headless_display() && !_options.layout_follows_viewport) return false;
+    const eng::Vec2f viewport = viewport_size();
+    if (viewport.x < PC_LANDSCAPE_MIN_WIDTH) return false;
+    return viewport.x > viewport.y;
+}
+
+bool MainScreen::_is_debug_ui_enabled() const {
+    const auto* platform = eng::find_service<PlatformService>();
+    if (!platform) return true;
+    const std::string& id = platform->platform_id();
+    if (id == PlatformService::DOUYIN) return false;
+    if (id == PlatformService::PC_WINDOWS) return _is_headless_display();
+    return true;
+}
+
+float MainScreen::_run_top_margin() const {
+    if (_is_pc_landscape_viewport()) return PC_LANDSCAPE_RUN_TOP_MARGIN;
+    const auto* layout = eng::find_service<MiniGameLayoutService>();
+    const int64_t safe = layout ? layout->get_top_safe_margin() : MiniGameLayoutService::DEFAULT_TOP_SAFE_MARGIN;
+    return static_cast<float>(safe) + RUN_TOP_SAFE_EXTRA;
+}
+
+std::string MainScreen::_day_progress_text(int64_t day, const eng::Json& field) {
+    const int64_t shown = std::max<int64_t>(1, day);
+    if (PermanentModeConfig::is_permanent_field(field)) return eng::Log::format("%lld/无限", static_cast<long long>(shown));
+    return eng::Log::format("%lld/%lld", static_cast<long long>(shown),
+                            static_cast<long long>(FieldConfig::max_days(field)));
+}
+
+int64_t MainScreen::_field_win_rate_percent(const eng::Json& field) {
+    if (!field.is_object() || field.empty()) return 0;
+    const eng::Json* mult = field.contains("mult") ? &field["mult"] : nullptr;
+    int64_t value = 1;
+    if (mult && mult->is_number()) value = eng::trunc_to_int64(mult->get<double>());
+    return std::max<int64_t>(1, value);
+}
+
+eng::Json MainScreen::_tutorial_help_field_context() const {
+    GameService* game = game_service();
+    if (!game) return eng::Json::object();
+    if (game->state.field.is_object() && !game->state.field.empty()) return game->state.field;
+    if (game->selected_field.is_object() && !game->selected_field.empty()) return game->selected_field;
+    return eng::Json::object();
+}
+
+bool MainScreen::_current_run_is_permanent() const {
+    return PermanentModeConfig::is_permanent_field(_tutorial_help_field_context());
+}
+
+// ---- The run view's frame ------------------------------------------------------------------------------
+
+void MainScreen::_mount_run_layout() {
+    add(LobbyHomeStyle::make_cutting_mat_background());
+
+    auto root = std::make_unique<eng::VBoxContainer>("RunRoot");
+    root->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    root->set_separation(RUN_DEFAULT_SEPARATION);
+    root->set_mouse_filter(eng::MouseFilter::IGNORE);
+    eng::VBoxContainer* column = add(std::move(root));
+    _run_root = eng::WeakRef<eng::VBoxContainer>(column);
+
+    // Heads-up row: a full-width holder, the row filling it but the reserve at its right end.
+    auto* safe_area = column->make_child<eng::Control>("RunHudSafeArea");
+    safe_area->set_custom_minimum_size(eng::Vec2f(0.0f, HUD_ROW_HEIGHT));
+    safe_area->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto* row = safe_area->make_child<eng::HBoxContainer>("RunHudRow");
+    row->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    row->set_offset(eng::SIDE_RIGHT, -HUD_CAPSULE_RESERVED_WIDTH);
+    row->set_separation(6);
+    row->set_custom_minimum_size(eng::Vec2f(0.0f, HUD_ROW_HEIGHT));
+    row->set_mouse_filter(eng::MouseFilter::IGNORE);
+    _hud_row = eng::WeakRef<eng::Control>(row);
+
+    auto menu = PaperStyle::make_icon_button("≡", PaperStyle::Tone::PAPER, 44);
+    menu->set_name("RunHudMenuButton");
+    menu->set_custom_minimum_size(eng::Vec2f(44.0f, HUD_ROW_HEIGHT));
+    menu->pressed.connect(*this, [this] { _toggle_pause_overlay(); });
+    row->add(std::move(menu));
+
+    const auto add_chip = [&](const std::string& caption, const std::string& value, int tone, bool stretch) {
+        auto chip = PaperStyle::make_hud_chip(caption, value, tone);
+        chip->set_h_size_flags(stretch ? eng::SIZE_EXPAND_FILL : eng::SIZE_FILL);
+        eng::PanelContainer* placed = row->add(std::move(chip));
+        return placed;
+    };
+    _day_chip_value = eng::WeakRef<eng::Label>(chip_value(*add_chip("日期", "1/12", PaperStyle::Tone::PAPER, true)));
+    _cash_chip_value = eng::WeakRef<eng::Label>(chip_value(*add_chip("现金", "0", PaperStyle::Tone::PAPER_WARM, true)));
+    _rent_chip_value = eng::WeakRef<eng::Label>(chip_value(*add_chip("租金", "0", PaperStyle::Tone::PAPER_PINK, true)));
+    eng::PanelContainer* phase_chip = add_chip("阶段", "", PaperStyle::Tone::PAPER_BLUE, false);
+    phase_chip->set_name("RunHudPhaseChip");
+    _phase_chip_value = eng::WeakRef<eng::Label>(chip_value(*phase_chip));
+
+    auto help = PaperStyle::make_icon_button("?", PaperStyle::Tone::GOLD, 44);
+    help->set_name("TutorialHelpButton");
+    help->set_custom_minimum_size(eng::Vec2f(44.0f, HUD_ROW_HEIGHT));
+    help->pressed.connect(*this, [this] { _open_tutorial_help_popup(true); });
+    row->add(std::move(help));
+
+    auto center = std::make_unique<eng::VBoxContainer>("RunCenter");
+    center->set_separation(8);
+    center->set_v_size_flags(eng::SIZE_EXPAND_FILL);
+    center->set_mouse_filter(eng::MouseFilter::IGNORE);
+    _center = eng::WeakRef<eng::VBoxContainer>(column->add(std::move(center)));
+
+    auto bottom = std::make_unique<eng::VBoxContainer>();
+    bottom->set_separation(8);
+    bottom->set_mouse_filter(eng::MouseFilter::IGNORE);
+    _bottom_is_bar = !_is_pc_landscape_viewport();
+    if (_bottom_is_bar) {
+        bottom->set_name(RUN_BOTTOM_BAR_NAME);
+        bottom->set_z_index(LAYER_BOTTOM_BAR);
+        bottom->set_anchors_and_offsets_preset(eng::LayoutPreset::BOTTOM_WIDE);
+    } else {
+        bottom->set_name("RunBottom");
+    }
+
+    auto toast = std::make_unique<eng::Label>("RunToastLabel");
+    toast->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
+    toast->set_font_size(static_cast<int>(TOAST_FONT_SIZE));
+    toast->set_font_color(TOAST_COLOR);
+    toast->set_text_overrun_behavior(eng::Label::OverrunBehavior::TRIM_ELLIPSIS);
+    toast->set_mouse_filter(eng::MouseFilter::IGNORE);
+
+    if (_bottom_is_bar) {
+        _toast_label = eng::WeakRef<eng::Label>(column->add(std::move(toast)));
+        _bottom = eng::WeakRef<eng::VBoxContainer>(add(std::move(bottom)));
+    } else {
+        _bottom = eng::WeakRef<eng::VBoxContainer>(column->add(std::move(bottom)));
+        _toast_label = eng::WeakRef<eng::Label>(column->add(std::move(toast)));
+    }
+
+    _maybe_mount_debug_button();
+    _apply_run_responsive_layout();
+}
+
+// ---- Floating debug tools ---------------------------------------------------------------------------------
+
+void MainScreen::_place_debug_button(eng::Button& button, float left_from_right) const {
+    button.set_anchor(eng::SIDE_LEFT, 1.0f);
+    button.set_anchor(eng::SIDE_RIGHT, 1.0f);
+    button.set_offset(eng::SIDE_LEFT, -left_from_right);
+    button.set_offset(eng::SIDE_RIGHT, -left_from_right + DEBUG_BUTTON_WIDTH);
+    if (_is_pc_landscape_viewport()) {
+        button.set_anchor(eng::SIDE_TOP, 0.0f);
+        button.set_anchor(eng::SIDE_BOTTOM, 0.0f);
+        button.set_offset(eng::SIDE_TOP, DEBUG_TOP_DESKTOP);
+        button.set_offset(eng::SIDE_BOTTOM, DEBUG_TOP_DESKTOP + DEBUG_BUTTON_HEIGHT);
+    } else {
+        button.set_anchor(eng::SIDE_TOP, 1.0f);
+        button.set_anchor(eng::SIDE_BOTTOM, 1.0f);
+        button.set_offset(eng::SIDE_TOP, -DEBUG_ABOVE_BOTTOM);
+        button.set_offset(eng::SIDE_BOTTOM, -DEBUG_ABOVE_BOTTOM + DEBUG_BUTTON_HEIGHT);
+    }
+}
+
+eng::Button* MainScreen::_make_debug_button(const std::string& text, float left_from_right,
+                                            std::function<void()> action) {
+    auto button = std::make_unique<eng::Button>("", text);
+    button->set_custom_minimum_size(eng::Vec2f(DEBUG_BUTTON_WIDTH, DEBUG_BUTTON_HEIGHT));
+    button->set_z_index(LAYER_DEBUG_BUTTONS);
+    button->set_focus_mode(eng::FocusMode::NONE);
+    button->set_font_size(16);
+    for (const char* state : {"font_color", "font_pressed_color", "font_focus_color"}) {
+        button->add_theme_color_override(state, DEBUG_TEXT);
+    }
+    button->add_theme_color_override("font_hover_color", DEBUG_TEXT_HOVER);
+    _place_debug_button(*button, left_from_right);
+    button->pressed.connect(*this, std::move(action));
+    return add(std::move(button));
+}
+
+void MainScreen::_maybe_mount_debug_button() {
+    if (!_is_debug_ui_enabled()) return;
+    if (eng::Button* b = alive(_debug_button)) {
+        _place_debug_button(*b, DEBUG_SCREEN_LEFT);
+    } else {
+        _debug_button = eng::WeakRef<eng::Button>(
+            _make_debug_button("石头\n调试", DEBUG_SCREEN_LEFT, [this] { _open_debug_screen(); }));
+        _debug_button.get()->set_name("DebugStoneButton");
+    }
+    if (eng::Button* b = alive(_tutorial_debug_button)) {
+        _place_debug_button(*b, DEBUG_TUTORIAL_LEFT);
+    } else {
+        _tutorial_debug_button = eng::WeakRef<eng::Button>(
+            _make_debug_button("新手\n引导", DEBUG_TUTORIAL_LEFT, [this] { _restart_tutorial_from_debug(); }));
+        _tutorial_debug_button.get()->set_name("DebugTutorialButton");
+    }
+    if (eng::Button* b = alive(_value_matrix_debug_button)) {
+        _place_debug_button(*b, DEBUG_MATRIX_LEFT);
+    } else {
+        _value_matrix_debug_button = eng::WeakRef<eng::Button>(
+            _make_debug_button("价值\n矩阵", DEBUG_MATRIX_LEFT, [this] { _toggle_value_matrix(); }));
+        _value_matrix_debug_button.get()->set_name("DebugValueMatrixButton");
+    }
+    _paint_value_matrix_button();
+}
+
+void MainScreen::_paint_value_matrix_button() {
+    eng::Button* button = alive(_value_matrix_debug_button);
+    if (!button) return;
+    button->set_text(_value_matrix_on ? "矩阵\nON" : "价值\n矩阵");
+    const eng::Color color = _value_matrix_on ? DEBUG_TEXT_ON : DEBUG_TEXT;
+    for (const char* state : {"font_color", "font_pressed_color", "font_focus_color"}) {
+        button->add_theme_color_override(state, color);
+    }
+}
+
+void MainScreen::_open_debug_screen() {
+    if (alive(_debug_screen) || !_debug_screen_factory) return;
+    if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
+    std::unique_ptr<eng::Control> screen = _debug_screen_factory();
+    if (!screen) return;
+    screen->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    screen->set_z_index(LAYER_DEBUG_SCREEN);
+    // The debug screen frees itself when it closes; the weak reference then reads as closed.
+    _debug_screen = eng::WeakRef<eng::Control>(add(std::move(screen)));
+}
+
+void MainScreen::_restart_tutorial_from_debug() {
+    if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
+    if (GameService* game = game_service()) game->abandon_saved_run();
+    _start_tutorial_run(true);
+    _route();
+}
+
+void MainScreen::_toggle_value_matrix() {
+    _value_matrix_on = !_value_matrix_on;
+    _paint_value_matrix_button();
+    _refresh();
+}
+
+// ---- Events ------------------------------------------------------------------------------------------------
+
+void MainScreen::_connect_events() {
+    if (_events_connected) return;
+    auto* bus = eng::find_service<EventBus>();
+    if (!bus) return;
+    _events_connected = true;
+    bus->phase_changed.connect(*this, [this](int64_t phase) { _on_phase_changed(phase); });
+    bus->run_changed.connect(*this, [this] { _on_run_changed(); });
+    bus->cash_changed.connect(*this, [this](int64_t cash) { _on_cash_changed(cash); });
+    bus->toast_requested.connect(*this, [this](const std::string& text) { _show_toast(text); });
+    bus->bid_offered.connect(*this, [this](int64_t price, StoneData*) { _on_collector_bid(price); });
+    bus->run_finished.connect(*this, [this](int64_t score) { _on_run_finished(score); });
+}
+
+// ---- The rebuild -------------------------------------------------------------------------------------------
+
+void MainScreen::_refresh() {
+    GameService* game = game_service();
+    if (!game || game->in_lobby) {
+        _route();
+        return;
+    }
+    eng::VBoxContainer* center = alive(_center);
+    eng::VBoxContainer* bottom = alive(_bottom);
+    if (!center || !bottom) return;
+    const Phase phase = game->phase;
+
+    // Scroll memories, the item detail, a bid card outside scratching, selections of other phases.
+    _for_parts([phase](MainScreenPart& part) { part.before_rebuild(phase); });
+    _clear_children(center);
+    _clear_children(bottom);
+    _for_parts([](MainScreenPart& part) { part.drop_view_references(); });
+
+    // The toast line starts empty, but a toast that came in this frame (an operation's outcome, which
+    // is published before its rebuild) stays readable.
+    if (eng::Label* toast = alive(_toast_label)) {
+        const bool same_frame = is_inside_tree() && _toast_frame == tree()->scheduler().frame_count();
+        toast->set_text(same_frame ? _toast_text : std::string());
+    }
+
+    _update_hud();
+    _apply_run_responsive_layout();
+    if (PhaseScreen* renderer = phase_screen(phase)) renderer->render(phase);
+    _for_parts([phase](MainScreenPart& part) { part.after_render(phase); });
+
+    _apply_run_responsive_layout();
+    // The bar's content has its final size only once the frame's layout ran.
+    if (is_inside_tree() && !_bottom_bar_sync_queued) {
+        _bottom_bar_sync_queued = true;
+        tree()->scheduler().call_deferred(*this, [this] {
+            _bottom_bar_sync_queued = false;
+            _sync_bottom_bar_layout();
+        });
+    }
+    _for_parts([phase](MainScreenPart& part) { part.refresh_tutorial_guide(phase); });
+    _maybe_auto_open_tutorial_help_popup();
+    _for_parts([phase](MainScreenPart& part) { part.after_rebuild(phase); });
+}
+
+void MainScreen::_update_hud() {
+    GameService* game = game_service();
+    if (!game) return;
+    const RunState& run = game->state;
+    if (eng::Label* day = alive(_day_chip_value)) day->set_text(_day_progress_text(run.day, run.field));
+    if (eng::Label* cash = alive(_cash_chip_value)) cash->set_text(std::to_string(run.cash));
+    if (eng::Label* rent = alive(_rent_chip_value)) {
+        const auto* economy = eng::find_service<EconomyService>();
+        rent->set_text(std::to_string(economy ? economy->rent_after_discount(&run) : run.rent_due));
+    }
+    if (eng::Label* phase = alive(_phase_chip_value)) phase->set_text(phase_name(game->phase));
+}
+
+// ---- Responsive layout ----------------------------------------------------------------------------------------
+
+float MainScreen::_bottom_min_height_for_phase(Phase phase) const {
+    if (_is_pc_landscape_viewport()) return phase == Phase::BUY ? 42.0f : 0.0f;
+    const eng::Vec2f viewport = viewport_size();
+    switch (phase) {
+        case Phase::BUY: return viewport.x >= viewport.y * WIDE_BOTTOM_RATIO ? 42.0f : 112.0f;
+        case Phase::RENT:
+        case Phase::RESULT: return 220.0f;
+        default: return 0.0f;
+    }
+}
+
+double MainScreen::_processing_stone_view_min_height() const {
+    double height = viewport_size().y;
+    if (height <= 0.0) height = static_cast<double>(MiniGameLayoutService::DESIGN_HEIGHT);
+    if (_is_pc_landscape_viewport()) {
+        return eng::clampf(height * PC_PROCESSING_STONE_MIN_HEIGHT_RATIO, PC_PROCESSING_STONE_MIN_HEIGHT_MIN,
+                           PROCESSING_STONE_MIN_HEIGHT_MAX);
+    }
+    return eng::clampf(height * PROCESSING_STONE_MIN_HEIGHT_RATIO, PROCESSING_STONE_MIN_HEIGHT_MIN,
+                       PROCESSING_STONE_MIN_HEIGHT_MAX);
+}
+
+void MainScreen::_sync_layout_kind() {
+    eng::VBoxContainer* column = alive(_run_root);
+    eng::VBoxContainer* bottom = alive(_bottom);
+    if (!column || !bottom) return;
+    const bool want_bar = !_is_pc_landscape_viewport();
+    if (want_bar == _bottom_is_bar) return;
+    // The window turned between landscape and portrait: the bottom area moves between the run column
+    // and its own bar, and the phase is built again for the new layout.
+    _bottom_is_bar = want_bar;
+    if (want_bar) {
+        bottom->reparent(this);
+        bottom->set_name(RUN_BOTTOM_BAR_NAME);
+        bottom->set_z_index(LAYER_BOTTOM_BAR);
+    } else {
+        bottom->set_z_index(0);
+        bottom->set_anchors_and_offsets_preset(eng::LayoutPreset::TOP_LEFT);
+        eng::Label* toast = alive(_toast_label);
+        bottom->reparent(column, toast ? toast->index() : -1);
+        bottom->set_name("RunBottom");
+        column->set_offset(eng::SIDE_BOTTOM, -RUN_BOTTOM_SAFE_MARGIN);
+    }
+    if (is_inside_tree() && !_layout_rebuild_queued) {
+        _layout_rebuild_queued = true;
+        tree()->scheduler().call_deferred(*this, [this] {
+            _layout_rebuild_queued = false;
+            _refresh();
+        });
+    }
+}
+
+void MainScreen::_apply_run_responsive_layout() {
+    eng::VBoxContainer* column = alive(_run_root);
+    if (!column) return;
+    _sync_layout_kind();
+    const eng::Vec2f viewport = viewport_size();
+    const Phase phase = _current_phase();
+    const float margin =
+        viewport.x > 0.0f && viewport.x <= NARROW_VIEWPORT_WIDTH ? RUN_SIDE_MARGIN_NARROW : RUN_SIDE_MARGIN_WIDE;
+    column->set_offset(eng::SIDE_LEFT, margin);
+    column->set_offset(eng::SIDE_RIGHT, -margin);
+    column->set_offset(eng::SIDE_TOP, _run_top_margin());
+    column->set_offset(eng::SIDE_BOTTOM, -RUN_BOTTOM_SAFE_MARGIN);
+    const bool processing = phase == Phase::SCRATCH || phase == Phase::CRAFT;
+    column->set_separation(processing ? RUN_PROCESSING_SEPARATION : RUN_DEFAULT_SEPARATION);
+    if (eng::VBoxContainer* bottom = alive(_bottom)) {
+        bottom->set_custom_minimum_size(eng::Vec2f(0.0f, _bottom_min_height_for_phase(phase)));
+    }
+    _sync_bottom_bar_layout();
+    _for_parts([phase](MainScreenPart& part) { part.apply_layout(phase); });
+}
+
+void MainScreen::_sync_bottom_bar_layout() {
+    eng::VBoxContainer* bar = alive(_bottom);
+    eng::VBoxContainer* column = alive(_run_root);
+    if (!bar || !column || !_bottom_is_bar) return;
+    const float h = bar->combined_minimum_size().y;
+    bar->set_anchor(eng::SIDE_LEFT, 0.0f);
+    bar->set_anchor(eng::SIDE_RIGHT, 1.0f);
+    bar->set_anchor(eng::SIDE_TOP, 1.0f);
+    bar->set_anchor(eng::SIDE_BOTTOM, 1.0f);
+    bar->set_offset(eng::SIDE_LEFT, column->offset(eng::SIDE_LEFT));
+    bar->set_offset(eng::SIDE_RIGHT, column->offset(eng::SIDE_RIGHT));
+    bar->set_offset(eng::SIDE_TOP, -(h + RUN_BOTTOM_SAFE_MARGIN));
+    bar->set_offset(eng::SIDE_BOTTOM, -RUN_BOTTOM_SAFE_MARGIN);
+    const float reserve = h > 0.0f ? h + static_cast<float>(RUN_DEFAULT_SEPARATION) : 0.0f;
+    column->set_offset(eng::SIDE_BOTTOM, -(RUN_BOTTOM_SAFE_MARGIN + reserve));
+}
+
+// ---- Rules help popup ---------------------------------------------------------------------------------------------
+
+void MainScreen::_open_tutorial_help_popup(bool play_sound) {
+    if (alive(_tutorial_help_popup) || !_help_popup_factory) return;
+    if (play_sound) {
+        if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
+    }
+    std::unique_ptr<eng::Control> popup = _help_popup_factory(_tutorial_help_field_context());
+    if (!popup) return;
+    popup->set_name("TutorialHelpPopup");
+    popup->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    // The popup puts itself on its layer and frees itself when closed; the weak reference then reads as
+    // closed.
+    if (popup->z_index() == 0) popup->set_z_index(LAYER_HELP_POPUP);
+    _tutorial_help_popup = eng::WeakRef<eng::Control>(add(std::move(popup)));
+}
+
+void MainScreen::_on_tutorial_help_closed() { _tutorial_help_popup.reset(); }
+
+void MainScreen::_maybe_auto_open_tutorial_help_popup() {
+    GameService* game = game_service();
+    if (!game || game->in_lobby) return;
+    if (game->tutorial_run_active || game->tutorial_result_active) return;
+    if (!_intro_shown_this_run || alive(_intro_screen)) return;
+    if (alive(_tutorial_help_popup)) return;
+    // Without a popup to show, the player has not seen it: keep it due.
+    if (!_help_popup_factory) return;
+    auto* saves = eng::find_service<SaveService>();
+    if (!saves || saves->has_seen_tutorial_help_popup()) return;
+    saves->mark_tutorial_help_popup_seen();
+    _open_tutorial_help_popup(false);
+}
+
+}  // namespace lm

@@ -1,0 +1,160 @@
+#include "ui/plain_phase_screen.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/numbers.h"
+#include "engine/core/service_registry.h"
+#include "engine/ui/box_container.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel_container.h"
+#include "services/economy_service.h"
+#include "services/game_service.h"
+#include "systems/runtime/field_config.h"
+#include "ui/screen_widgets.h"
+#include "ui/visual/paper_style.h"
+
+namespace lm {
+
+namespace {
+
+long long ll(int64_t v) { return static_cast<long long>(v); }
+
+std::unique_ptr<eng::Label> body_label(const std::string& text, int size, const eng::Color& color) {
+    auto label = std::make_unique<eng::Label>("", text);
+    label->set_font_size(size);
+    label->set_font_color(color);
+    label->set_autowrap_mode(eng::Label::AutowrapMode::WORD_SMART);
+    label->set_mouse_filter(eng::MouseFilter::IGNORE);
+    return label;
+}
+
+// The title the panel names its phase with.
+std::string body_title(Phase phase) {
+    switch (phase) {
+        case Phase::BUY: return "买石";
+        case Phase::SCRATCH: return "刮石";
+        case Phase::CRAFT: return "下模";
+        case Phase::SELL: return "出售";
+        case Phase::RENT: return "缴租";
+        case Phase::ITEM_SHOP: return "道具铺";
+        case Phase::RESULT: return "结算";
+    }
+    return "";
+}
+
+}  // namespace
+
+void PlainPhaseScreen::_add_buttons(std::vector<std::unique_ptr<eng::Control>> buttons) {
+    eng::VBoxContainer* target = _context.is_pc_landscape_viewport() ? _context.center() : _context.bottom();
+    if (!target || buttons.empty()) return;
+    auto row = ScreenWidgets::button_row(std::move(buttons), 12);
+    row->set_name("PlainPhaseActions");
+    target->add(std::move(row));
+}
+
+void PlainPhaseScreen::render(Phase phase) {
+    auto* game = eng::find_service<GameService>();
+    eng::VBoxContainer* center = _context.center();
+    if (!game || !center) return;
+    const RunState& run = game->state;
+    const ScreenWidgets& widgets = _context.widgets();
+
+    auto panel = std::make_unique<eng::PanelContainer>("PlainPhaseBody");
+    eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER, 3, 8);
+    box.set_content_margin_all(22);
+    panel->add_theme_stylebox_override("panel", eng::make_style_box(box));
+    panel->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto* column = panel->make_child<eng::VBoxContainer>();
+    column->set_separation(10);
+    column->set_mouse_filter(eng::MouseFilter::IGNORE);
+    column->add(body_label(body_title(phase), 30, PaperStyle::INK))->set_name("PlainPhaseTitle");
+
+    std::vector<std::string> lines;
+    std::vector<std::unique_ptr<eng::Control>> buttons;
+    switch (phase) {
+        case Phase::BUY: {
+            lines.push_back(eng::Log::format("今日市场 %lld 块原石", ll(static_cast<int64_t>(run.generated_stones.size()))));
+            lines.push_back(eng::Log::format("手上已有 %lld 块原石", ll(static_cast<int64_t>(run.owned_stones.size()))));
+            if (!run.generated_stones.empty() && run.generated_stones.front()) {
+                const StoneData* first = run.generated_stones.front().get();
+                const std::string text = eng::Log::format("买入 %s · %lld", first->display_name.c_str(),
+                                                          ll(game->effective_stone_price(first)));
+                // The card names the stone it shows, so a second press never buys the next one.
+                buttons.push_back(widgets.make_tutorial_named_cta(
+                    text, PaperStyle::Tone::GOLD, [game, first] { game->buy_stone(0, first); },
+                    "TutorialTargetBuyStone", "buy"));
+            }
+            buttons.push_back(widgets.make_tutorial_named_cta("买完了，去加工 →", PaperStyle::Tone::GOLD,
+                                                              [this] { _context.advance_phase(); },
+                                                              "TutorialTargetBuyContinue", "buy_continue"));
+            break;
+        }
+        case Phase::SCRATCH:
+        case Phase::CRAFT: {
+            int64_t held = 0;
+            for (const auto& stone : run.owned_stones) {
+                if (stone && !stone->sold && !stone->processed) ++held;
+            }
+            lines.push_back(eng::Log::format("手上 %lld 块原石待加工", ll(held)));
+            if (game->selected_stone) {
+                const StoneData& stone = *game->selected_stone;
+                lines.push_back(eng::Log::format("%s · 已开 %lld%%", stone.display_name.c_str(),
+                                                 ll(eng::round_half_away(stone.opened_ratio * 100.0))));
+            }
+            buttons.push_back(widgets.make_cta("进入卖货  →", PaperStyle::Tone::GOLD,
+                                               [this] { _context.finish_processing(); }));
+            break;
+        }
+        case Phase::SELL: {
+            lines.push_back(eng::Log::format("货架 %lld 件 · 今日进账 %lld", ll(static_cast<int64_t>(run.display_jewelry.size())),
+                                             ll(run.cash_earned_today)));
+            const bool offer_open = run.current_customer_offer > 0 && run.current_customer_jewelry_index >= 0 &&
+                                    run.current_customer_jewelry_index < static_cast<int64_t>(run.display_jewelry.size());
+            if (offer_open) {
+                buttons.push_back(widgets.make_tutorial_named_cta(
+                    eng::Log::format("成交 %lld", ll(run.current_customer_offer)), PaperStyle::Tone::JADE,
+                    [game] { game->accept_customer_offer(); }, "TutorialTargetSellAccept", "sell"));
+            } else {
+                buttons.push_back(widgets.make_tutorial_named_cta("收摊交租  →", PaperStyle::Tone::GOLD,
+                                                                  [this] { _context.advance_phase(); },
+                                                                  "TutorialTargetSellContinue", "sell_continue"));
+            }
+            break;
+        }
+        case Phase::RENT: {
+            const auto* economy = eng::find_service<EconomyService>();
+            const int64_t due = economy ? economy->rent_after_discount(&run) : run.rent_due;
+            lines.push_back(eng::Log::format("今日租金 %lld · 现金 %lld", ll(due), ll(run.cash)));
+            if (run.cash >= due) {
+                const bool last = game->tutorial_run_active || run.day >= FieldConfig::max_days(run.field);
+                buttons.push_back(widgets.make_tutorial_named_cta(last ? "付清 · 结算 →" : "付清 · 去道具铺 →",
+                                                                  PaperStyle::Tone::GOLD, [game] { game->pay_rent(); },
+                                                                  "TutorialTargetRentPay", "rent"));
+            } else {
+                lines.push_back("现金不足，只能放弃这局。");
+                buttons.push_back(widgets.make_cta("放弃这局", PaperStyle::Tone::WARM_RED, [game] { game->forfeit_run(); }));
+            }
+            break;
+        }
+        case Phase::ITEM_SHOP: {
+            lines.push_back(eng::Log::format("今日道具 %lld 件", ll(static_cast<int64_t>(run.shop_items.size()))));
+            buttons.push_back(widgets.make_tutorial_named_cta(
+                _context.is_pc_landscape_viewport() ? "下一天" : "下一天进货  →", PaperStyle::Tone::GOLD,
+                [this] { _context.advance_phase(); }, "TutorialTargetShopContinue", "shop_continue"));
+            break;
+        }
+        case Phase::RESULT: {
+            lines.push_back(eng::Log::format("结算分数 %lld · 现金 %lld", ll(run.final_score), ll(run.cash)));
+            buttons.push_back(widgets.make_cta("再开一摊", PaperStyle::Tone::GOLD, [this] { _context.restart_run(); }));
+            buttons.push_back(widgets.make_cta("回大厅", PaperStyle::Tone::PAPER, [this] { _context.return_to_lobby(); }));
+            break;
+        }
+    }
+    for (const std::string& line : lines) column->add(body_label(line, 20, PaperStyle::INK_SOFT));
+    center->add(std::move(panel));
+    _add_buttons(std::move(buttons));
+}
+
+}  // namespace lm

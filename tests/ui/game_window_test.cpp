@@ -1,0 +1,96 @@
+// The game in a real window on a private X display: closing the window in the middle of a run and starting
+// the game again continues the same day with the same cash.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "data/phase.h"
+#include "engine/core/file_system.h"
+#include "services/save_service.h"
+#include "support/test_support.h"
+#include "ui/services/xvfb_display.h"
+
+namespace {
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    // Plays a script in a window on the display; answers the exit code and keeps the output.
+    int play(const std::string& display, const std::string& script_text, const std::string& name) {
+        const std::string script = work.file(name + ".script");
+        work.write(name + ".script", script_text);
+        const std::string log = work.file(name + ".log");
+        // The window draws through SDL's own framebuffer, as on a machine without a GPU: Mesa's GL driver,
+        // unloaded at exit, would leave allocations the leak checker cannot name.
+        const std::string command = "cd '" + testing_support::source_dir() + "' && DISPLAY=" + display +
+                                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software"
+                                    " SDL_FRAMEBUFFER_ACCELERATION=0 timeout -k 5 120 '" + LUMATRA_GAME_PATH +
+                                    "' --script '" + script + "' --user-dir '" + user_dir() + "' --shots '" +
+                                    work.file(name + "-shots") + "' --seed 3 --size 1280x720 > '" + log + "' 2>&1";
+        const int status = std::system(command.c_str());
+        output = eng::FileSystem::read_file(log, 1 << 20).value_or("");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string user_dir() const { return work.file("user"); }
+
+    testing_support::TempDir work;
+    std::string output;
+};
+
+TEST_F(GameWindowTest, ClosingTheWindowMidRunAndStartingAgainContinuesTheSameDayAndCash) {
+    if (presentation_testing::XvfbDisplay::find_program().empty()) {
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it); this test needs a private X display";
+    }
+    presentation_testing::XvfbDisplay display;
+    std::string error;
+    ASSERT_TRUE(display.start(&error)) << error;
+    ASSERT_TRUE(eng::FileSystem::make_dirs(user_dir()));
+    const auto meta = eng::FileSystem::read_file(
+        testing_support::fixture_path("user_dirs/tutorial_completed/lumatra_pc_demo_meta.save"), 1 << 16);
+    ASSERT_TRUE(meta);
+    ASSERT_TRUE(eng::FileSystem::atomic_write(user_dir() + "/lumatra_pc_demo_meta.save", *meta));
+
+    // Day 1: a stone bought, scratching begun; then the window's close button.
+    ASSERT_EQ(play(display.display(),
+                   "wait_until name:LobbyStartButton\n"
+                   "click name:LobbyStartButton\n"
+                   "wait_until name:RunHudRow 5000\n"
+                   "click name:TutorialTargetBuyStone\n"
+                   "wait 2\n"
+                   "click name:TutorialTargetBuyContinue\n"
+                   "wait_phase scratch\n"
+                   "quit\n",
+                   "first"),
+              0)
+        << output;
+    const std::string previous = eng::FileSystem::user_data_dir();
+    eng::FileSystem::set_user_data_dir_for_tests(user_dir());
+    lm::SaveService saves;
+    const auto snapshot = saves.load_run_snapshot();
+    eng::FileSystem::set_user_data_dir_for_tests(previous);
+    ASSERT_FALSE(snapshot.empty()) << output;
+    EXPECT_EQ(snapshot.phase, static_cast<int64_t>(lm::Phase::SCRATCH));
+    const int64_t day = snapshot.state->day;
+    const int64_t cash = snapshot.state->cash;
+    EXPECT_EQ(snapshot.state->owned_stones.size(), 1u);
+
+    // Started again: the lobby offers the saved day, and continuing lands in it.
+    EXPECT_EQ(play(display.display(),
+                   "wait_until name:LobbyContinueButton\n"
+                   "expect text:\"第 " + std::to_string(day) + " 天\"\n"
+                   "click name:LobbyContinueButton\n"
+                   "wait_until name:RunHudRow 5000\n"
+                   "expect_screen run\n"
+                   "expect_phase scratch\n"
+                   "expect_state day == " + std::to_string(day) + "\n"
+                   "expect_state cash == " + std::to_string(cash) + "\n"
+                   "expect_state owned_stones == 1\n"
+                   "quit\n",
+                   "second"),
+              0)
+        << output;
+}
+
+}  // namespace
