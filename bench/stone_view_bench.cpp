@@ -1,19 +1,26 @@
 // Drawing cost of a 1280x720 window holding one stone view with a half-scratched stone bound at the
 // default zoom: a full redraw (every item recorded again, shell and jade drawn from their cached shading)
-// and a frame where nothing changed. Also the first draw after binding, which shades shell and field.
+// and a frame where nothing changed. Also the first draw after binding, which shades shell and field, and
+// a frame of a scratch stroke (a pointer movement of 32 stamps, the mask render, the shell's dirty rect,
+// the effects and the redraw) on a clock driven at 60 frames per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/stone_data.h"
+#include "engine/core/clock.h"
 #include "engine/core/vec2f.h"
 #include "engine/ui/canvas_item.h"
 #include "engine/ui/color_rect.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/pango_text_measure.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
+#include "render/scratch_mask_painter.h"
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/stone_view.h"
 #include "ui/visual/paper_style.h"
@@ -104,6 +111,58 @@ void BM_StoneViewBindAndFirstDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoneViewBindAndFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One frame of a stroke: the pointer moves 0.5 UV (32 stamps) with the button held, then the frame step
+// (hold stamps, mask render) and the draw (shell dirty rect, overlay with the effects, composition). The
+// counters give the 95th percentile and the worst frame.
+void BM_ScratchStrokeFrame(benchmark::State& state) {
+    eng::ManualClock clock;
+    StoneScreen screen;
+    eng::ScreenRenderer renderer(screen.tree);
+    auto bind_fresh = [&](int64_t seed) {
+        screen.view->set_stone(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed)));
+        screen.tree.run_frame();
+        renderer.render();
+    };
+    int64_t seed = 100;
+    bind_fresh(seed);
+    auto at = [&](float u, float v) { return screen.view->get_global_transform().xform(screen.view->uv_to_local(Vec2f(u, v))); };
+    int step = 0;
+    Vec2f pointer = at(0.25f, 0.3f);
+    screen.tree.push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, pointer));
+    std::vector<double> frame_ms;
+    int64_t stamps = 0;
+    for (auto _ : state) {
+        const float v = 0.3f + 0.02f * static_cast<float>(step + 1);
+        const Vec2f next = at(step % 2 == 0 ? 0.75f : 0.25f, v);
+        const auto started = std::chrono::steady_clock::now();
+        clock.advance_usec(16667);
+        screen.tree.push_input(eng::InputEvent::mouse_motion(next, next - pointer, eng::MOUSE_MASK_LEFT));
+        stamps += static_cast<int64_t>(screen.view->mask_painter()->pending_stamps().size());
+        screen.tree.run_frame();
+        renderer.render();
+        benchmark::DoNotOptimize(renderer.surface());
+        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        pointer = next;
+        if (++step == 20) {
+            // Rows used up: a fresh closed stone, not timed.
+            state.PauseTiming();
+            screen.tree.push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, pointer));
+            bind_fresh(++seed);
+            step = 0;
+            pointer = at(0.25f, 0.3f);
+            screen.tree.push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, pointer));
+            state.ResumeTiming();
+        }
+    }
+    std::sort(frame_ms.begin(), frame_ms.end());
+    if (!frame_ms.empty()) {
+        state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
+        state.counters["max_ms"] = frame_ms.back();
+        state.counters["stamps_per_frame"] = static_cast<double>(stamps) / static_cast<double>(frame_ms.size());
+    }
+}
+BENCHMARK(BM_ScratchStrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 }  // namespace
 

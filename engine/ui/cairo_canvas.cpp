@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/font_library.h"
@@ -91,8 +92,21 @@ void CairoCanvas::_stroke_polyline(const std::vector<Vec2f>& points, const Color
     if (points.size() < 2 || color.a <= 0.0) return;
     cairo_save(_cr);
     set_color(_cr, color);
-    const bool hairline = !(width > 0.0f);
-    cairo_set_line_width(_cr, hairline ? 1.0 : width);
+    bool hairline = !(width > 0.0f);
+    double line_width = hairline ? 1.0 : width;
+    if (!hairline && !antialiased) {
+        // An aliased line thinner than a device pixel (a scaled-down canvas) would only show where it
+        // happens to cover pixel centres; it is drawn one device pixel wide instead.
+        double wx = line_width, wy = 0.0, hx = 0.0, hy = line_width;
+        cairo_user_to_device_distance(_cr, &wx, &wy);
+        cairo_user_to_device_distance(_cr, &hx, &hy);
+        const double device_width = std::min(std::hypot(wx, wy), std::hypot(hx, hy));
+        if (device_width > 0.0 && device_width < 1.0) {
+            line_width /= device_width;
+            hairline = true;
+        }
+    }
+    cairo_set_line_width(_cr, line_width);
     cairo_set_line_cap(_cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(_cr, CAIRO_LINE_JOIN_ROUND);
     if (!antialiased) cairo_set_antialias(_cr, CAIRO_ANTIALIAS_NONE);

@@ -78,8 +78,11 @@ private:
 
 StoneData::GeometryPtr StoneData::_get_shape_geom(const CraftShapeData& shape, double world_to_uv) const {
     auto it = _craft_shape_geom_cache.find(shape.instance_id);
+    // An entry serves the same mould object at the same placement: the stone view moves a dragged mould
+    // by writing its fields between evaluations.
     if (it != _craft_shape_geom_cache.end() && it->second->shape_identity == shape.identity() &&
-        it->second->world_to_uv == world_to_uv) {
+        it->second->world_to_uv == world_to_uv && it->second->position_uv == shape.position_uv &&
+        it->second->rotation == shape.rotation && it->second->scale == it->second->blueprint->clamped_scale(shape.scale)) {
         return it->second;
     }
     const BlueprintPtr blueprint = CraftBlueprintLibrary::get_blueprint(shape.blueprint_id);

@@ -168,15 +168,25 @@ TEST_F(StoneCraftPlacement, MouldsWithoutPolygonsOrSamplesBlockOnlyWhereTheTests
     EXPECT_TRUE(box->is_valid);
 }
 
-TEST_F(StoneCraftPlacement, GeometryEntriesFollowTheMouldObjectNotItsId) {
+TEST_F(StoneCraftPlacement, GeometryEntriesFollowTheMouldObjectAndItsPlacementNotItsId) {
     CraftShapeData* a = stone.add_craft_shape(0, Vec2f(0.3f, 0.5f));
     CraftShapeData* b = stone.add_craft_shape(0, Vec2f(0.7f, 0.5f));
     ASSERT_TRUE(stone.evaluate_craft_shape_fit_only(*b).valid);
-    // A direct change of the same object is not seen until its next update.
+    // A placement written straight into the mould (the stone view drags that way between evaluations) is
+    // seen at once, and so is the way back.
     a->position_uv = {0.7f, 0.5f};
+    EXPECT_EQ(stone.evaluate_craft_shape_fit_only(*b).reason, CraftShapeData::FIT_REASON_OVERLAP);
+    a->position_uv = {0.3f, 0.5f};
     EXPECT_TRUE(stone.evaluate_craft_shape_fit_only(*b).valid);
-    // A new object under the same id is.
+    a->rotation = PI / 2;
+    a->scale = 0.9;
+    a->position_uv = {0.62f, 0.5f};
+    EXPECT_EQ(stone.evaluate_craft_shape_fit_only(*b).reason, CraftShapeData::FIT_REASON_OVERLAP);
+    // A new object under the same id is a new entry too.
+    a->position_uv = {0.3f, 0.5f};
+    ASSERT_TRUE(stone.evaluate_craft_shape_fit_only(*b).valid);
     auto replacement = std::make_unique<CraftShapeData>(a->duplicate_runtime());
+    replacement->position_uv = {0.7f, 0.5f};
     stone.craft_shapes[0] = std::move(replacement);
     EXPECT_EQ(stone.evaluate_craft_shape_fit_only(*b).reason, CraftShapeData::FIT_REASON_OVERLAP);
 }

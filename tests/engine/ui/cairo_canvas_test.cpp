@@ -58,6 +58,27 @@ TEST(CairoCanvas, FilledAndOutlinedRectsCoverTheExpectedPixels) {
     EXPECT_EQ(at(img, 24, 8).r, 255);
 }
 
+TEST(CairoCanvas, AliasedLinesThinnerThanAPixelStillShowEveryLine) {
+    // A grid of one-unit lines drawn at content scale 0.47: each line lands one device pixel wide,
+    // wherever it falls between pixel centres.
+    ui_testing::TestCanvas canvas(200, 40, Color(1, 1, 1, 1));
+    canvas->push_transform(Transform2D::scaling(Vec2f(0.47f, 0.47f)));
+    constexpr int LINES = 20;
+    constexpr float STEP = 19.27f;  // 9.06 device pixels
+    for (int k = 0; k < LINES; ++k) {
+        const float x = 5.0f + STEP * static_cast<float>(k);
+        canvas->draw_line(Vec2f(x, 0), Vec2f(x, 80), Color(0, 0, 0, 1), 1.0f);
+    }
+    canvas->pop_transform();
+    const eng::Image img = canvas.image();
+    for (int k = 0; k < LINES; ++k) {
+        const float device_x = (5.0f + STEP * static_cast<float>(k)) * 0.47f;
+        int dark = 0;
+        for (int x = static_cast<int>(device_x) - 2; x <= static_cast<int>(device_x) + 2; ++x) dark += at(img, x, 20).r == 0 ? 1 : 0;
+        EXPECT_EQ(dark, 1) << "line " << k;
+    }
+}
+
 TEST(CairoCanvas, TransformsAndClipsNestAndUnwind) {
     ui_testing::TestCanvas canvas(20, 20, Color(1, 1, 1, 1));
     canvas->push_transform(Transform2D::translation(Vec2f(10, 0)));

@@ -162,7 +162,8 @@ TEST_F(ScratchViewTest, TheStrokeEndsWithItsReportWheneverThePlayersHandIsGone) 
         view->scratch_ended.connect([this](std::shared_ptr<StoneData>) { journal.push_back("ended"); });
         frame();
         journal.clear();
-        press(at(Vec2f(0.5f, 0.5f)));
+        const Vec2f centre = at(Vec2f(0.5f, 0.5f));
+        press(centre);
         ASSERT_TRUE(view->is_scratching());
         eng::WeakRef<StoneView> alive(view);
         c.act();
@@ -175,8 +176,8 @@ TEST_F(ScratchViewTest, TheStrokeEndsWithItsReportWheneverThePlayersHandIsGone) 
         const double ratio = stone->opened_ratio;
         for (int i = 0; i < 10; ++i) frame(20);
         EXPECT_EQ(stone->opened_ratio, ratio);
-        release(at(Vec2f(0.5f, 0.5f)), MouseButton::RIGHT);
-        release(at(Vec2f(0.5f, 0.5f)));
+        release(centre, MouseButton::RIGHT);
+        release(centre);
         EXPECT_EQ(count("ended"), 1);
     }
 }
