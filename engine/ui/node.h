@@ -146,4 +146,12 @@ private:
     std::map<std::string, MetaValue> _meta;
 };
 
+// The node a handle names while it lives and is not queued for deletion, else nullptr: what a screen
+// may still show or call into.
+template <class T>
+T* alive(const WeakRef<T>& ref) {
+    T* node = ref.get();
+    return node && !node->is_queued_for_deletion() ? node : nullptr;
+}
+
 }  // namespace eng

@@ -26,8 +26,6 @@ namespace lm {
 
 namespace {
 
-GameService* game_service() { return eng::find_service<GameService>(); }
-
 // Lives for the process: a preparation already walking its list of hooks may still call it after the
 // screen that registered it is gone.
 StoneViewDayAssets& stone_day_assets() {
@@ -35,13 +33,9 @@ StoneViewDayAssets& stone_day_assets() {
     return assets;
 }
 
-template <class T>
-T* alive(const eng::WeakRef<T>& ref) {
-    T* node = ref.get();
-    return node && !node->is_queued_for_deletion() ? node : nullptr;
-}
-
 }  // namespace
+
+GameService* MainScreen::_game_service() { return eng::find_service<GameService>(); }
 
 std::string MainScreen::phase_name(Phase phase) {
     switch (phase) {
@@ -77,7 +71,7 @@ MainScreen::~MainScreen() {
     if (GameService* game = _day_assets_game.get()) game->remove_day_asset_presentation(&stone_day_assets());
     // The progress handler must not outlive the screen it writes to.
     if (_intro_progress_handler != 0) {
-        if (GameService* game = game_service()) game->day_assets_progress_changed.disconnect(_intro_progress_handler);
+        if (GameService* game = _game_service()) game->day_assets_progress_changed.disconnect(_intro_progress_handler);
         _intro_progress_handler = 0;
     }
 }
@@ -110,12 +104,12 @@ eng::Vec2f MainScreen::viewport_size() const {
     return size();
 }
 
-LobbyScreen* MainScreen::lobby() const { return alive(_lobby); }
-eng::Control* MainScreen::pc_meta_overlay() const { return alive(_pc_meta_overlay); }
-eng::Control* MainScreen::tutorial_help_popup() const { return alive(_tutorial_help_popup); }
+LobbyScreen* MainScreen::lobby() const { return eng::alive(_lobby); }
+eng::Control* MainScreen::pc_meta_overlay() const { return eng::alive(_pc_meta_overlay); }
+eng::Control* MainScreen::tutorial_help_popup() const { return eng::alive(_tutorial_help_popup); }
 
 Phase MainScreen::_current_phase() const {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     return game ? game->phase : Phase::BUY;
 }
 
@@ -135,7 +129,7 @@ void MainScreen::_ready() {
     set_theme(PaperStyle::create_default_theme());
     set_process(true);
     // The day's market, shop and warm-ups now include the stone pictures.
-    if (GameService* game = game_service()) {
+    if (GameService* game = _game_service()) {
         game->add_day_asset_presentation(&stone_day_assets());
         _day_assets_game = eng::WeakRef<GameService>(game);
     }
@@ -150,7 +144,7 @@ void MainScreen::_process(double delta) {
 void MainScreen::_resized() {
     // Debug buttons sit at the top on the desktop layout and near the bottom otherwise (also over the
     // intro, where there is no run layout).
-    if (alive(_debug_button) || alive(_tutorial_debug_button) || alive(_value_matrix_debug_button)) {
+    if (eng::alive(_debug_button) || eng::alive(_tutorial_debug_button) || eng::alive(_value_matrix_debug_button)) {
         _maybe_mount_debug_button();
     }
     _apply_run_responsive_layout();
@@ -159,7 +153,7 @@ void MainScreen::_resized() {
 // ---- Routing ----------------------------------------------------------------------------------------
 
 void MainScreen::_route() {
-    if (!alive(_lobby) || !is_inside_tree()) {
+    if (!eng::alive(_lobby) || !is_inside_tree()) {
         _route_now();
         return;
     }
@@ -183,7 +177,7 @@ void MainScreen::_route_now() {
     _reset_members_on_route();
     _maybe_start_first_tutorial_run();
 
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game || game->in_lobby) {
         _intro_shown_this_run = false;
         _mount_lobby();
@@ -275,16 +269,16 @@ void MainScreen::_open_pc_meta_screen(const std::string& screen_id) {
 }
 
 void MainScreen::_close_pc_meta_overlay() {
-    if (eng::Control* overlay = alive(_pc_meta_overlay)) overlay->queue_free();
+    if (eng::Control* overlay = eng::alive(_pc_meta_overlay)) overlay->queue_free();
     _pc_meta_overlay.reset();
 }
 
 // ---- Scripts and the way out --------------------------------------------------------------------------
 
 std::optional<std::string> MainScreen::shown_screen() const {
-    if (alive(_lobby)) return std::string("lobby");
-    if (alive(_intro_screen)) return std::string("intro");
-    if (alive(_run_root)) return std::string(_current_phase() == Phase::RESULT ? "result" : "run");
+    if (eng::alive(_lobby)) return std::string("lobby");
+    if (eng::alive(_intro_screen)) return std::string("intro");
+    if (eng::alive(_run_root)) return std::string(_current_phase() == Phase::RESULT ? "result" : "run");
     return std::nullopt;
 }
 
@@ -295,7 +289,7 @@ void MainScreen::register_script_probes(GameScriptProbes& probes) {
         return screen ? screen->shown_screen() : std::nullopt;
     });
     probes.set_phase_reader([]() -> std::optional<std::string> {
-        GameService* game = game_service();
+        GameService* game = _game_service();
         if (!game || game->in_lobby) return std::nullopt;
         switch (game->phase) {
             case Phase::SELL: return std::string("sell");
@@ -309,7 +303,7 @@ void MainScreen::register_script_probes(GameScriptProbes& probes) {
         return std::nullopt;
     });
     probes.set_state_reader([](const std::string& key) -> std::optional<int64_t> {
-        GameService* game = game_service();
+        GameService* game = _game_service();
         if (!game || game->in_lobby) return std::nullopt;
         const RunState& run = game->state;
         if (key == "day") return run.day;
@@ -333,7 +327,7 @@ void MainScreen::register_script_probes(GameScriptProbes& probes) {
 }
 
 void MainScreen::save_run_before_exit() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     if (game->autosave_pending()) {
         game->flush_pending_autosave();

@@ -168,6 +168,8 @@ public:
     void show_toast(const std::string& text) override { _show_toast(text); }
 
     // ---- Frame and routing ------------------------------------------------------------------------
+    // The game service the screen shows and drives, or nullptr.
+    static GameService* _game_service();
     // Throws the current view away and mounts the right one. While the lobby is shown it runs at the
     // end of the frame, after the lobby's own deferred requests (several requests route once).
     void _route();

@@ -18,14 +18,6 @@ namespace lm {
 
 namespace {
 
-GameService* game_service() { return eng::find_service<GameService>(); }
-
-template <class T>
-T* alive(const eng::WeakRef<T>& ref) {
-    T* node = ref.get();
-    return node && !node->is_queued_for_deletion() ? node : nullptr;
-}
-
 constexpr const char* TUTORIAL_QUICK_OPEN_STEP = "tutorial_quick_open_done";
 
 }  // namespace
@@ -42,7 +34,7 @@ void MainScreen::_on_phase_changed(int64_t phase) {
 }
 
 void MainScreen::_on_run_changed() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (_defer_next_sell_refresh && game && game->phase == Phase::SELL) {
         _defer_next_sell_refresh = false;
         if (_sell_refresh_deferred || !is_inside_tree()) return;
@@ -56,17 +48,17 @@ void MainScreen::_on_run_changed() {
 
 void MainScreen::_run_deferred_sell_refresh() {
     _sell_refresh_deferred = false;
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (game && game->phase == Phase::SELL) _refresh();
 }
 
 void MainScreen::_on_cash_changed(int64_t cash) {
-    if (eng::Label* chip = alive(_cash_chip_value)) chip->set_text(std::to_string(cash));
+    if (eng::Label* chip = eng::alive(_cash_chip_value)) chip->set_text(std::to_string(cash));
 }
 
 void MainScreen::_show_toast(const std::string& text) {
     // Without a run view (lobby, intro) toasts are dropped.
-    eng::Label* toast = alive(_toast_label);
+    eng::Label* toast = eng::alive(_toast_label);
     if (!toast) return;
     toast->set_text(text);
     _toast_text = text;
@@ -75,7 +67,7 @@ void MainScreen::_show_toast(const std::string& text) {
 
 const std::string& MainScreen::toast_text() const {
     static const std::string none;
-    eng::Label* toast = alive(_toast_label);
+    eng::Label* toast = eng::alive(_toast_label);
     return toast ? toast->text() : none;
 }
 
@@ -84,7 +76,7 @@ void MainScreen::_on_collector_bid(int64_t price) {
 }
 
 void MainScreen::_on_run_finished(int64_t score) {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     const int64_t reward = game ? game->state.settlement_permanent_gold_reward : 0;
     if (reward > 0) {
         _show_toast(eng::Log::format("结算分数 %lld · 带出 %lld 无限现金", static_cast<long long>(score),
@@ -107,7 +99,7 @@ void MainScreen::_toggle_pause_overlay() {
 }
 
 void MainScreen::_advance_phase() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     const Phase before = game->phase;
     game->continue_phase();
@@ -118,14 +110,14 @@ void MainScreen::_advance_phase() {
 }
 
 void MainScreen::_refresh_shop_by_cash() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game || !game->cash_refresh_shop()) return;
     _for_parts([](MainScreenPart& part) { part.clear_item_detail_selection(); });
     _refresh();
 }
 
 void MainScreen::_finish_processing() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     if (game->phase == Phase::CRAFT && !game->state.owned_stones.empty()) {
         for (const std::unique_ptr<MainScreenPart>& part : _parts) {
@@ -137,7 +129,7 @@ void MainScreen::_finish_processing() {
 }
 
 void MainScreen::_decline_collector_bid() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     game->decline_collector_bid();
     _for_parts([](MainScreenPart& part) { part.close_bid_overlay(); });
@@ -158,12 +150,12 @@ void MainScreen::_decline_collector_bid() {
 }
 
 void MainScreen::_accept_collector_bid_from_overlay(eng::Control* source) {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     const int64_t amount = std::max<int64_t>(0, game->last_bid_price);
     const eng::WeakRef<eng::Control> source_ref(source);
     eng::Vec2f origin = viewport_size() * 0.5f;
-    if (eng::Control* s = alive(source_ref)) origin = s->global_rect().center();
+    if (eng::Control* s = eng::alive(source_ref)) origin = s->global_rect().center();
     if (!game->accept_collector_bid()) return;
     _for_parts([](MainScreenPart& part) { part.close_bid_overlay(); });
     _refresh();
@@ -171,7 +163,7 @@ void MainScreen::_accept_collector_bid_from_overlay(eng::Control* source) {
 }
 
 void MainScreen::_restart_run() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     _selection.selected_stone_index = 0;
     _selection.reset_placement();
@@ -184,7 +176,7 @@ void MainScreen::_restart_run() {
 }
 
 void MainScreen::_return_to_lobby() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     if (game->phase == Phase::RESULT) game->maybe_show_high_activity_interstitial("return_lobby");
     game->enter_lobby();
@@ -201,7 +193,7 @@ void MainScreen::_release_run_texture_caches() {
 }
 
 void MainScreen::_select_stone(int64_t index) {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     _selection.selected_stone_index = index;
     _selection.selected_shape_id = -1;

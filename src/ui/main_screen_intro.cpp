@@ -26,14 +26,6 @@ namespace lm {
 
 namespace {
 
-GameService* game_service() { return eng::find_service<GameService>(); }
-
-template <class T>
-T* alive(const eng::WeakRef<T>& ref) {
-    T* node = ref.get();
-    return node && !node->is_queued_for_deletion() ? node : nullptr;
-}
-
 constexpr float INTRO_CARD_WIDTH = 540.0f;
 constexpr float INTRO_CARD_EDGE = 24.0f;
 constexpr float INTRO_BAR_HEIGHT = 16.0f;
@@ -93,7 +85,7 @@ std::unique_ptr<eng::Control> MainScreen::_intro_dashed_hairline() {
 // ---- The intro card -----------------------------------------------------------------------------------------
 
 void MainScreen::_mount_intro_screen() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     eng::Json field = game ? game->selected_field : eng::Json::object();
     if ((!field.is_object() || field.empty()) && game) field = game->state.field;
     if (!field.is_object()) field = eng::Json::object();
@@ -192,7 +184,7 @@ void MainScreen::_mount_intro_screen() {
 // ---- Loading ------------------------------------------------------------------------------------------------------
 
 bool MainScreen::_is_intro_loading_current(int64_t generation, const eng::WeakRef<eng::Control>& fill) const {
-    return generation == _intro_loading_generation && alive(_intro_screen) && alive(fill);
+    return generation == _intro_loading_generation && eng::alive(_intro_screen) && eng::alive(fill);
 }
 
 void MainScreen::_update_intro_loading_progress(const eng::WeakRef<eng::Control>& fill,
@@ -200,17 +192,17 @@ void MainScreen::_update_intro_loading_progress(const eng::WeakRef<eng::Control>
                                                 const eng::WeakRef<eng::Label>& status, double progress,
                                                 const std::string& message) {
     const double ratio = eng::clampf(std::isfinite(progress) ? progress : 0.0, 0.0, 1.0);
-    if (eng::Control* f = alive(fill)) f->set_anchor(eng::SIDE_RIGHT, static_cast<float>(ratio), true);
-    if (eng::Label* p = alive(percent)) {
+    if (eng::Control* f = eng::alive(fill)) f->set_anchor(eng::SIDE_RIGHT, static_cast<float>(ratio), true);
+    if (eng::Label* p = eng::alive(percent)) {
         p->set_text(eng::Log::format("%lld%%", static_cast<long long>(eng::round_half_away(ratio * 100.0))));
     }
-    if (eng::Label* s = alive(status); s && !message.empty()) s->set_text(message);
+    if (eng::Label* s = eng::alive(status); s && !message.empty()) s->set_text(message);
 }
 
 void MainScreen::_cancel_intro_loading() {
     ++_intro_loading_generation;
     if (_intro_progress_handler != 0) {
-        if (GameService* game = game_service()) game->day_assets_progress_changed.disconnect(_intro_progress_handler);
+        if (GameService* game = _game_service()) game->day_assets_progress_changed.disconnect(_intro_progress_handler);
         _intro_progress_handler = 0;
     }
     _intro_loading_active = false;
@@ -218,7 +210,7 @@ void MainScreen::_cancel_intro_loading() {
 
 void MainScreen::_finish_intro_loading(int64_t generation, eng::ConnectionId handler) {
     if (handler != 0) {
-        if (GameService* game = game_service()) game->day_assets_progress_changed.disconnect(handler);
+        if (GameService* game = _game_service()) game->day_assets_progress_changed.disconnect(handler);
     }
     if (generation != _intro_loading_generation) return;
     _intro_loading_active = false;
@@ -230,7 +222,7 @@ eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_
                                            eng::WeakRef<eng::Label> status) {
     MainScreen* screen = self.get();
     if (!screen || screen->_intro_loading_active || !screen->_is_intro_loading_current(generation, fill)) co_return;
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game || !screen->tree()) co_return;
     const eng::WeakRef<GameService> game_ref(game);
     eng::Scheduler& scheduler = screen->tree()->scheduler();
@@ -298,7 +290,7 @@ void MainScreen::_dismiss_intro() {
 // ---- The lobby's run requests ---------------------------------------------------------------------------------------
 
 void MainScreen::_on_lobby_start_requested(const eng::Json& field) {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     _intro_shown_this_run = false;
     game->begin_new_run_loading(next_run_seed(), field);
@@ -306,7 +298,7 @@ void MainScreen::_on_lobby_start_requested(const eng::Json& field) {
 }
 
 void MainScreen::_on_lobby_permanent_requested() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     _intro_shown_this_run = false;
     game->begin_permanent_mode_loading(next_run_seed());
@@ -314,7 +306,7 @@ void MainScreen::_on_lobby_permanent_requested() {
 }
 
 void MainScreen::_on_lobby_continue_requested() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     _intro_shown_this_run = false;
     if (!game->continue_saved_run()) {

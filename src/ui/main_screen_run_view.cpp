@@ -26,14 +26,6 @@ namespace lm {
 
 namespace {
 
-GameService* game_service() { return eng::find_service<GameService>(); }
-
-template <class T>
-T* alive(const eng::WeakRef<T>& ref) {
-    T* node = ref.get();
-    return node && !node->is_queued_for_deletion() ? node : nullptr;
-}
-
 constexpr eng::Color TOAST_COLOR = color8(247, 220, 144);
 constexpr eng::Color DEBUG_TEXT = eng::Color(0.95, 0.95, 0.88);
 constexpr eng::Color DEBUG_TEXT_HOVER = eng::Color(1.0, 1.0, 0.7);
@@ -102,7 +94,7 @@ int64_t MainScreen::_field_win_rate_percent(const eng::Json& field) {
 }
 
 eng::Json MainScreen::_tutorial_help_field_context() const {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return eng::Json::object();
     if (game->state.field.is_object() && !game->state.field.empty()) return game->state.field;
     if (game->selected_field.is_object() && !game->selected_field.empty()) return game->selected_field;
@@ -237,21 +229,21 @@ eng::Button* MainScreen::_make_debug_button(const std::string& text, float left_
 
 void MainScreen::_maybe_mount_debug_button() {
     if (!_is_debug_ui_enabled()) return;
-    if (eng::Button* b = alive(_debug_button)) {
+    if (eng::Button* b = eng::alive(_debug_button)) {
         _place_debug_button(*b, DEBUG_SCREEN_LEFT);
     } else {
         _debug_button = eng::WeakRef<eng::Button>(
             _make_debug_button("石头\n调试", DEBUG_SCREEN_LEFT, [this] { _open_debug_screen(); }));
         _debug_button.get()->set_name("DebugStoneButton");
     }
-    if (eng::Button* b = alive(_tutorial_debug_button)) {
+    if (eng::Button* b = eng::alive(_tutorial_debug_button)) {
         _place_debug_button(*b, DEBUG_TUTORIAL_LEFT);
     } else {
         _tutorial_debug_button = eng::WeakRef<eng::Button>(
             _make_debug_button("新手\n引导", DEBUG_TUTORIAL_LEFT, [this] { _restart_tutorial_from_debug(); }));
         _tutorial_debug_button.get()->set_name("DebugTutorialButton");
     }
-    if (eng::Button* b = alive(_value_matrix_debug_button)) {
+    if (eng::Button* b = eng::alive(_value_matrix_debug_button)) {
         _place_debug_button(*b, DEBUG_MATRIX_LEFT);
     } else {
         _value_matrix_debug_button = eng::WeakRef<eng::Button>(
@@ -262,7 +254,7 @@ void MainScreen::_maybe_mount_debug_button() {
 }
 
 void MainScreen::_paint_value_matrix_button() {
-    eng::Button* button = alive(_value_matrix_debug_button);
+    eng::Button* button = eng::alive(_value_matrix_debug_button);
     if (!button) return;
     button->set_text(_value_matrix_on ? "矩阵\nON" : "价值\n矩阵");
     const eng::Color color = _value_matrix_on ? DEBUG_TEXT_ON : DEBUG_TEXT;
@@ -272,7 +264,7 @@ void MainScreen::_paint_value_matrix_button() {
 }
 
 void MainScreen::_open_debug_screen() {
-    if (alive(_debug_screen) || !_debug_screen_factory) return;
+    if (eng::alive(_debug_screen) || !_debug_screen_factory) return;
     if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
     std::unique_ptr<eng::Control> screen = _debug_screen_factory();
     if (!screen) return;
@@ -284,7 +276,7 @@ void MainScreen::_open_debug_screen() {
 
 void MainScreen::_restart_tutorial_from_debug() {
     if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
-    if (GameService* game = game_service()) game->abandon_saved_run();
+    if (GameService* game = _game_service()) game->abandon_saved_run();
     _start_tutorial_run(true);
     _route();
 }
@@ -313,13 +305,13 @@ void MainScreen::_connect_events() {
 // ---- The rebuild -------------------------------------------------------------------------------------------
 
 void MainScreen::_refresh() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game || game->in_lobby) {
         _route();
         return;
     }
-    eng::VBoxContainer* center = alive(_center);
-    eng::VBoxContainer* bottom = alive(_bottom);
+    eng::VBoxContainer* center = eng::alive(_center);
+    eng::VBoxContainer* bottom = eng::alive(_bottom);
     if (!center || !bottom) return;
     const Phase phase = game->phase;
 
@@ -331,7 +323,7 @@ void MainScreen::_refresh() {
 
     // The toast line starts empty, but a toast that came in this frame (an operation's outcome, which
     // is published before its rebuild) stays readable.
-    if (eng::Label* toast = alive(_toast_label)) {
+    if (eng::Label* toast = eng::alive(_toast_label)) {
         const bool same_frame = is_inside_tree() && _toast_frame == tree()->scheduler().frame_count();
         toast->set_text(same_frame ? _toast_text : std::string());
     }
@@ -356,16 +348,16 @@ void MainScreen::_refresh() {
 }
 
 void MainScreen::_update_hud() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     const RunState& run = game->state;
-    if (eng::Label* day = alive(_day_chip_value)) day->set_text(_day_progress_text(run.day, run.field));
-    if (eng::Label* cash = alive(_cash_chip_value)) cash->set_text(std::to_string(run.cash));
-    if (eng::Label* rent = alive(_rent_chip_value)) {
+    if (eng::Label* day = eng::alive(_day_chip_value)) day->set_text(_day_progress_text(run.day, run.field));
+    if (eng::Label* cash = eng::alive(_cash_chip_value)) cash->set_text(std::to_string(run.cash));
+    if (eng::Label* rent = eng::alive(_rent_chip_value)) {
         const auto* economy = eng::find_service<EconomyService>();
         rent->set_text(std::to_string(economy ? economy->rent_after_discount(&run) : run.rent_due));
     }
-    if (eng::Label* phase = alive(_phase_chip_value)) phase->set_text(phase_name(game->phase));
+    if (eng::Label* phase = eng::alive(_phase_chip_value)) phase->set_text(phase_name(game->phase));
 }
 
 // ---- Responsive layout ----------------------------------------------------------------------------------------
@@ -393,8 +385,8 @@ double MainScreen::_processing_stone_view_min_height() const {
 }
 
 void MainScreen::_sync_layout_kind() {
-    eng::VBoxContainer* column = alive(_run_root);
-    eng::VBoxContainer* bottom = alive(_bottom);
+    eng::VBoxContainer* column = eng::alive(_run_root);
+    eng::VBoxContainer* bottom = eng::alive(_bottom);
     if (!column || !bottom) return;
     const bool want_bar = !_is_pc_landscape_viewport();
     if (want_bar == _bottom_is_bar) return;
@@ -408,7 +400,7 @@ void MainScreen::_sync_layout_kind() {
     } else {
         bottom->set_z_index(0);
         bottom->set_anchors_and_offsets_preset(eng::LayoutPreset::TOP_LEFT);
-        eng::Label* toast = alive(_toast_label);
+        eng::Label* toast = eng::alive(_toast_label);
         bottom->reparent(column, toast ? toast->index() : -1);
         bottom->set_name("RunBottom");
         column->set_offset(eng::SIDE_BOTTOM, -RUN_BOTTOM_SAFE_MARGIN);
@@ -423,7 +415,7 @@ void MainScreen::_sync_layout_kind() {
 }
 
 void MainScreen::_apply_run_responsive_layout() {
-    eng::VBoxContainer* column = alive(_run_root);
+    eng::VBoxContainer* column = eng::alive(_run_root);
     if (!column) return;
     _sync_layout_kind();
     const eng::Vec2f viewport = viewport_size();
@@ -436,7 +428,7 @@ void MainScreen::_apply_run_responsive_layout() {
     column->set_offset(eng::SIDE_BOTTOM, -RUN_BOTTOM_SAFE_MARGIN);
     const bool processing = phase == Phase::SCRATCH || phase == Phase::CRAFT;
     column->set_separation(processing ? RUN_PROCESSING_SEPARATION : RUN_DEFAULT_SEPARATION);
-    if (eng::VBoxContainer* bottom = alive(_bottom)) {
+    if (eng::VBoxContainer* bottom = eng::alive(_bottom)) {
         bottom->set_custom_minimum_size(eng::Vec2f(0.0f, _bottom_min_height_for_phase(phase)));
     }
     _sync_bottom_bar_layout();
@@ -444,8 +436,8 @@ void MainScreen::_apply_run_responsive_layout() {
 }
 
 void MainScreen::_sync_bottom_bar_layout() {
-    eng::VBoxContainer* bar = alive(_bottom);
-    eng::VBoxContainer* column = alive(_run_root);
+    eng::VBoxContainer* bar = eng::alive(_bottom);
+    eng::VBoxContainer* column = eng::alive(_run_root);
     if (!bar || !column || !_bottom_is_bar) return;
     const float h = bar->combined_minimum_size().y;
     bar->set_anchor(eng::SIDE_LEFT, 0.0f);
@@ -463,7 +455,7 @@ void MainScreen::_sync_bottom_bar_layout() {
 // ---- Rules help popup ---------------------------------------------------------------------------------------------
 
 void MainScreen::_open_tutorial_help_popup(bool play_sound) {
-    if (alive(_tutorial_help_popup) || !_help_popup_factory) return;
+    if (eng::alive(_tutorial_help_popup) || !_help_popup_factory) return;
     if (play_sound) {
         if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
     }
@@ -480,11 +472,11 @@ void MainScreen::_open_tutorial_help_popup(bool play_sound) {
 void MainScreen::_on_tutorial_help_closed() { _tutorial_help_popup.reset(); }
 
 void MainScreen::_maybe_auto_open_tutorial_help_popup() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game || game->in_lobby) return;
     if (game->tutorial_run_active || game->tutorial_result_active) return;
-    if (!_intro_shown_this_run || alive(_intro_screen)) return;
-    if (alive(_tutorial_help_popup)) return;
+    if (!_intro_shown_this_run || eng::alive(_intro_screen)) return;
+    if (eng::alive(_tutorial_help_popup)) return;
     // Without a popup to show, the player has not seen it: keep it due.
     if (!_help_popup_factory) return;
     auto* saves = eng::find_service<SaveService>();

@@ -9,21 +9,15 @@
 
 namespace lm {
 
-namespace {
-
-GameService* game_service() { return eng::find_service<GameService>(); }
-
-}  // namespace
-
 bool MainScreen::_tutorial_active() const {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     auto* saves = eng::find_service<SaveService>();
     if (!game || !game->tutorial_run_active || game->in_lobby || game->state.day != 1) return false;
     return !saves || !saves->is_tutorial_completed();
 }
 
 void MainScreen::_maybe_start_first_tutorial_run() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     auto* saves = eng::find_service<SaveService>();
     if (_starting_tutorial_run || !game || !saves || !game->in_lobby) return;
     if (saves->has_save() || saves->is_tutorial_completed()) return;
@@ -33,7 +27,7 @@ void MainScreen::_maybe_start_first_tutorial_run() {
 }
 
 void MainScreen::_start_tutorial_run(bool reset_progress, bool persist_run) {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     auto* saves = eng::find_service<SaveService>();
     _starting_tutorial_run = true;
@@ -65,7 +59,7 @@ void MainScreen::_start_tutorial_run(bool reset_progress, bool persist_run) {
 }
 
 void MainScreen::_ensure_tutorial_first_day_guardrails() {
-    GameService* game = game_service();
+    GameService* game = _game_service();
     if (!game) return;
     TutorialStones::apply_first_day_guardrails(game->state);
 }

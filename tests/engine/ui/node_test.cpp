@@ -123,6 +123,18 @@ TEST_F(NodeTree, DeferredCallsRunBeforeDeletions) {
     EXPECT_FALSE(ref);
 }
 
+TEST_F(NodeTree, AliveIsNullFromTheQueueFreeNotOnlyAfterTheFlush) {
+    auto* node = tree.root()->make_child<Label>("L");
+    WeakRef<Label> ref(node);
+    EXPECT_EQ(alive(ref), node);
+    node->queue_free();
+    EXPECT_TRUE(ref);  // still there until the end of the frame
+    EXPECT_EQ(alive(ref), nullptr);
+    frame();
+    EXPECT_EQ(alive(ref), nullptr);
+    EXPECT_EQ(alive(WeakRef<Label>()), nullptr);
+}
+
 TEST_F(NodeTree, ParentFreedWithQueuedChildFreesBothOnce) {
     Node* parent = tree.root()->make_child<Node>("P");
     Node* child = parent->make_child<Node>("C");
