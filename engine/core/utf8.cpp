@@ -100,4 +100,19 @@ char32_t Utf8::next_code_point(std::string_view text, size_t& pos, IllFormedStep
     return cp;
 }
 
+size_t Utf8::code_point_count(std::string_view text) {
+    size_t count = 0;
+    for (size_t pos = 0; pos < text.size(); ++count) next_code_point(text, pos);
+    return count;
+}
+
+bool Utf8::contains_han(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t cp = next_code_point(text, pos);
+        if (cp >= 0x3400 && cp <= 0x9FFF) return true;
+    }
+    return false;
+}
+
 }  // namespace eng

@@ -24,6 +24,10 @@ public:
     // The code point at pos, moving pos past it; ill-formed bytes read as U+FFFD. 0 at or past the end.
     static char32_t next_code_point(std::string_view text, size_t& pos,
                                     IllFormedStep step = IllFormedStep::WHOLE_SUBPART);
+    // How many code points next_code_point reads from the text (an ill-formed subpart counts once).
+    static size_t code_point_count(std::string_view text);
+    // True when the text holds a Han character of U+3400 to U+9FFF (the texts that need translating).
+    static bool contains_han(std::string_view text);
 };
 
 }  // namespace eng

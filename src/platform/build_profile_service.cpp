@@ -77,22 +77,12 @@ std::pair<std::string, std::string> split_after(const std::string& text, size_t 
     return {text.substr(0, pos), text.substr(pos)};
 }
 
-size_t code_point_count(const std::string& text) {
-    size_t pos = 0;
-    size_t count = 0;
-    while (pos < text.size()) {
-        eng::Utf8::next_code_point(text, pos);
-        ++count;
-    }
-    return count;
-}
-
 Json logo_rows_for(const Json* file_rows, const std::string& title) {
     Json rows = text_list(file_rows);
     if (rows.size() >= 2) {
         return Json::array({rows[0], rows[1]});
     }
-    if (code_point_count(title) <= 2) return Json::array({title, ""});
+    if (eng::Utf8::code_point_count(title) <= 2) return Json::array({title, ""});
     auto [head, rest] = split_after(title, 2);
     return Json::array({head, rest});
 }

@@ -10,15 +10,6 @@ namespace lm_tools {
 
 namespace {
 
-bool contains_han(std::string_view text) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const char32_t cp = eng::Utf8::next_code_point(text, pos);
-        if (cp >= 0x3400 && cp <= 0x9FFF) return true;
-    }
-    return false;
-}
-
 bool is_ident(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 void append_utf8(std::string& out, uint32_t cp) {
@@ -283,7 +274,7 @@ private:
     void _flush() {
         if (!_pending_open) return;
         _pending_open = false;
-        if (contains_han(_pending)) _out.push_back({_pending, _pending_line, !_pending_in_log});
+        if (eng::Utf8::contains_han(_pending)) _out.push_back({_pending, _pending_line, !_pending_in_log});
     }
 
     std::string_view _s;

@@ -16,15 +16,6 @@ namespace {
 
 using eng::FileSystem;
 
-bool contains_han(std::string_view text) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const char32_t cp = eng::Utf8::next_code_point(text, pos);
-        if (cp >= 0x3400 && cp <= 0x9FFF) return true;
-    }
-    return false;
-}
-
 // Files under dir (relative to root) with one of the extensions, sorted by path.
 void list_files(const std::string& root, const std::string& dir, const std::vector<std::string>& extensions,
                 bool recursive, std::vector<std::string>& out) {
@@ -47,7 +38,7 @@ void walk_json(const eng::Json& value, const std::string& where, std::vector<Tra
         for (const auto& item : value) walk_json(item, where, out);
     } else if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
-        if (contains_han(text)) out.push_back({text, where});
+        if (eng::Utf8::contains_han(text)) out.push_back({text, where});
     }
 }
 

@@ -32,16 +32,6 @@ std::string strip(std::string_view text) {
     return std::string(text.substr(a, b - a));
 }
 
-int64_t code_points(std::string_view text) {
-    int64_t n = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        eng::Utf8::next_code_point(text, pos);
-        ++n;
-    }
-    return n;
-}
-
 bool is_ascii_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 && (c & 0x80) == 0; }
 
 // The primary text of a control, and whether it has one: a label's, a button's, a rich-text label's
@@ -127,10 +117,10 @@ void LocalizationService::_load_index(const std::string& index_path) {
     for (size_t r = 1; r < records.size(); ++r) {
         if (records[r].empty()) continue;
         const std::string& source = records[r][0];
-        if (!TranslationCatalog::contains_han(source) || !seen.insert(source).second) continue;
+        if (!eng::Utf8::contains_han(source) || !seen.insert(source).second) continue;
         if (auto t = RuntimeTextTemplate::parse(source)) {
             _templates.push_back(std::move(*t));
-        } else if (code_points(source) >= MIN_COMPOUND_SOURCE_LENGTH) {
+        } else if (static_cast<int64_t>(eng::Utf8::code_point_count(source)) >= MIN_COMPOUND_SOURCE_LENGTH) {
             size_t pos = 0;
             const char32_t first = eng::Utf8::next_code_point(source, pos);
             _phrases[first].push_back(source);
@@ -140,7 +130,7 @@ void LocalizationService::_load_index(const std::string& index_path) {
     std::stable_sort(_templates.begin(), _templates.end(), RuntimeTextTemplate::comes_before);
     for (auto& [first, group] : _phrases) {
         std::stable_sort(group.begin(), group.end(),
-                         [](const std::string& a, const std::string& b) { return code_points(a) > code_points(b); });
+                         [](const std::string& a, const std::string& b) { return eng::Utf8::code_point_count(a) > eng::Utf8::code_point_count(b); });
     }
 }
 
@@ -219,7 +209,7 @@ std::string LocalizationService::_translate(const std::string& source, int depth
         filled.reserve(captures->size());
         for (std::string_view capture : *captures) {
             std::string text(capture);
-            if (depth < MAX_CAPTURE_DEPTH && TranslationCatalog::contains_han(text)) text = _translate(text, depth + 1);
+            if (depth < MAX_CAPTURE_DEPTH && eng::Utf8::contains_han(text)) text = _translate(text, depth + 1);
             filled.push_back(std::move(text));
         }
         std::string result = t.fill(_catalog.lookup(t.source()), filled);
@@ -232,7 +222,7 @@ std::string LocalizationService::_translate(const std::string& source, int depth
 }
 
 std::string LocalizationService::_translate_phrases(const std::string& text) const {
-    if (!TranslationCatalog::contains_han(text)) return text;
+    if (!eng::Utf8::contains_han(text)) return text;
     const bool english = _catalog.locale() == "en";
     std::string out;
     out.reserve(text.size() + text.size() / 2);
@@ -272,7 +262,7 @@ std::string LocalizationService::_translate_phrases(const std::string& text) con
 
 void LocalizationService::_store(const std::string& source, const std::string& result) {
     if (source.size() > MAX_CACHED_SOURCE_BYTES) return;
-    if (result == source && !TranslationCatalog::contains_han(source)) return;
+    if (result == source && !eng::Utf8::contains_han(source)) return;
     if (_cache.size() >= MAX_TRANSLATION_CACHE_ENTRIES) _cache.clear();
     _cache[source] = result;
 }

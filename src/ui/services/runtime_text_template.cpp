@@ -12,16 +12,6 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int64_t code_points(std::string_view text) {
-    int64_t n = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        eng::Utf8::next_code_point(text, pos);
-        ++n;
-    }
-    return n;
-}
-
 // Bytes of the placeholder starting at i, or 0 when none starts there. "%%" is handled by the callers.
 size_t placeholder_length(std::string_view s, size_t i) {
     const size_t n = s.size();
@@ -103,7 +93,7 @@ std::optional<RuntimeTextTemplate> RuntimeTextTemplate::parse(const std::string&
     }
     if (t._placeholders.empty()) return std::nullopt;
     t._pieces.push_back(fold_percents(s.substr(piece_start)));
-    t._source_length = code_points(s);
+    t._source_length = static_cast<int64_t>(eng::Utf8::code_point_count(s));
     // Placeholders are ASCII, so their bytes are their characters.
     t._literal_length = t._source_length - static_cast<int64_t>(placeholder_bytes);
     return t;

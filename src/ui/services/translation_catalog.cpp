@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "engine/core/utf8.h"
 
 namespace lm {
 
@@ -94,15 +93,6 @@ std::string TranslationCatalog::standardize_locale(std::string_view code) {
     if (!country.empty()) out += "_" + country;
     for (const std::string& p : rest) out += "_" + p;
     return out;
-}
-
-bool TranslationCatalog::contains_han(std::string_view text) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const char32_t cp = eng::Utf8::next_code_point(text, pos);
-        if (cp >= 0x3400 && cp <= 0x9FFF) return true;
-    }
-    return false;
 }
 
 }  // namespace lm

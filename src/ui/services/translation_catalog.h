@@ -36,8 +36,6 @@ public:
     // in upper case ("zh-hant-tw" -> "zh_Hant_TW", "en-us" -> "en_US"); an encoding or modifier suffix
     // (".UTF-8", "@euro") is dropped.
     static std::string standardize_locale(std::string_view code);
-    // Whether the text holds a Han character (U+3400 to U+9FFF).
-    static bool contains_han(std::string_view text);
 
 private:
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> _tables;

@@ -56,6 +56,16 @@ TEST(Utf8, CodePointsStepOverIllFormedPartsWhole) {
     EXPECT_EQ(end, text.size());
 }
 
+TEST(Utf8, CountsAndHanFindingReadTheTextAsNextCodePointDoes) {
+    EXPECT_EQ(Utf8::code_point_count(""), 0u);
+    EXPECT_EQ(Utf8::code_point_count("a玉\xF0\x9F\x92\x8E\xE7\x8E" "A\x80"), 6u);
+    EXPECT_TRUE(Utf8::contains_han("Day 3 · 第"));
+    EXPECT_TRUE(Utf8::contains_han("\xE3\x90\x80"));  // U+3400, the first one
+    EXPECT_FALSE(Utf8::contains_han("\xE3\x8F\xBF"));  // U+33FF
+    EXPECT_FALSE(Utf8::contains_han("，。！ Jade"));       // CJK punctuation is no Han character
+    EXPECT_FALSE(Utf8::contains_han("\xE7\x8E"));        // a cut-off 玉
+}
+
 TEST(Utf8, PerByteStepReplacesEachBadByteAndStillDecodesGoodText) {
     // A cut-off character, an overlong slash and a stray continuation byte: one U+FFFD per byte.
     const std::string text = "a\xE7\x8E" "A\xC0\xAF玉\x80";

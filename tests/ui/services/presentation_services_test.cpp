@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/character_db.h"
+#include "engine/core/utf8.h"
 #include "engine/platform/audio_server.h"
 #include "engine/platform/null_audio_backend.h"
 #include "services/economy_service.h"
@@ -47,14 +48,14 @@ TEST_F(PresentationServicesInstall, RegistersEveryServiceOnceAndTheExitStepRemov
     // Roster lines come out translated.
     const eng::Json zhou = lm::CharacterDb::character_by_id("collector_lao_zhou");
     const std::string line = lm::CharacterDb::pick_catchphrase(zhou, "first_offer", 120, 1);
-    EXPECT_FALSE(lm::TranslationCatalog::contains_han(line)) << line;
+    EXPECT_FALSE(eng::Utf8::contains_han(line)) << line;
 
     lm::PresentationServices::before_exit();
     for (const char* name : {"LocalizationService", "MiniGameLayoutService", "MusicService", "PcWindowService",
                              "SfxService"}) {
         EXPECT_FALSE(eng::ServiceRegistry::main().has(name)) << name;
     }
-    EXPECT_TRUE(lm::TranslationCatalog::contains_han(lm::CharacterDb::pick_catchphrase(zhou, "first_offer", 120, 1)));
+    EXPECT_TRUE(eng::Utf8::contains_han(lm::CharacterDb::pick_catchphrase(zhou, "first_offer", 120, 1)));
 }
 
 }  // namespace
