@@ -4,6 +4,15 @@ namespace eng {
 
 TextureRect::TextureRect(std::string name) : Control(std::move(name)) { set_mouse_filter(MouseFilter::PASS); }
 
+std::unique_ptr<TextureRect> TextureRect::make_layer(std::string name) {
+    auto layer = std::make_unique<TextureRect>(std::move(name));
+    layer->set_mouse_filter(MouseFilter::IGNORE);
+    layer->set_expand_mode(ExpandMode::IGNORE_SIZE);
+    layer->set_stretch_mode(StretchMode::SCALE);
+    layer->set_texture_filter(TextureFilter::LINEAR);
+    return layer;
+}
+
 void TextureRect::set_texture(Texture texture) {
     if (texture == _texture) return;
     _texture = std::move(texture);

@@ -2,6 +2,8 @@
 // optionally through a material and with nearest or linear filtering.
 #pragma once
 
+#include <memory>
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/control.h"
 #include "engine/ui/texture.h"
@@ -16,6 +18,9 @@ public:
 
     explicit TextureRect(std::string name = {});
     const char* class_name() const override { return "TextureRect"; }
+    // A layer of a composed picture: stretched over the rectangle it is given, linear filtered, with no
+    // minimum size of its own, letting the pointer through.
+    static std::unique_ptr<TextureRect> make_layer(std::string name);
 
     const Texture& texture() const { return _texture; }
     void set_texture(Texture texture);

@@ -6,6 +6,7 @@
 #include "data/craft_blueprint_def.h"
 #include "data/jewelry_data.h"
 #include "engine/core/log.h"
+#include "engine/core/recency_map.h"
 #include "engine/ui/render_target.h"
 #include "engine/ui/texture_rect.h"
 #include "render/jewelry_shaders.h"
@@ -17,44 +18,14 @@ namespace lm {
 
 namespace {
 
-// A bounded map with its order list from least to most recently used.
-template <class Value>
-struct Recency {
-    std::map<std::string, Value> entries;
-    std::vector<std::string> order;
-
-    Value* find(const std::string& key) {
-        auto it = entries.find(key);
-        if (it == entries.end()) return nullptr;
-        touch(key);
-        return &it->second;
-    }
-    void store(const std::string& key, Value value, size_t bound) {
-        entries[key] = std::move(value);
-        touch(key);
-        while (order.size() > bound) {
-            entries.erase(order.front());
-            order.erase(order.begin());
-        }
-    }
-    void touch(const std::string& key) {
-        order.erase(std::remove(order.begin(), order.end(), key), order.end());
-        order.push_back(key);
-    }
-    void clear() {
-        entries.clear();
-        order.clear();
-    }
-};
-
 struct SourceTexture {
     std::weak_ptr<const eng::Image> image;
     eng::Texture texture;
 };
 
 struct ClassCaches {
-    Recency<eng::Texture> padded;
-    Recency<eng::Rect2f> visible;
+    eng::RecencyMap<eng::Texture> padded;
+    eng::RecencyMap<eng::Rect2f> visible;
     std::map<std::string, SourceTexture> sources;  // by resource path
 };
 
@@ -66,15 +37,6 @@ ClassCaches& caches() {
 eng::Vec2f rotated(eng::Vec2f v, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);
     return eng::Vec2f(static_cast<float>(v.x * c - v.y * s), static_cast<float>(v.x * s + v.y * c));
-}
-
-std::unique_ptr<eng::TextureRect> make_layer(const char* name) {
-    auto layer = std::make_unique<eng::TextureRect>(name);
-    layer->set_mouse_filter(eng::MouseFilter::IGNORE);
-    layer->set_expand_mode(eng::TextureRect::ExpandMode::IGNORE_SIZE);
-    layer->set_stretch_mode(eng::TextureRect::StretchMode::SCALE);
-    layer->set_texture_filter(eng::TextureFilter::LINEAR);
-    return layer;
 }
 
 }  // namespace
@@ -131,8 +93,8 @@ std::string JewelryThumbnailView::baked_texture_cache_key_for_tests(const Jewelr
     return JewelryThumbnailBakeCache::key_for(jewelry);
 }
 
-size_t JewelryThumbnailView::padded_texture_cache_size_for_tests() { return caches().padded.entries.size(); }
-size_t JewelryThumbnailView::visible_region_cache_size_for_tests() { return caches().visible.entries.size(); }
+size_t JewelryThumbnailView::padded_texture_cache_size_for_tests() { return caches().padded.size(); }
+size_t JewelryThumbnailView::visible_region_cache_size_for_tests() { return caches().visible.size(); }
 
 void JewelryThumbnailView::_ready() {
     _ready_once = true;
@@ -217,9 +179,9 @@ void JewelryThumbnailView::_load_shaders() {
 }
 
 void JewelryThumbnailView::_ensure_layers() {
-    if (!_outline_layer) _outline_layer = add(make_layer("OutlineLayer"));
-    if (!_jade_layer) _jade_layer = add(make_layer("JadeLayer"));
-    if (!_light_layer) _light_layer = add(make_layer("LightLayer"));
+    if (!_outline_layer) _outline_layer = add(eng::TextureRect::make_layer("OutlineLayer"));
+    if (!_jade_layer) _jade_layer = add(eng::TextureRect::make_layer("JadeLayer"));
+    if (!_light_layer) _light_layer = add(eng::TextureRect::make_layer("LightLayer"));
 }
 
 void JewelryThumbnailView::_clear_output() {

@@ -9,6 +9,7 @@
 #include "engine/core/hash.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/core/recency_map.h"
 #include "engine/core/service_registry.h"
 #include "engine/ui/material.h"
 #include "engine/ui/material_evaluator.h"
@@ -26,39 +27,10 @@ namespace lm {
 
 namespace {
 
-// A bounded map of pictures with its order list from least to most recently used.
-struct PictureCache {
-    std::map<std::string, eng::Texture> entries;
-    std::vector<std::string> order;
-
-    eng::Texture find(const std::string& key) {
-        auto it = entries.find(key);
-        if (it == entries.end()) return {};
-        touch(key);
-        return it->second;
-    }
-    void store(const std::string& key, const eng::Texture& picture, size_t bound) {
-        entries[key] = picture;
-        touch(key);
-        while (order.size() > bound) {
-            entries.erase(order.front());
-            order.erase(order.begin());
-        }
-    }
-    void touch(const std::string& key) {
-        order.erase(std::remove(order.begin(), order.end(), key), order.end());
-        order.push_back(key);
-    }
-    void clear() {
-        entries.clear();
-        order.clear();
-    }
-};
-
 struct ClassCaches {
-    PictureCache shells;
-    PictureCache fields;
-    PictureCache masks;
+    eng::RecencyMap<eng::Texture> shells;
+    eng::RecencyMap<eng::Texture> fields;
+    eng::RecencyMap<eng::Texture> masks;
     eng::Texture empty_mask;
     int64_t field_renders = 0;
     int64_t shell_compositions = 0;
@@ -93,15 +65,6 @@ std::string jade_content_key(const StoneData& stone) {
                              layer.rotation, layer.scale, static_cast<long long>(layer.crack_size)));
     }
     return text + eng::Log::format("|%zu|%u", stone.layers.size(), static_cast<unsigned>(h));
-}
-
-std::unique_ptr<eng::TextureRect> make_picture_rect(const char* name) {
-    auto rect = std::make_unique<eng::TextureRect>(name);
-    rect->set_mouse_filter(eng::MouseFilter::IGNORE);
-    rect->set_expand_mode(eng::TextureRect::ExpandMode::IGNORE_SIZE);
-    rect->set_stretch_mode(eng::TextureRect::StretchMode::SCALE);
-    rect->set_texture_filter(eng::TextureFilter::LINEAR);
-    return rect;
 }
 
 }  // namespace
@@ -196,9 +159,9 @@ void StoneThumbnailView::clear_runtime_caches() {
     c.empty_mask = {};
 }
 
-size_t StoneThumbnailView::shell_picture_cache_size_for_tests() { return caches().shells.entries.size(); }
-size_t StoneThumbnailView::field_picture_cache_size_for_tests() { return caches().fields.entries.size(); }
-size_t StoneThumbnailView::mask_texture_cache_size_for_tests() { return caches().masks.entries.size(); }
+size_t StoneThumbnailView::shell_picture_cache_size_for_tests() { return caches().shells.size(); }
+size_t StoneThumbnailView::field_picture_cache_size_for_tests() { return caches().fields.size(); }
+size_t StoneThumbnailView::mask_texture_cache_size_for_tests() { return caches().masks.size(); }
 int64_t StoneThumbnailView::field_renders_for_tests() { return caches().field_renders; }
 int64_t StoneThumbnailView::shell_compositions_for_tests() { return caches().shell_compositions; }
 
@@ -209,10 +172,10 @@ void StoneThumbnailView::_make_parts() {
     if (!_field_clip_loaded) _field_clip_loaded = eng::ShaderRegistry::has_shader(FIELD_CLIP_SHADER_PATH);
     // The jade field target is made when a field is first rendered (most rebuilds find theirs cached).
     if (!_field_rect) {
-        _field_rect = add(make_picture_rect("FieldRect"));
+        _field_rect = add(eng::TextureRect::make_layer("FieldRect"));
         _field_rect->hide();
     }
-    if (!_shell_rect) _shell_rect = add(make_picture_rect("ShellRect"));
+    if (!_shell_rect) _shell_rect = add(eng::TextureRect::make_layer("ShellRect"));
 }
 
 void StoneThumbnailView::_apply_stone() {
@@ -255,7 +218,8 @@ eng::Texture StoneThumbnailView::_logic_mask_texture() {
     const std::string signature = mask_signature(*_stone);
     if (signature == _bound_mask_signature && _bound_mask_texture) return _bound_mask_texture;
     ClassCaches& c = caches();
-    eng::Texture mask = c.masks.find(signature);
+    const eng::Texture* cached = c.masks.find(signature);
+    eng::Texture mask = cached ? *cached : eng::Texture();
     if (!mask) {
         mask = StoneTextureFactory::create_logic_mask_texture(*_stone);
         c.masks.store(signature, mask, MAX_MASK_TEXTURES);
@@ -318,7 +282,7 @@ eng::Texture StoneThumbnailView::_shell_picture(int width, int height) {
                : (_bound_mask_signature + "|sil=" + std::to_string(_render_cache->silhouette_mask.id())).c_str(),
         width, height);
     ClassCaches& c = caches();
-    if (eng::Texture found = c.shells.find(key)) return found;
+    if (const eng::Texture* found = c.shells.find(key); found && *found) return *found;
     if (!_render_cache->material || !_render_cache->material->has_shader()) return source;
     const auto image = eng::MaterialEvaluator::shared().evaluate(*_render_cache->material, source, width, height);
     if (!image) return source;
@@ -331,7 +295,7 @@ eng::Texture StoneThumbnailView::_shell_picture(int width, int height) {
 eng::Texture StoneThumbnailView::_field_picture(int width, int height) {
     const std::string key = jade_content_key(*_stone) + eng::Log::format("|%dx%d", width, height);
     ClassCaches& c = caches();
-    if (eng::Texture found = c.fields.find(key)) return found;
+    if (const eng::Texture* found = c.fields.find(key); found && *found) return *found;
 
     eng::RenderTarget* target = _field_target.get();
     if (!target) {

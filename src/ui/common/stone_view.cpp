@@ -98,11 +98,7 @@ void StoneView::_ensure_layers() {
     }
     if (!_content_layer) _content_layer = _field_viewport->make_child<eng::Node2D>("JadeContent");
     auto make_rect = [this](const char* name, int z) {
-        auto rect = std::make_unique<eng::TextureRect>(name);
-        rect->set_expand_mode(eng::TextureRect::ExpandMode::IGNORE_SIZE);
-        rect->set_stretch_mode(eng::TextureRect::StretchMode::SCALE);
-        rect->set_texture_filter(eng::TextureFilter::LINEAR);
-        rect->set_mouse_filter(eng::MouseFilter::IGNORE);
+        auto rect = eng::TextureRect::make_layer(name);
         rect->set_z_index(z);
         return add(std::move(rect));
     };

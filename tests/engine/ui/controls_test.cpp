@@ -305,6 +305,22 @@ TEST_F(Controls, TextureRectStretchModes) {
     }
 }
 
+TEST_F(Controls, APictureLayerFillsItsRectangleAndLetsThePointerThrough) {
+    auto* below = add_root<Button>("Below", "b");
+    below->set_rect({0, 0, 100, 100});
+    int64_t presses = 0;
+    below->pressed.connect([&] { ++presses; });
+    auto* layer = tree.root()->add(TextureRect::make_layer("Layer"));
+    EXPECT_EQ(layer->name(), "Layer");
+    layer->set_texture(make_texture(40, 20));
+    layer->set_rect({0, 0, 100, 100});
+    EXPECT_EQ(layer->combined_minimum_size(), Vec2f(0, 0));
+    EXPECT_TRUE(rect_eq(layer->placement().dest, {0, 0, 100, 100}));
+    EXPECT_EQ(layer->texture_filter(), TextureFilter::LINEAR);
+    click({50, 50});
+    EXPECT_EQ(presses, 1);
+}
+
 // ------------------------------------------------------------------------------------------ Themes
 
 TEST_F(Controls, ThemesInheritDownTheTreeAndOverridesWin) {
