@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <variant>
+#include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/core/scheduler.h"
 #include "engine/ui/control.h"
+#include "engine/ui/draw_list.h"
 #include "engine/ui/fixed_advance_text_measure.h"
 #include "engine/ui/scene_tree.h"
 
@@ -65,6 +68,15 @@ inline ::testing::AssertionResult rect_eq(const eng::Rect2f& actual, const eng::
                                          << actual.size.x << ", " << actual.size.y << ") != expected ("
                                          << expected.position.x << ", " << expected.position.y << ", "
                                          << expected.size.x << ", " << expected.size.y << ")";
+}
+
+// The commands of one kind in a draw list, in drawing order.
+template <class T>
+std::vector<T> commands_of(const eng::DrawList& list) {
+    std::vector<T> out;
+    for (const eng::DrawList::Command& c : list.commands())
+        if (const T* t = std::get_if<T>(&c)) out.push_back(*t);
+    return out;
 }
 
 }  // namespace ui_test

@@ -12,6 +12,7 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/scene_tree.h"
 #include "support/test_support.h"
+#include "tests/engine/ui/ui_fixture.h"
 #include "ui/common/blueprint_icon_view.h"
 #include "ui/common/blueprint_shape_drawer.h"
 
@@ -21,17 +22,10 @@ using eng::Color;
 using eng::DrawList;
 using eng::Rect2f;
 using eng::Vec2f;
+using ui_test::commands_of;
 using lm::BlueprintIconView;
 using lm::BlueprintShapeDrawer;
 using lm::CraftBlueprintDef;
-
-template <class T>
-std::vector<T> commands_of(const DrawList& list) {
-    std::vector<T> out;
-    for (const DrawList::Command& c : list.commands())
-        if (const T* t = std::get_if<T>(&c)) out.push_back(*t);
-    return out;
-}
 
 std::shared_ptr<CraftBlueprintDef> bounds_blueprint(Rect2f bounds) {
     auto b = std::make_shared<CraftBlueprintDef>();

@@ -13,6 +13,7 @@
 #include "data/craft_shape_data.h"
 #include "data/stone_data.h"
 #include "engine/core/service_registry.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/draw_list.h"
 #include "services/service_fixture.h"
 #include "systems/runtime/craft_blueprint_library.h"
@@ -32,14 +33,7 @@ using lm::CraftShapeData;
 using lm::StoneData;
 using lm::StoneView;
 using lm::ViewCameraState;
-
-template <class T>
-inline std::vector<T> commands_of(const DrawList& list) {
-    std::vector<T> out;
-    for (const DrawList::Command& c : list.commands())
-        if (const T* t = std::get_if<T>(&c)) out.push_back(*t);
-    return out;
-}
+using ui_test::commands_of;
 
 inline std::shared_ptr<StoneData> generated_stone(int64_t seed = 100) {
     return std::make_shared<StoneData>(lm::StoneGenerator::generate_stone(seed));
@@ -94,6 +88,15 @@ protected:
     const DrawList& view_drawing() {
         view->queue_redraw();
         return view->update_draw_list();
+    }
+    // Puts the view, filling it, into a full-screen container that hears what the view leaves alone.
+    eng::VBoxContainer* hold_view_in_container() {
+        auto* holder = tree.root()->make_child<eng::VBoxContainer>();
+        holder->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+        view->reparent(holder);
+        view->set_v_size_flags(eng::SIZE_EXPAND_FILL);
+        frame();
+        return holder;
     }
 
     StoneView* view = nullptr;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/box_container.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/input_router.h"
 #include "tests/ui/common/stone_view_fixture.h"
@@ -294,12 +293,7 @@ TEST_F(ScratchViewTest, AListenerThatRebuildsTheScreenMidStrokeFreesNothingUnder
 }
 
 TEST_F(ScratchViewTest, TheWheelSizesTheBrushOrZoomsAndCraftModeLetsThePlainWheelThrough) {
-    // The view sits in a container that hears what the view leaves alone.
-    auto* holder = tree.root()->make_child<eng::VBoxContainer>();
-    holder->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    view->reparent(holder);
-    view->set_v_size_flags(eng::SIZE_EXPAND_FILL);
-    frame();
+    auto* holder = hold_view_in_container();
     int64_t bubbled = 0;
     holder->gui_input.connect([&](const InputEvent& e) { bubbled += e.is_wheel() ? 1 : 0; });
     const Vec2f p = at(Vec2f(0.3f, 0.4f));
@@ -372,11 +366,7 @@ TEST_F(ScratchViewTest, ASecondFingerEndsTheStrokeAndPinchesTheStone) {
 }
 
 TEST_F(StoneViewTest, WithoutAStoneThePointerIsLeftAlone) {
-    auto* holder = tree.root()->make_child<eng::VBoxContainer>();
-    holder->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    view->reparent(holder);
-    view->set_v_size_flags(eng::SIZE_EXPAND_FILL);
-    frame();
+    auto* holder = hold_view_in_container();
     int64_t bubbled = 0;
     holder->gui_input.connect([&](const InputEvent&) { ++bubbled; });
     const Vec2f c = view->current_stone_rect_in_view().center();

@@ -16,6 +16,7 @@ using eng::Color;
 using eng::DrawList;
 using eng::Rect2f;
 using eng::Vec2f;
+using ui_test::commands_of;
 using lm::StoneBlockStats;
 using lm::StoneData;
 using lm::ValueMatrixOverlay;
@@ -24,14 +25,6 @@ std::shared_ptr<StoneData> blank_stone() {
     auto stone = std::make_shared<StoneData>();
     stone->block_stats.assign(static_cast<size_t>(StoneData::block_count_x() * StoneData::block_count_y()), StoneBlockStats());
     return stone;
-}
-
-template <class T>
-std::vector<T> commands_of(const DrawList& list) {
-    std::vector<T> out;
-    for (const DrawList::Command& c : list.commands())
-        if (const T* t = std::get_if<T>(&c)) out.push_back(*t);
-    return out;
 }
 
 void expect_color(const Color& actual, const Color& expected) {
