@@ -4,11 +4,7 @@
 
 namespace eng {
 
-namespace {
-
-constexpr int64_t MAX_SIDE = 8192;
-
-bool parse_size(const std::string& text, Size2i& out) {
+bool LaunchOptions::parse_size(const std::string& text, Size2i& out) {
     const size_t x = text.find('x');
     if (x == std::string::npos) return false;
     int w = 0;
@@ -21,8 +17,6 @@ bool parse_size(const std::string& text, Size2i& out) {
     out = Size2i{w, h};
     return true;
 }
-
-}  // namespace
 
 bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
     out = LaunchOptions{};

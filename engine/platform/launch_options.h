@@ -25,6 +25,10 @@ struct LaunchOptions {
     static bool parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
     // The help text.
     static std::string usage(const std::string& program);
+    // "WxH" in whole pixels, each side 1 to MAX_SIDE, nothing before or after; false for anything else.
+    // The form every program's and tool's --size takes.
+    static constexpr int MAX_SIDE = 8192;
+    static bool parse_size(const std::string& text, Size2i& out);
 };
 
 }  // namespace eng

@@ -15,6 +15,7 @@
 #include "engine/core/json_reader.h"
 #include "engine/core/png_codec.h"
 #include "engine/core/random_stream.h"
+#include "engine/platform/launch_options.h"
 #include "engine/ui/render_target.h"
 #include "render/scratch_mask_painter.h"
 #include "render/stone_picture.h"
@@ -33,16 +34,11 @@ int bad_args(const std::string& why) {
 }
 
 bool parse_size(const std::string& text, int64_t& w, int64_t& h) {
-    const size_t x = text.find('x');
-    if (x == std::string::npos) return false;
-    char* end = nullptr;
-    const long long a = std::strtoll(text.c_str(), &end, 10);
-    if (end != text.c_str() + x) return false;
-    const long long b = std::strtoll(text.c_str() + x + 1, &end, 10);
-    if (*end != '\0' || x + 1 >= text.size()) return false;
-    if (a < 1 || b < 1 || a > eng::RenderTarget::MAX_SIDE || b > eng::RenderTarget::MAX_SIDE) return false;
-    w = a;
-    h = b;
+    eng::Size2i size;
+    if (!eng::LaunchOptions::parse_size(text, size)) return false;
+    if (size.width > eng::RenderTarget::MAX_SIDE || size.height > eng::RenderTarget::MAX_SIDE) return false;
+    w = size.width;
+    h = size.height;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "data/stone_data.h"
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
+#include "engine/platform/launch_options.h"
 #include "engine/core/random_stream.h"
 #include "engine/ui/color_rect.h"
 #include "engine/ui/label.h"
@@ -81,14 +82,10 @@ View* card(eng::Control& screen, Vec2f at, Vec2f size) {
 }
 
 bool parse_size(const std::string& s, int& w, int& h) {
-    const size_t x = s.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        w = std::stoi(s.substr(0, x));
-        h = std::stoi(s.substr(x + 1));
-    } catch (...) {
-        return false;
-    }
+    eng::Size2i size;
+    if (!eng::LaunchOptions::parse_size(s, size)) return false;
+    w = size.width;
+    h = size.height;
     return w >= 320 && h >= 320 && w <= 4096 && h <= 4096;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
+#include "engine/platform/launch_options.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/center_container.h"
 #include "engine/ui/grid_container.h"
@@ -474,14 +475,10 @@ bool render_page(const Page& page, const Lang& lang, int width, int height, cons
 }
 
 bool parse_size(const std::string& s, int& w, int& h) {
-    const size_t x = s.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        w = std::stoi(s.substr(0, x));
-        h = std::stoi(s.substr(x + 1));
-    } catch (...) {
-        return false;
-    }
+    eng::Size2i size;
+    if (!eng::LaunchOptions::parse_size(s, size)) return false;
+    w = size.width;
+    h = size.height;
     return w >= 64 && h >= 64 && w <= 4096 && h <= 4096;
 }
 
