@@ -70,8 +70,4 @@ eng::Image StonePicture::render(const StoneData& stone, const Masks& masks, int6
     return *out.texture().image();
 }
 
-eng::Image StonePicture::render_jade_field(const StoneData& stone) {
-    return *jade_field(stone, StoneTextureFactory::variant_for_stone(&stone))->texture().image();
-}
-
 }  // namespace lm

@@ -25,8 +25,6 @@ public:
     static Masks logic_binding(const StoneData& stone);
 
     static eng::Image render(const StoneData& stone, const Masks& masks, int64_t width = 512, int64_t height = 384);
-    // The jade field alone, before the field clip.
-    static eng::Image render_jade_field(const StoneData& stone);
 };
 
 }  // namespace lm

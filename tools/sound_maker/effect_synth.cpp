@@ -84,14 +84,6 @@ EffectSynth::Envelope EffectSynth::decay(double tau) {
     return [tau](double t) { return t < 0 ? 0.0 : std::exp(-t / tau); };
 }
 
-EffectSynth::Envelope EffectSynth::attack_decay(double attack, double tau) {
-    return [attack, tau](double t) {
-        if (t < 0) return 0.0;
-        if (t < attack) return t / attack;
-        return std::exp(-(t - attack) / tau);
-    };
-}
-
 EffectSynth::Envelope EffectSynth::swell(double attack, double hold, double release) {
     return [attack, hold, release](double t) {
         if (t < 0) return 0.0;

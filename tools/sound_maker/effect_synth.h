@@ -36,7 +36,6 @@ public:
 
     // Envelopes.
     static Envelope decay(double tau);                            // instant attack
-    static Envelope attack_decay(double attack, double tau);      // linear rise, then exponential fall
     static Envelope swell(double attack, double hold, double release);  // raised-cosine rise and fall
 
     // Additions into out (which grows to fit), starting at `at` seconds.

@@ -61,17 +61,6 @@ size_t char_bytes(std::string_view text, size_t pos) {
 
 }  // namespace
 
-bool RuntimeTextTemplate::has_placeholder(std::string_view source) {
-    for (size_t i = 0; i < source.size(); ++i) {
-        if (source[i] == '%' && i + 1 < source.size() && source[i + 1] == '%') {
-            ++i;
-            continue;
-        }
-        if (placeholder_length(source, i) > 0) return true;
-    }
-    return false;
-}
-
 std::optional<RuntimeTextTemplate> RuntimeTextTemplate::parse(const std::string& source) {
     RuntimeTextTemplate t;
     t._source = source;

@@ -19,7 +19,6 @@ public:
     // "N$", flags "-+0 #", a width of digits or "*", a precision ".digits", one of s d i f) or a named
     // one ("{name}" of ASCII letters, digits and underscores). "%%" is no placeholder.
     static std::optional<RuntimeTextTemplate> parse(const std::string& source);
-    static bool has_placeholder(std::string_view source);
 
     const std::string& source() const { return _source; }
     const std::vector<std::string>& placeholders() const { return _placeholders; }
