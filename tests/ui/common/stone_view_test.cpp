@@ -30,14 +30,6 @@
 namespace {
 
 using namespace stone_view_testing;
-using eng::Color;
-using eng::DrawList;
-using eng::Rect2f;
-using eng::Vec2f;
-using lm::CraftShapeData;
-using lm::StoneData;
-using lm::StoneView;
-using lm::ViewCameraState;
 
 // ------------------------------------------------------------------------------------------------ Layers
 
