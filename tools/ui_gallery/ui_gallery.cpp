@@ -460,14 +460,12 @@ void flow(Control& screen, eng::SceneTree& tree, std::vector<ControlPtr> section
 bool render_page(const Page& page, const Lang& lang, int width, int height, const std::string& path) {
     eng::SceneTree tree;
     tree.set_viewport_size(Vec2f(float(width), float(height)));
-    const bool pc = width >= 1000 && width > height;
     auto* screen = tree.root()->make_child<Control>("Gallery");
     screen->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     screen->set_theme(PaperStyle::create_default_theme());
     screen->add(LobbyHomeStyle::make_cutting_mat_background());
     if (page.sections) flow(*screen, tree, page.sections(lang), float(width) - 2 * PAGE_MARGIN);
     if (page.modal) page.modal(*screen, lang);
-    (void)pc;
     for (int i = 0; i < 4; ++i) tree.run_frame();
     eng::ScreenRenderer renderer(tree);
     renderer.render(true);
