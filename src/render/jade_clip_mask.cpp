@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
-#include <mutex>
 
+#include "engine/core/life_bound_cache.h"
 #include "engine/ui/channel_plane.h"
 
 namespace lm {
@@ -21,21 +20,15 @@ inline float smooth(float a, float b, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-struct Entry {
+struct ClipKey {
     int64_t id = 0;
     int64_t version = 0;
     Vec2f margin;
-    std::weak_ptr<const void> life;
-    std::shared_ptr<const FloatPlane> plane;
+    bool operator==(const ClipKey&) const = default;
 };
 
-struct Cache {
-    std::mutex mutex;
-    std::list<Entry> entries;  // most recently used first
-};
-
-Cache& cache() {
-    static Cache c;
+eng::LifeBoundCache<ClipKey, FloatPlane>& cache() {
+    static eng::LifeBoundCache<ClipKey, FloatPlane> c(JadeClipMask::MAX_CACHED);
     return c;
 }
 
@@ -79,29 +72,12 @@ std::shared_ptr<const FloatPlane> JadeClipMask::for_silhouette(const eng::Textur
     if (!image || image->empty()) return nullptr;
     auto bound = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, MAX_MARGIN_UV) : 0.0f; };
     const Vec2f margin(bound(margin_uv.x), bound(margin_uv.y));
-    Cache& c = cache();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
-        if (it->id == silhouette.id() && it->version == silhouette.version() && it->margin == margin) {
-            c.entries.splice(c.entries.begin(), c.entries, it);
-            return it->plane;
-        }
-    }
-    auto plane = compute(*image, margin);
-    c.entries.remove_if([](const Entry& e) { return e.life.expired(); });
-    c.entries.push_front(Entry{silhouette.id(), silhouette.version(), margin, silhouette.life(), plane});
-    while (c.entries.size() > MAX_CACHED) c.entries.pop_back();
-    return plane;
+    return cache().get(ClipKey{silhouette.id(), silhouette.version(), margin}, {silhouette.life()},
+                       [&] { return compute(*image, margin); });
 }
 
-size_t JadeClipMask::cached_for_tests() {
-    std::lock_guard<std::mutex> lock(cache().mutex);
-    return cache().entries.size();
-}
+size_t JadeClipMask::cached_for_tests() { return cache().size(); }
 
-void JadeClipMask::clear_cache() {
-    std::lock_guard<std::mutex> lock(cache().mutex);
-    cache().entries.clear();
-}
+void JadeClipMask::clear_cache() { cache().clear(); }
 
 }  // namespace lm

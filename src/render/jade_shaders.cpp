@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <utility>
 
+#include "engine/core/life_bound_cache.h"
 #include "engine/ui/material.h"
 #include "engine/ui/shader_inputs.h"
 #include "engine/ui/shader_row.h"
@@ -244,22 +243,16 @@ struct Ink {
     FloatPlane inkness;
 };
 
-struct InkEntry {
+struct InkKey {
     int64_t id = 0;
     int64_t version = 0;
     float stroke = 0.0f;
     float soft = 0.0f;
-    std::weak_ptr<const void> life;
-    std::shared_ptr<const Ink> ink;
+    bool operator==(const InkKey&) const = default;
 };
 
-struct InkCache {
-    std::mutex mutex;
-    std::list<InkEntry> entries;  // most recently used first
-};
-
-InkCache& ink_cache() {
-    static InkCache c;
+eng::LifeBoundCache<InkKey, Ink>& ink_cache() {
+    static eng::LifeBoundCache<InkKey, Ink> c(JadeShaders::MAX_CACHED_INK);
     return c;
 }
 
@@ -320,19 +313,8 @@ std::shared_ptr<const Ink> compute_ink(const eng::Image& img, float stroke, floa
 std::shared_ptr<const Ink> ink_for(const Texture& t, float stroke, float soft) {
     const auto img = t.image();
     if (!img || img->empty()) return nullptr;
-    InkCache& c = ink_cache();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
-        if (it->id == t.id() && it->version == t.version() && it->stroke == stroke && it->soft == soft) {
-            c.entries.splice(c.entries.begin(), c.entries, it);
-            return it->ink;
-        }
-    }
-    auto ink = compute_ink(*img, stroke, soft);
-    c.entries.remove_if([](const InkEntry& e) { return e.life.expired(); });
-    c.entries.push_front(InkEntry{t.id(), t.version(), stroke, soft, t.life(), ink});
-    while (c.entries.size() > JadeShaders::MAX_CACHED_INK) c.entries.pop_back();
-    return ink;
+    return ink_cache().get(InkKey{t.id(), t.version(), stroke, soft}, {t.life()},
+                           [&] { return compute_ink(*img, stroke, soft); });
 }
 
 struct Crack {
@@ -472,9 +454,6 @@ void JadeShaders::ensure_installed() {
     eng::ShaderRegistry::register_shader(FIELD_CLIP_SHADER_ID, field_clip_program());
 }
 
-size_t JadeShaders::cached_ink_for_tests() {
-    std::lock_guard<std::mutex> lock(ink_cache().mutex);
-    return ink_cache().entries.size();
-}
+size_t JadeShaders::cached_ink_for_tests() { return ink_cache().size(); }
 
 }  // namespace lm

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <tuple>
 #include <vector>
 
+#include "engine/core/life_bound_cache.h"
 #include "engine/ui/channel_plane.h"
 #include "engine/ui/material.h"
 #include "engine/ui/shader_inputs.h"
@@ -61,20 +60,8 @@ struct TermsKey {
     bool operator==(const TermsKey&) const = default;
 };
 
-struct TermsEntry {
-    TermsKey key;
-    std::weak_ptr<const void> picture_life;
-    std::weak_ptr<const void> silhouette_life;
-    TermsRef terms;
-};
-
-struct TermsCache {
-    std::mutex mutex;
-    std::list<TermsEntry> entries;  // most recently used first
-};
-
-TermsCache& terms_cache() {
-    static TermsCache c;
+eng::LifeBoundCache<TermsKey, Terms>& terms_cache() {
+    static eng::LifeBoundCache<TermsKey, Terms> c(StoneShellShader::MAX_CACHED_TERMS);
     return c;
 }
 
@@ -154,22 +141,11 @@ TermsRef compute_terms(const ChannelPlane& alpha, const ChannelPlane& silhouette
 TermsRef terms_for(const eng::Texture& picture, const eng::Texture& silhouette, const ChannelPlane& alpha,
                    const ChannelPlane& silhouette_plane, Vec2f rim, int width, int height) {
     const TermsKey key{picture.id(), picture.version(), silhouette.id(), silhouette.version(), width, height, rim.x, rim.y};
-    TermsCache& cache = terms_cache();
-    std::lock_guard<std::mutex> lock(cache.mutex);
-    for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it) {
-        if (it->key == key) {
-            cache.entries.splice(cache.entries.begin(), cache.entries, it);
-            return it->terms;
-        }
-    }
-    TermsRef terms = compute_terms(alpha, silhouette_plane, rim, width, height);
-    // Terms of pictures that are gone are of no further use.
-    cache.entries.remove_if([](const TermsEntry& e) {
-        return e.picture_life.expired() || (e.key.silhouette_id != 0 && e.silhouette_life.expired());
-    });
-    cache.entries.push_front(TermsEntry{key, picture.life(), silhouette.life(), terms});
-    while (cache.entries.size() > StoneShellShader::MAX_CACHED_TERMS) cache.entries.pop_back();
-    return terms;
+    // Terms of pictures that are gone are of no further use; an unset silhouette has no life to watch.
+    std::vector<eng::LifeBoundCache<TermsKey, Terms>::Life> lives{picture.life()};
+    if (silhouette.id() != 0) lives.push_back(silhouette.life());
+    return terms_cache().get(key, std::move(lives),
+                             [&] { return compute_terms(alpha, silhouette_plane, rim, width, height); });
 }
 
 // True when the texture is small and every texel's red is the same: the flat closed and open masks,
@@ -354,16 +330,8 @@ void StoneShellShader::ensure_registered() {
     if (!eng::ShaderRegistry::has_shader(SHADER_ID)) eng::ShaderRegistry::register_shader(SHADER_ID, program());
 }
 
-size_t StoneShellShader::cached_terms_for_tests() {
-    TermsCache& cache = terms_cache();
-    std::lock_guard<std::mutex> lock(cache.mutex);
-    return cache.entries.size();
-}
+size_t StoneShellShader::cached_terms_for_tests() { return terms_cache().size(); }
 
-void StoneShellShader::clear_cached_terms() {
-    TermsCache& cache = terms_cache();
-    std::lock_guard<std::mutex> lock(cache.mutex);
-    cache.entries.clear();
-}
+void StoneShellShader::clear_cached_terms() { terms_cache().clear(); }
 
 }  // namespace lm

@@ -1,0 +1,67 @@
+// Results worked out from pictures, kept per key while the pictures they came from live: the most
+// recently used first, bounded by a count, and an entry whose picture is gone is dropped when a new one
+// is stored. Safe to ask from several threads; a missing result is made under the lock, so two threads
+// never make the same one.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+template <class Key, class Value>
+class LifeBoundCache {
+public:
+    using Life = std::weak_ptr<const void>;
+
+    explicit LifeBoundCache(size_t bound) : _bound(bound) {}
+
+    // The result under key; when there is none, make() gives it and it is kept while every life holds.
+    template <class Make>
+    std::shared_ptr<const Value> get(const Key& key, std::vector<Life> lives, Make&& make) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+            if (it->key == key) {
+                _entries.splice(_entries.begin(), _entries, it);
+                return it->value;
+            }
+        }
+        std::shared_ptr<const Value> value = make();
+        _entries.remove_if([](const Entry& e) {
+            for (const Life& life : e.lives) {
+                if (life.expired()) return true;
+            }
+            return false;
+        });
+        _entries.push_front(Entry{key, std::move(lives), value});
+        while (_entries.size() > _bound) _entries.pop_back();
+        return value;
+    }
+
+    size_t size() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _entries.size();
+    }
+
+    void clear() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _entries.clear();
+    }
+
+private:
+    struct Entry {
+        Key key;
+        std::vector<Life> lives;
+        std::shared_ptr<const Value> value;
+    };
+
+    std::mutex _mutex;
+    std::list<Entry> _entries;  // most recently used first
+    size_t _bound;
+};
+
+}  // namespace eng
