@@ -86,7 +86,7 @@ TEST_F(MainScreenTest, RoutingTwiceInOneFrameLeavesOneViewAndOnlyNewNodesByName)
     EXPECT_EQ(shown_roots, 1);
     // Look-ups by name find only the new nodes: the dying views are renamed and skipped.
     EXPECT_EQ(screen->find_by_name("RunRoot"), screen->run_root());
-    for (const char* name : {"RunHudRow", "TutorialHelpButton", "PlainPhaseBody", "TutorialTargetBuyContinue"}) {
+    for (const char* name : {"RunHudRow", "TutorialHelpButton", "StoneMarketStallTable", "TutorialTargetBuyContinue"}) {
         eng::Node* found = lm::MainScreen::find_named(*screen, name);
         ASSERT_NE(found, nullptr) << name;
         EXPECT_FALSE(found->is_queued_for_deletion()) << name;
