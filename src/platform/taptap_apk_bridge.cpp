@@ -7,19 +7,6 @@ namespace lm {
 
 using eng::Json;
 
-namespace {
-
-constexpr const char* CREATE_REWARDED = "create_rewarded_video_ad";
-constexpr const char* CREATE_INTERSTITIAL = "create_interstitial_ad";
-constexpr const char* REPORT_ANALYTICS = "report_analytics";
-constexpr const char* LOGIN = "login";
-
-Json argument_dictionary(const HostArgs& args, size_t index) {
-    return index < args.size() && args[index].is_dictionary() ? args[index].data() : Json::object();
-}
-
-}  // namespace
-
 TapTapApkBridge::TapTapApkBridge(PlatformEnvironment& environment) : _env(environment) {}
 
 std::shared_ptr<HostObject> TapTapApkBridge::_native(std::initializer_list<const char*> names) const {
@@ -78,21 +65,6 @@ HostValue TapTapApkBridge::login(const Json& params) {
         if (sdk->has_method(name)) return sdk->call(name, {HostValue(params)});
     }
     return HostValue(Json{{"ok", false}, {"reason", "taptap_apk_login_unavailable"}});
-}
-
-bool TapTapApkBridge::has_method(const std::string& name) const {
-    return name == CREATE_REWARDED || name == CREATE_INTERSTITIAL || name == REPORT_ANALYTICS || name == LOGIN;
-}
-
-HostValue TapTapApkBridge::call(const std::string& method, const HostArgs& args) {
-    if (method == CREATE_REWARDED) return HostValue(create_rewarded_video_ad(argument_dictionary(args, 0)));
-    if (method == CREATE_INTERSTITIAL) return HostValue(create_interstitial_ad(argument_dictionary(args, 0)));
-    if (method == REPORT_ANALYTICS) {
-        report_analytics(args.empty() ? std::string() : args[0].text(), argument_dictionary(args, 1));
-    } else if (method == LOGIN) {
-        return login(argument_dictionary(args, 0));
-    }
-    return HostValue();
 }
 
 }  // namespace lm

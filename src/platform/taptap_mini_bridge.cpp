@@ -12,20 +12,6 @@ namespace lm {
 
 using eng::Json;
 
-namespace {
-
-constexpr const char* CREATE_REWARDED = "create_rewarded_video_ad";
-constexpr const char* CREATE_INTERSTITIAL = "create_interstitial_ad";
-constexpr const char* REPORT_ANALYTICS = "report_analytics";
-constexpr const char* VIBRATE_SHORT = "vibrate_short";
-constexpr const char* LOGIN = "login";
-
-Json argument_dictionary(const HostArgs& args, size_t index) {
-    return index < args.size() && args[index].is_dictionary() ? args[index].data() : Json::object();
-}
-
-}  // namespace
-
 TapTapMiniBridge::TapTapMiniBridge(PlatformEnvironment& environment) : _env(environment) {}
 
 std::shared_ptr<HostObject> TapTapMiniBridge::_interface() const {
@@ -85,26 +71,8 @@ void TapTapMiniBridge::vibrate_short() {
 
 HostValue TapTapMiniBridge::login(const Json& params) {
     const std::shared_ptr<HostObject> page = _interface();
-    if (!page || !page->has(LOGIN)) return HostValue(Json{{"ok", false}, {"reason", "tap_login_unavailable"}});
-    return page->call(LOGIN, {HostValue(params)});
-}
-
-bool TapTapMiniBridge::has_method(const std::string& name) const {
-    return name == CREATE_REWARDED || name == CREATE_INTERSTITIAL || name == REPORT_ANALYTICS ||
-           name == VIBRATE_SHORT || name == LOGIN;
-}
-
-HostValue TapTapMiniBridge::call(const std::string& method, const HostArgs& args) {
-    if (method == CREATE_REWARDED) return HostValue(create_rewarded_video_ad(argument_dictionary(args, 0)));
-    if (method == CREATE_INTERSTITIAL) return HostValue(create_interstitial_ad(argument_dictionary(args, 0)));
-    if (method == REPORT_ANALYTICS) {
-        report_analytics(args.empty() ? std::string() : args[0].text(), argument_dictionary(args, 1));
-    } else if (method == VIBRATE_SHORT) {
-        vibrate_short();
-    } else if (method == LOGIN) {
-        return login(argument_dictionary(args, 0));
-    }
-    return HostValue();
+    if (!page || !page->has("login")) return HostValue(Json{{"ok", false}, {"reason", "tap_login_unavailable"}});
+    return page->call("login", {HostValue(params)});
 }
 
 }  // namespace lm

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "engine/core/json_reader.h"
-#include "engine/core/service_registry.h"
-#include "platform/host_object.h"
+#include "platform/host_bridge.h"
 
 namespace eng {
 class Node;
@@ -20,27 +19,21 @@ namespace lm {
 
 class PlatformEnvironment;
 
-class TapTapMiniBridge : public eng::Service, public HostObject {
+class TapTapMiniBridge : public HostBridge {
 public:
     static constexpr const char* SERVICE_NAME = "TapTapMiniBridge";
 
     explicit TapTapMiniBridge(PlatformEnvironment& environment);
 
     // A wrapper in the tree around the page's new ad, or nullptr.
-    std::shared_ptr<HostObject> create_rewarded_video_ad(const eng::Json& params);
-    std::shared_ptr<HostObject> create_interstitial_ad(const eng::Json& params);
-    void report_analytics(const std::string& event, const eng::Json& data);
-    void vibrate_short();
-    HostValue login(const eng::Json& params = eng::Json::object());
-    bool is_available() const;
-
-    // HostObject: the operations above by their snake names.
-    bool has_method(const std::string& name) const override;
-    bool has_event(const std::string&) const override { return false; }
-    HostValue call(const std::string& method, const HostArgs& args = {}) override;
-    HostValue get(const std::string&) const override { return HostValue(); }
-    eng::ConnectionId connect(const std::string&, HostEventHandler) override { return 0; }
-    void disconnect(const std::string&, eng::ConnectionId) override {}
+    std::shared_ptr<HostObject> create_rewarded_video_ad(const eng::Json& params) override;
+    std::shared_ptr<HostObject> create_interstitial_ad(const eng::Json& params) override;
+    void report_analytics(const std::string& event, const eng::Json& data) override;
+    bool offers_vibration() const override { return true; }
+    void vibrate_short() override;
+    using HostBridge::login;
+    HostValue login(const eng::Json& params) override;
+    bool is_available() const override;
 
 private:
     // The first present of "tap", "TapTap" and "taptap" on the page.
