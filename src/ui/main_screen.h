@@ -32,7 +32,7 @@
 #include "engine/ui/label.h"
 #include "ui/main_screen_part.h"
 #include "ui/screen_context.h"
-#include "ui/screen_widgets.h"
+#include "ui/visual/screen_widgets.h"
 
 namespace lm {
 

@@ -265,7 +265,7 @@ void MainScreen::_paint_value_matrix_button() {
 
 void MainScreen::_open_debug_screen() {
     if (eng::alive(_debug_screen) || !_debug_screen_factory) return;
-    if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
+    if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->play_guide_click();
     std::unique_ptr<eng::Control> screen = _debug_screen_factory();
     if (!screen) return;
     screen->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -275,7 +275,7 @@ void MainScreen::_open_debug_screen() {
 }
 
 void MainScreen::_restart_tutorial_from_debug() {
-    if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
+    if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->play_guide_click();
     if (GameService* game = _game_service()) game->abandon_saved_run();
     _start_tutorial_run(true);
     _route();
@@ -457,7 +457,7 @@ void MainScreen::_sync_bottom_bar_layout() {
 void MainScreen::_open_tutorial_help_popup(bool play_sound) {
     if (eng::alive(_tutorial_help_popup) || !_help_popup_factory) return;
     if (play_sound) {
-        if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
+        if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->play_guide_click();
     }
     std::unique_ptr<eng::Control> popup = _help_popup_factory(_tutorial_help_field_context());
     if (!popup) return;

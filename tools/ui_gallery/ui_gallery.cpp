@@ -22,7 +22,7 @@
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
 #include "engine/ui/texture_rect.h"
-#include "ui/screen_widgets.h"
+#include "ui/visual/screen_widgets.h"
 #include "ui/visual/icon_svg.h"
 #include "ui/visual/lobby_home_style.h"
 #include "ui/visual/paper_style.h"
