@@ -12,9 +12,9 @@
 #include "services/economy_service.h"
 #include "services/game_service.h"
 #include "systems/runtime/field_config.h"
-#include "ui/visual/screen_widgets.h"
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
+#include "ui/visual/screen_widgets.h"
 
 namespace lm {
 
