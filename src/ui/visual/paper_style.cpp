@@ -186,11 +186,7 @@ StyleBox PaperStyle::icon_btn_box(int tone, bool pressed) {
     b.border_width[eng::SIDE_BOTTOM] = pressed ? 2 : 3;
     b.set_corner_radius_all(12);
     // Pressed sinks by the border it loses; the total vertical margin stays the same.
-    if (pressed) {
-        set_margins(b, 4, 3, 4, 1);
-    } else {
-        set_margins(b, 4, 2, 4, 2);
-    }
+    set_margins(b, 4, pressed ? 3 : 2, 4, pressed ? 1 : 2);
     set_shadow(b, 0.22, 0, pressed ? Vec2f(0, 1) : Vec2f(0, 3));
     return b;
 }
