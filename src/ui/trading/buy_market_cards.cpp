@@ -9,10 +9,11 @@
 #include "systems/runtime/item_config.h"
 #include "ui/common/stone_thumbnail_view.h"
 #include "ui/screen_context.h"
-#include "ui/screen_widgets.h"
 #include "ui/stone_market_preview_texture.h"
 #include "ui/trading/buy_market_figures.h"
+#include "ui/visual/screen_widgets.h"
 #include "ui/visual/lobby_home_style.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 
 namespace lm {
@@ -28,13 +29,11 @@ constexpr Color PREVIEW_FRAME_BORDER{0.0, 0.0, 0.0, 0.14};
 
 long long ll(int64_t v) { return static_cast<long long>(v); }
 
+// A one-line label, named when a script or test looks it up.
 std::unique_ptr<eng::Label> card_label(const std::string& text, int size, const Color& color,
                                        const std::string& name = "") {
-    auto label = std::make_unique<eng::Label>(name, text);
-    label->set_font_size(size);
-    label->set_font_color(color);
-    label->set_vertical_alignment(eng::VerticalAlignment::CENTER);
-    label->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto label = PaperLabel::make(text, size, color);
+    label->set_name(name);
     return label;
 }
 
@@ -95,11 +94,8 @@ StyleBox BuyMarketCards::market_compact_button_box(int tone, bool pressed) {
 }
 
 void BuyMarketCards::set_market_compact_button_tone(eng::Button& button, int tone) {
-    const eng::StyleBoxRef rest = eng::make_style_box(market_compact_button_box(tone, false));
-    for (const char* look : {"normal", "hover", "focus"}) button.add_theme_stylebox_override(look, rest);
-    const eng::StyleBoxRef pressed = eng::make_style_box(market_compact_button_box(tone, true));
-    button.add_theme_stylebox_override("pressed", pressed);
-    button.add_theme_stylebox_override("hover_pressed", pressed);
+    PaperStyle::set_button_looks(button, market_compact_button_box(tone, false), market_compact_button_box(tone, true),
+                                 nullptr);
     ScreenWidgets::force_button_font_color(button, ScreenWidgets::button_font_color_for_tone(tone));
 }
 

@@ -9,10 +9,11 @@
 #include "services/game_service.h"
 #include "ui/common/stone_thumbnail_view.h"
 #include "ui/screen_context.h"
-#include "ui/screen_widgets.h"
 #include "ui/trading/buy_stall_table.h"
 #include "ui/visual/lobby_home_style.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
+#include "ui/visual/screen_widgets.h"
 
 namespace lm {
 
@@ -30,11 +31,8 @@ long long ll(int64_t v) { return static_cast<long long>(v); }
 
 std::unique_ptr<eng::Label> plain_label(const std::string& text, int size, const eng::Color& color,
                                         const std::string& name = "") {
-    auto label = std::make_unique<eng::Label>(name, text);
-    label->set_font_size(size);
-    label->set_font_color(color);
-    label->set_vertical_alignment(eng::VerticalAlignment::CENTER);
-    label->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto label = PaperLabel::make(text, size, color);
+    label->set_name(name);
     return label;
 }
 
@@ -230,8 +228,7 @@ std::unique_ptr<eng::Control> BuyPhaseScreen::build_footer() const {
     row->add(std::move(skip));
 
     auto go_on = widgets.make_tutorial_named_cta("买完了，去加工 →", PaperStyle::Tone::GOLD,
-                                                 [context] { context->advance_phase(); }, CONTINUE_TARGET,
-                                                 "buy_continue");
+                                                 [context] { context->advance_phase(); }, CONTINUE_TARGET);
     apply_buy_footer_button_density(*go_on, PaperStyle::Tone::GOLD);
     go_on->set_stretch_ratio(1.0f);
     row->add(std::move(go_on));
