@@ -123,6 +123,22 @@ TEST_P(BuyPricesIn, DiscountedPricesShowInJadeWithTheListPrice) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BuyPricesIn, ::testing::Bool());
 
+TEST_F(BuyPhase, ThePortraitCardShowsTheAppraisalMidpointOnlyForAnAppraisedStone) {
+    start_at(eng::Vec2f(600, 1067));
+    lm::StoneData& stone = *game().state.generated_stones[0];
+    stone.appraised = false;
+    screen->refresh();
+    EXPECT_EQ(label("MarketAppraisalLabel", named("StoneMarketCard_0")), nullptr);
+    stone.appraised = true;
+    stone.appraisal_min_value = 100;
+    stone.appraisal_max_value = 101;
+    screen->refresh();
+    eng::Label* line = label("MarketAppraisalLabel", named("StoneMarketCard_0"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "原石估价 101");
+    EXPECT_EQ(line->get_theme_color("font_color"), lm::PaperStyle::JADE_DEEP);
+}
+
 TEST_F(BuyPhase, BuyingInTheMiddleRenumbersTheCardsAndKeepsTheOffset) {
     start_at(eng::Vec2f(1000, 720));
     market_of(6);
