@@ -41,10 +41,7 @@ std::unique_ptr<eng::Control> number_tag(int64_t index) {
     auto tag = std::make_unique<eng::PanelContainer>("StoneMarketNumberTag");
     StyleBox box = StyleBox::flat(PaperStyle::INK);
     box.set_corner_radius_all(5);
-    box.content_margin[eng::SIDE_LEFT] = 8;
-    box.content_margin[eng::SIDE_RIGHT] = 8;
-    box.content_margin[eng::SIDE_TOP] = 2;
-    box.content_margin[eng::SIDE_BOTTOM] = 2;
+    box.set_content_margins(8, 2, 8, 2);
     tag->add_theme_stylebox_override("panel", eng::make_style_box(box));
     tag->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     tag->add(card_label(eng::Log::format("No.%02lld", ll(index + 1)), 14, PaperStyle::CREAM));
@@ -81,10 +78,7 @@ StyleBox BuyMarketCards::market_compact_button_box(int tone, bool pressed) {
     b.border_width[eng::SIDE_BOTTOM] = pressed ? 2 : 4;
     b.set_corner_radius_all(999);
     // The label sits two pixels lower while pressed; the box keeps its height.
-    b.content_margin[eng::SIDE_LEFT] = 12;
-    b.content_margin[eng::SIDE_RIGHT] = 12;
-    b.content_margin[eng::SIDE_TOP] = pressed ? 8 : 6;
-    b.content_margin[eng::SIDE_BOTTOM] = pressed ? 6 : 8;
+    b.set_content_margins(12, pressed ? 8 : 6, 12, pressed ? 6 : 8);
     if (!pressed) {
         b.shadow_color = Color(0, 0, 0, 0.2);
         b.shadow_size = 3;
@@ -274,10 +268,7 @@ std::unique_ptr<eng::Control> BuyMarketCards::stall_stone(const std::shared_ptr<
 
     auto name_tag = std::make_unique<eng::PanelContainer>("StoneMarketNameTag");
     StyleBox tag_box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_WARM, 2, 6);
-    tag_box.content_margin[eng::SIDE_LEFT] = 10;
-    tag_box.content_margin[eng::SIDE_RIGHT] = 10;
-    tag_box.content_margin[eng::SIDE_TOP] = 4;
-    tag_box.content_margin[eng::SIDE_BOTTOM] = 4;
+    tag_box.set_content_margins(10, 4, 10, 4);
     name_tag->add_theme_stylebox_override("panel", eng::make_style_box(tag_box));
     name_tag->set_mouse_filter(eng::MouseFilter::PASS);
     auto* name_row = name_tag->make_child<eng::HBoxContainer>("StoneMarketNamePriceRow");

@@ -135,10 +135,7 @@ void BuyPhaseScreen::_render_market_grid() {
 std::unique_ptr<eng::Control> BuyPhaseScreen::buy_market_header_panel(const std::string& title, const std::string& sub) {
     auto panel = std::make_unique<eng::PanelContainer>("BuyMarketHeaderPanel");
     eng::StyleBox box = PaperStyle::chip_box(PaperStyle::Tone::PAPER_WARM);
-    box.content_margin[eng::SIDE_LEFT] = 16;
-    box.content_margin[eng::SIDE_RIGHT] = 16;
-    box.content_margin[eng::SIDE_TOP] = 8;
-    box.content_margin[eng::SIDE_BOTTOM] = 8;
+    box.set_content_margins(16, 8, 16, 8);
     panel->add_theme_stylebox_override("panel", eng::make_style_box(box));
     panel->set_mouse_filter(eng::MouseFilter::IGNORE);
     auto* row = panel->make_child<eng::HBoxContainer>();

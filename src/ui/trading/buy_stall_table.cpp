@@ -28,10 +28,7 @@ eng::StyleBox BuyStallTable::table_box() {
     b.border_color = PaperStyle::INK;
     b.set_border_width_all(3);
     b.set_corner_radius_all(10);
-    b.content_margin[eng::SIDE_LEFT] = 16;
-    b.content_margin[eng::SIDE_RIGHT] = 16;
-    b.content_margin[eng::SIDE_TOP] = 16;
-    b.content_margin[eng::SIDE_BOTTOM] = 10;
+    b.set_content_margins(16, 16, 16, 10);
     b.shadow_color = eng::Color(0, 0, 0, 0.28);
     b.shadow_size = 6;
     b.shadow_offset = Vec2f(0, 4);

@@ -17,10 +17,7 @@ StyleBox TradingWidgets::stamp_button_box(const Color& bg, const Color& accent, 
     b.set_border_width_all(3);
     b.set_corner_radius_all(10);
     // The label drops by the press depth while the box keeps its height.
-    b.content_margin[eng::SIDE_LEFT] = 14;
-    b.content_margin[eng::SIDE_RIGHT] = 14;
-    b.content_margin[eng::SIDE_TOP] = pressed ? 8 + STAMP_PRESS_DROP : 8;
-    b.content_margin[eng::SIDE_BOTTOM] = pressed ? 8 - STAMP_PRESS_DROP : 8;
+    b.set_content_margins(14, pressed ? 8 + STAMP_PRESS_DROP : 8, 14, pressed ? 8 - STAMP_PRESS_DROP : 8);
     if (!pressed) {
         b.shadow_color = Color(0, 0, 0, 0.22);
         b.shadow_size = 4;
@@ -56,10 +53,7 @@ std::unique_ptr<eng::Button> TradingWidgets::make_stamp_button(const std::string
 std::unique_ptr<eng::PanelContainer> TradingWidgets::section_banner(const std::string& title, const std::string& sub) {
     auto panel = std::make_unique<eng::PanelContainer>("SectionBanner");
     StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_WARM);
-    box.content_margin[eng::SIDE_LEFT] = 18;
-    box.content_margin[eng::SIDE_RIGHT] = 18;
-    box.content_margin[eng::SIDE_TOP] = 12;
-    box.content_margin[eng::SIDE_BOTTOM] = 12;
+    box.set_content_margins(18, 12, 18, 12);
     panel->add_theme_stylebox_override("panel", eng::make_style_box(box));
     panel->set_mouse_filter(eng::MouseFilter::IGNORE);
     auto* column = panel->make_child<eng::VBoxContainer>();
@@ -73,10 +67,7 @@ std::unique_ptr<eng::PanelContainer> TradingWidgets::section_banner(const std::s
 std::unique_ptr<eng::PanelContainer> TradingWidgets::note_card(const std::string& text) {
     auto panel = std::make_unique<eng::PanelContainer>("NoteCard");
     StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER);
-    box.content_margin[eng::SIDE_LEFT] = 16;
-    box.content_margin[eng::SIDE_RIGHT] = 16;
-    box.content_margin[eng::SIDE_TOP] = 10;
-    box.content_margin[eng::SIDE_BOTTOM] = 10;
+    box.set_content_margins(16, 10, 16, 10);
     panel->add_theme_stylebox_override("panel", eng::make_style_box(box));
     panel->set_mouse_filter(eng::MouseFilter::IGNORE);
     auto label = PaperLabel::make(text, NOTE_FONT_SIZE, PaperStyle::INK, PaperLabel::Layout::WRAPPED);
