@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "engine/core/resource_pack_mounts.h"
+#include "engine/ui/box_container.h"
+#include "engine/ui/label.h"
+#include "platform/content_pack_loader.h"
 #include "platform_fixture.h"
+#include "ui/services/english_ui_walker.h"
 #include "support/platform/fake_host_object.h"
 #include "ui/lobby/lobby_screen.h"
 
@@ -134,5 +138,31 @@ TEST_F(LoadingTest, TheBarCreepsByItselfWhileTheHostIsSlow) {
     EXPECT_LE(screen->displayed_progress(), 0.72);
     EXPECT_FALSE(screen->has_failed());
 }
+
+}  // namespace
+
+namespace {
+
+// The English check: the loading screen after a failed hand-over (status, retry), beside every text it
+// passes through on the way (the loader's and the warm-up's reports, its own steps).
+void build_loading_screen(eng::Node& root) {
+    static lm::platform_testing::FakePlatformEnvironment desktop;
+    root.add(std::make_unique<LumatraLoadingScreen>(desktop, [](std::string*) { return false; }));
+    auto* column = root.make_child<eng::VBoxContainer>("LoadingTexts");
+    std::vector<std::string> texts = {LumatraLoadingScreen::FIRST_STATUS, LumatraLoadingScreen::WARMING_STATUS,
+                                      LumatraLoadingScreen::ENTERING_STATUS, LumatraLoadingScreen::OPEN_FAILED_MESSAGE,
+                                      LumatraLoadingScreen::SUBTITLE, lm::ContentPackLoader::FAILURE_MESSAGE};
+    auto* loader = root.add(std::make_unique<lm::ContentPackLoader>(desktop));
+    loader->progress_changed.connect([column](double, const std::string& text) { column->make_child<eng::Label>("", text); });
+    loader->start();
+    eng::Task<void> warmup = lm::LobbyScreen::preload_lobby_assets_async(
+        1 << 30, [column](int64_t, int64_t, const std::string& label) { column->make_child<eng::Label>("", label); });
+    for (const std::string& text : texts) column->make_child<eng::Label>("", text);
+    // A loader report in the retry state of the other path: both pass the failure code through as it is.
+    column->make_child<eng::Label>("", std::string(lm::ContentPackLoader::FAILURE_MESSAGE) + " [CP-DOWNLOAD-STATUS]");
+}
+
+[[maybe_unused]] const int loading_registered =
+    presentation_testing::EnglishUiWalker::add("loading screen", build_loading_screen);
 
 }  // namespace
