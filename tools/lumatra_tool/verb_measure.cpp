@@ -109,7 +109,8 @@ int family_of(const StoneData& stone) {
 using Features = std::array<double, 3>;
 
 // Mean luminance, local contrast (mean distance of a pixel from its 3x3 neighbourhood's mean) and the
-// share of pixels at least 0.12 brighter than the mean, over the jade well inside the rim.
+// share of highlight pixels (at least 0.08 brighter than their 7x7 neighbourhood), over the jade well
+// inside the rim.
 Features jade_features(const eng::Image& picture, const std::vector<int>& depth) {
     const int64_t w = picture.width();
     const int64_t h = picture.height();
@@ -132,6 +133,16 @@ Features jade_features(const eng::Image& picture, const std::vector<int>& depth)
         ++n;
     }
     const double mean = n > 0 ? sum / static_cast<double>(n) : 0.0;
+    // Box sums for the 7x7 neighbourhood a highlight stands out of.
+    std::vector<double> box(static_cast<size_t>((w + 1) * (h + 1)), 0.0);
+    auto at = [&](int64_t x, int64_t y) -> double& { return box[static_cast<size_t>(y * (w + 1) + x)]; };
+    for (int64_t y = 0; y < h; ++y)
+        for (int64_t x = 0; x < w; ++x) at(x + 1, y + 1) = lum[static_cast<size_t>(y * w + x)] + at(x, y + 1) + at(x + 1, y) - at(x, y);
+    auto box_mean = [&](int64_t x, int64_t y, int64_t r) {
+        const int64_t x0 = std::max<int64_t>(0, x - r), y0 = std::max<int64_t>(0, y - r);
+        const int64_t x1 = std::min(w, x + r + 1), y1 = std::min(h, y + r + 1);
+        return (at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0)) / static_cast<double>((x1 - x0) * (y1 - y0));
+    };
     double contrast = 0.0;
     int64_t nc = 0;
     int64_t bright = 0;
@@ -139,18 +150,12 @@ Features jade_features(const eng::Image& picture, const std::vector<int>& depth)
         for (int64_t x = 1; x + 1 < w; ++x) {
             const size_t i = static_cast<size_t>(y * w + x);
             if (!jade[i]) continue;
-            bright += lum[i] >= mean + 0.12;
-            double local = 0.0;
+            bright += lum[i] >= std::max(0.8, box_mean(x, y, 3) + 0.06);
             bool whole = true;
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                for (int64_t dx = -1; dx <= 1; ++dx) {
-                    const size_t k = static_cast<size_t>((y + dy) * w + x + dx);
-                    whole = whole && jade[k];
-                    local += lum[k];
-                }
-            }
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dx = -1; dx <= 1; ++dx) whole = whole && jade[static_cast<size_t>((y + dy) * w + x + dx)];
             if (!whole) continue;
-            contrast += std::fabs(lum[i] - local / 9.0);
+            contrast += std::fabs(lum[i] - box_mean(x, y, 1));
             ++nc;
         }
     }
