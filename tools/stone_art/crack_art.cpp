@@ -151,7 +151,7 @@ eng::Image CrackArt::sprite() const {
 
     // The ink: a hairline, opaque, thinning toward the stroke's tip (both ends of the main stroke). Its
     // grey fades it in and out along the crack (the ink material inks 1 - grey), and the side strokes
-    // stay fainter than the main one. The main stroke jitters by a fraction of a texel between its
+    // stay fainter than the main one. The main stroke jitters by a quarter texel between its
     // points so it reads as a fracture, not a drawn line.
     cairo_push_group(cr);
     eng::RandomStream rng(static_cast<uint64_t>(_seed) * 7 + 3);
@@ -159,13 +159,15 @@ eng::Image CrackArt::sprite() const {
         const Stroke& s = _strokes[si];
         const double n = static_cast<double>(s.points.size() - 1);
         const double phase = rng.next_real(0.0, 2.0 * PI);
-        const double faint = si == 0 ? 0.0 : (s.radius >= FORK_RADIUS ? 0.12 : 0.24);
+        const double faint = si == 0 ? 0.0 : (s.radius >= FORK_RADIUS ? 0.04 : 0.08);
         for (size_t j = 0; j + 1 < s.points.size(); ++j) {
             const double t = (static_cast<double>(j) + 0.5) / n;
             double taper = s.tapers_both_ends ? std::min(1.0, 0.45 + 2.75 * std::min(t, 1.0 - t)) : 1.0 - 0.6 * t;
             taper = eng::clampf(taper, 0.0, 1.0);
             const double tips = s.tapers_both_ends ? 1.0 - tip_fade(std::min(t, 1.0 - t)) : 1.0 - tip_fade(1.0 - t);
-            const double grey = eng::clampf(faint + 0.1 * (1.0 + std::sin(phase + 9.0 * t)) + 0.18 * (1.0 - tips), 0.0, 0.45);
+            // Kept dark enough that ink over the halo still reads as ink where the line only half
+            // covers a texel.
+            const double grey = eng::clampf(faint + 0.03 * (1.0 + std::sin(phase + 9.0 * t)) + 0.07 * (1.0 - tips), 0.0, MAX_INK_GREY);
             cairo_set_source_rgb(cr, grey, grey, grey);
             cairo_set_line_width(cr, std::max(MIN_CORE_WIDTH, s.radius * CORE_WIDTH_PER_RADIUS * taper));
             const Point& p = s.points[j];
@@ -176,7 +178,7 @@ eng::Image CrackArt::sprite() const {
                 const double nx = -(q.y - p.y) / len, ny = (q.x - p.x) / len;
                 for (int k = 1; k < 3; ++k) {
                     const double f = static_cast<double>(k) / 3.0;
-                    const double off = rng.next_real(-0.45, 0.45);
+                    const double off = rng.next_real(-0.25, 0.25);
                     cairo_line_to(cr, p.x + (q.x - p.x) * f + nx * off, p.y + (q.y - p.y) * f + ny * off);
                 }
             }

@@ -59,9 +59,9 @@ struct RindLook {
 RindLook look_of(Rind rind) {
     switch (rind) {
         case Rind::YELLOW_SAND: return {0.6, 2.1, 0.9, 0.16, 5.0, 0.16};
-        case Rind::BLACK_SAND: return {0.4, 2.8, 1.3, 0.28, 6.5, 0.12};
+        case Rind::BLACK_SAND: return {0.47, 2.8, 1.3, 0.26, 6.5, 0.12};
         case Rind::SALT_SKIN: return {0.76, 1.7, 0.45, 0.08, 3.5, 0.1};
-        case Rind::MOSS: return {0.56, 2.2, 0.8, 0.15, 5.0, 0.14};
+        case Rind::MOSS: return {0.62, 2.2, 0.8, 0.15, 5.0, 0.14};
         case Rind::PYTHON_BAND: return {0.55, 2.3, 0.9, 0.18, 5.5, 0.14};
     }
     return {0.6, 2.1, 0.9, 0.16, 5.0, 0.16};
@@ -208,7 +208,7 @@ eng::Image ShellArt::variant_picture(int64_t variant) {
                 // Dark soft moss patches, fuzzy at their edge.
                 const double moss = N::fbm(fx / 52.0, fy / 52.0, seed ^ 0x26U, 4);
                 const double fuzz = N::value(fx / 2.5, fy / 2.5, seed ^ 0x27U) - 0.5;
-                light -= 0.22 * N::smoothstep(0.5, 0.66, moss + 0.08 * fuzz);
+                light -= 0.2 * N::smoothstep(0.5, 0.66, moss + 0.08 * fuzz);
             } else if (rind == Rind::SALT_SKIN) {
                 // Chalky plates of a crust, a little lighter, with a fine dark rim where they flake.
                 // The crust is patchy: flakes show only where it is thick.

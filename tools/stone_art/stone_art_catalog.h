@@ -30,9 +30,9 @@
 //   [{"points": [[x, y], ...], "radius": r}, ...]}, grid units = sprite texels, two decimals. Radii:
 //   main stroke 3, fork 2.4, branches 1.8 (the game tests hits within 0.75 x r).
 // Crack sprites  assets/stone/jade_sprites/Lie_0{0..5}.png, 256x256 RGBA, grey, drawn from those
-//   numbers. Ink: grey 0..0.45 (0 darkest: the ink fades in and out along a stroke, toward its tips,
+//   numbers. Ink: grey 0..0.15 (0 darkest: the ink fades in and out along a stroke, toward its tips,
 //   and the side strokes stay fainter), alpha = coverage of the crack's core line, r x 0.4 texels wide
-//   (1 at least), thinning toward the tips; the main stroke jitters by under half a texel between its
+//   (1 at least), thinning toward the tips; the main stroke jitters by a quarter texel between its
 //   points. Halo: grey 255, alpha <= 0.35, a band 1.3 texels to the
 //   upper-left side of each segment, partly under the ink. So grey < 0.5 is ink, grey >= 0.5 halo;
 //   everything else is transparent black. The ink material widens the core by stroke_radius_px (small
