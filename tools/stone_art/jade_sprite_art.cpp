@@ -210,7 +210,7 @@ void JadeSpriteArt::sprite_texel(double u, double v, double& tone, double& alpha
             const double glow = N::smoothstep(0.0, 0.9, f.inner);
             const double far = std::exp(-(std::pow(u - body.cx - body.radius * 0.18, 2) + std::pow(v - body.cy - body.radius * 0.2, 2)) /
                                         (2.0 * std::pow(body.radius * 0.5, 2)));
-            tone = 0.72 + 0.1 * glow + 0.08 * far + 0.012 * (N::fbm(x / 46.0, y / 46.0, _seed ^ 0x51U, 2) - 0.5);
+            tone = 0.64 + 0.1 * glow + 0.07 * far + 0.012 * (N::fbm(x / 46.0, y / 46.0, _seed ^ 0x51U, 2) - 0.5);
             const double hx = body.cx + std::cos(_highlight_angle) * body.radius * 0.45;
             const double hy = body.cy + std::sin(_highlight_angle) * body.radius * 0.45;
             // The spot is stretched along the rim (across the radius through it), with a sharp edge.
@@ -231,9 +231,12 @@ void JadeSpriteArt::sprite_texel(double u, double v, double& tone, double& alpha
             const double crescent = N::smoothstep(0.02, 0.08, f.inner) * N::smoothstep(0.26, 0.12, f.inner) *
                                     N::smoothstep(0.55, 0.9, toward);
             const double shine = std::max({spot, 0.9 * glint, 0.95 * crescent});
+            // Glass bends the light at its boundary: a thin, crisp, deeper line just inside the edge.
+            const double lip = N::smoothstep(0.03, 0.06, f.inner) * N::smoothstep(0.12, 0.08, f.inner);
+            tone = eng::lerp(tone, 0.5, 0.7 * lip);
             tone = eng::lerp(tone, 1.0, shine);
             // Thin in the body so the slab shows through; the highlight sits on the surface.
-            alpha = modulated(f.envelope, 0.52 + 0.12 * glow + 0.36 * shine);
+            alpha = modulated(f.envelope, 0.52 + 0.12 * glow + 0.48 * shine);
             break;
         }
         case Family::NUO: {
@@ -246,7 +249,7 @@ void JadeSpriteArt::sprite_texel(double u, double v, double& tone, double& alpha
             const double sigma = body.radius * 0.55;
             const double dd = ((u - hx) * (u - hx) + (v - hy) * (v - hy)) / (2.0 * sigma * sigma);
             const double diffuse = std::exp(-dd);
-            tone = 0.6 + 0.08 * N::smoothstep(0.0, 0.8, f.inner) + 0.05 * (haze - 0.5) + 0.015 * (fine - 0.5) + 0.07 * diffuse;
+            tone = 0.6 + 0.08 * N::smoothstep(0.0, 0.8, f.inner) + 0.04 * (haze - 0.5) + 0.008 * (fine - 0.5) + 0.07 * diffuse;
             alpha = modulated(f.envelope, 0.9 + 0.05 * N::smoothstep(0.3, 0.7, haze) + 0.05 * f.inner);
             break;
         }
@@ -258,7 +261,7 @@ void JadeSpriteArt::sprite_texel(double u, double v, double& tone, double& alpha
             const double cv = N::unit(c.id);
             const double seam = N::smoothstep(0.0, 0.35, c.f2 - c.f1);
             const double mottle = N::fbm(x / 34.0, y / 34.0, _seed ^ 0x55U, 3);
-            tone = (0.26 + 0.5 * cv + 0.4 * (N::unit(clump.id) - 0.5) + 0.12 * (mottle - 0.5)) * (0.62 + 0.38 * seam);
+            tone = (0.26 + 0.5 * cv + 0.55 * (N::unit(clump.id) - 0.5) + 0.12 * (mottle - 0.5)) * (0.62 + 0.38 * seam);
             tone = std::min(tone * 0.92, 0.74);
             alpha = modulated(f.envelope, 0.9 + 0.1 * (0.5 * cv + 0.5 * seam));
             break;

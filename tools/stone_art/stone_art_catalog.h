@@ -19,10 +19,11 @@
 //   Grey t = tone: 0 deep, 1 brightest. It is the position along the stone's colour ramp
 //     (gradient_lut x = t) and its lightness; t >= 0.82 marks highlights (BoLi's crisp spot, Nuo's
 //     diffuse sheen). Tone is defined under transparent texels too, so filtering does not darken edges.
-//   Tones where the sprite is dense (alpha >= 0.5): BoLi 0.72 at the rim to 0.9 in the glow toward the
-//     middle and lower right, 1.0 in its one crisp highlight and a thin crescent inside the far edge,
-//     almost no grain, alpha only 0.52..0.64 in the body so the slab shows through; Nuo 0.58..0.78,
-//     never a highlight, milky (alpha 0.9..1) with a soft glow from inside and a fine +-0.01 texture;
+//   Tones where the sprite is dense (alpha >= 0.5): BoLi 0.64 at the rim to 0.8 in the glow toward the
+//     middle and lower right, a thin crisp deeper line (down to 0.5) just inside its edge, 1.0 in its one
+//     crisp highlight and a thin crescent inside the far edge, almost no grain, alpha only 0.52..0.64 in
+//     the body so the slab shows through (up to 1 under the highlight); Nuo 0.58..0.78, never a
+//     highlight, milky (alpha 0.9..1) with a soft glow from inside and a fine +-0.005 texture;
 //     Dou grains 3..4 texels wide of 0.15..0.74 in lighter and darker clumps with dark seams, opaque;
 //     Se 0.46 at the feathered edge to 0.76 on a streak's core, alpha thinning from the core outward
 //     and broken by wisps, with fine veins along the flow.
