@@ -24,7 +24,7 @@
 //     crisp highlight and a thin crescent inside the far edge, almost no grain, alpha only 0.52..0.64 in
 //     the body so the slab shows through (up to 1 under the highlight); Nuo 0.58..0.78, never a
 //     highlight, milky (alpha 0.9..1) with a soft glow from inside and a fine +-0.005 texture;
-//     Dou grains 3..4 texels wide of 0.15..0.74 in lighter and darker clumps with dark seams, opaque;
+//     Dou grains 3..4 texels wide of 0..0.74 in lighter and darker clumps with dark seams, opaque;
 //     Se 0.46 at the feathered edge to 0.76 on a streak's core, alpha thinning from the core outward
 //     and broken by wisps, with fine veins along the flow.
 // Crack lines  assets/stone/crack_polylines/Lie_0{0..5}.json: {"grid_size": 256, "polylines":
