@@ -276,7 +276,7 @@ void JadeSpriteArt::sprite_texel(double u, double v, double& tone, double& alpha
             const double wisps = N::fbm(along / 60.0, across / 9.0, _seed ^ 0x58U, 3);
             const double core = N::smoothstep(0.0, 0.9, f.core);
             tone = 0.46 + 0.3 * core + 0.16 * (veins - 0.5);
-            alpha = modulated(f.envelope, 0.32 + 0.5 * core * (0.55 + 0.45 * N::smoothstep(0.3, 0.7, wisps)) + 0.18 * veins);
+            alpha = modulated(f.envelope, 0.26 + 0.48 * core * (0.5 + 0.5 * N::smoothstep(0.3, 0.7, wisps)) + 0.16 * veins);
             break;
         }
     }
