@@ -109,8 +109,8 @@ int family_of(const StoneData& stone) {
 using Features = std::array<double, 3>;
 
 // Mean luminance, local contrast (mean distance of a pixel from its 3x3 neighbourhood's mean) and the
-// share of highlight pixels (at least 0.08 brighter than their 7x7 neighbourhood), over the jade well
-// inside the rim.
+// share of highlight pixels (luminance 0.8 or more and at least 0.06 above their 7x7 neighbourhood's
+// mean), over the jade well inside the rim.
 Features jade_features(const eng::Image& picture, const std::vector<int>& depth) {
     const int64_t w = picture.width();
     const int64_t h = picture.height();
