@@ -48,9 +48,9 @@
 //   pixel (x, y) agrees with silhouette pixel (x / 2, y / 2). Grey = rind lightness 0.08..0.97 (about
 //   0.45 on average, 0.3..0.65 by kind of rind, darker than the jade so windows read brighter), a
 //   height field (dome, weathered relief, sand grains 2..3 px, pits) lit from the upper left, so each
-//   grain has a light and a dark side; variant v is rind kind v mod 5: yellow sand, black sand (dark, coarse, bright specks), salt
-//   skin (light, fine, patchy flaking crust), moss (dark soft patches), python band (one or two paler,
-//   smoother belts). Multiplied by outer_tint in the shell pixel function. The body is opaque right up
+//   grain has a light and a dark side; variant v is rind kind v mod 5: yellow sand, black sand (dark,
+//   coarse, bright specks), salt skin (light, fine, patchy flaking crust), moss (dark soft patches),
+//   python band (one or two paler, smoother belts). Multiplied by outer_tint in the shell pixel function. The body is opaque right up
 //   to the contour, so the shell function's 9 px rim band is solid rind.
 // Scratch edge tile  assets/stone/scratch_edge_tile.png, 128x128, one grey channel, repeats seamlessly;
 //   grey = crumb noise 0..1 (the shell function reads red).
