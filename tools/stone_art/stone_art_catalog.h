@@ -50,8 +50,9 @@
 //   height field (dome, weathered relief, sand grains 2..3 px, pits) lit from the upper left, so each
 //   grain has a light and a dark side; variant v is rind kind v mod 5: yellow sand, black sand (dark,
 //   coarse, bright specks), salt skin (light, fine, patchy flaking crust), moss (dark soft patches),
-//   python band (one or two paler, smoother belts). Multiplied by outer_tint in the shell pixel function. The body is opaque right up
-//   to the contour, so the shell function's 9 px rim band is solid rind.
+//   python band (one or two paler, smoother belts). Multiplied by outer_tint in the shell pixel
+//   function. The body is opaque right up to the contour, so the shell function's 9 px rim band is
+//   solid rind.
 // Scratch edge tile  assets/stone/scratch_edge_tile.png, 128x128, one grey channel, repeats seamlessly;
 //   grey = crumb noise 0..1 (the shell function reads red).
 // Scratch effects  assets/vfx/scratch/{dust,debris,sparks}/*.png, grey 0.5..1 with alpha, drawn
