@@ -55,6 +55,20 @@ protected:
             }
         }
     }
+    // A Douyin web build whose manifest names one pack, downloaded by the given host operation.
+    void douyin_host_with_one_pack(FakeHostObject::Method download) {
+        env = FakePlatformEnvironment(FakePlatformEnvironment::Build{false, true, false, false});
+        env.tree = tree.get();
+        auto tt = std::make_shared<FakeHostObject>();
+        auto fs = std::make_shared<FakeHostObject>();
+        auto user = std::make_shared<FakeHostObject>();
+        user->prop("USER_DATA_PATH", HostValue(Json("/nowhere")));
+        tt->prop("env", HostValue(user));
+        tt->method("getFileSystemManager", [fs](const HostArgs&) { return HostValue(fs); });
+        tt->method("downloadFile", std::move(download));
+        env.web.set("tt", tt);
+        dir.write("content-pack-manifest.json", R"({"files": [{"name": "a.tar"}]})");
+    }
     static bool in_order(const std::vector<std::string>& seen, const std::vector<std::string>& wanted) {
         size_t at = 0;
         for (const std::string& s : seen) {
@@ -99,20 +113,10 @@ TEST_F(LoadingTest, AMainSceneThatDoesNotOpenShowsTheFailureAndRetryRunsItAllAga
 }
 
 TEST_F(LoadingTest, ADownloadAnswering404ShowsTheMessageWithItsCodeAndTheRetryButton) {
-    env = FakePlatformEnvironment(FakePlatformEnvironment::Build{false, true, false, false});
-    env.tree = tree.get();
-    auto tt = std::make_shared<FakeHostObject>();
-    auto fs = std::make_shared<FakeHostObject>();
-    auto user = std::make_shared<FakeHostObject>();
-    user->prop("USER_DATA_PATH", HostValue(Json("/nowhere")));
-    tt->prop("env", HostValue(user));
-    tt->method("getFileSystemManager", [fs](const HostArgs&) { return HostValue(fs); });
-    tt->method("downloadFile", [](const HostArgs& args) {
+    douyin_host_with_one_pack([](const HostArgs& args) {
         args.at(0).object()->call("success", {HostValue(Json{{"statusCode", 404}})});
         return HostValue();
     });
-    env.web.set("tt", tt);
-    dir.write("content-pack-manifest.json", R"({"files": [{"name": "a.tar"}]})");
     LumatraLoadingScreen* screen = mount(true);
     run_until([&] { return screen->has_failed(); });
     EXPECT_EQ(screen->status_text(), "网络开小差了，轻点重试 [CP-DOWNLOAD-STATUS]");
@@ -121,17 +125,7 @@ TEST_F(LoadingTest, ADownloadAnswering404ShowsTheMessageWithItsCodeAndTheRetryBu
 }
 
 TEST_F(LoadingTest, TheBarCreepsByItselfWhileTheHostIsSlow) {
-    env = FakePlatformEnvironment(FakePlatformEnvironment::Build{false, true, false, false});
-    env.tree = tree.get();
-    auto tt = std::make_shared<FakeHostObject>();
-    auto fs = std::make_shared<FakeHostObject>();
-    auto user = std::make_shared<FakeHostObject>();
-    user->prop("USER_DATA_PATH", HostValue(Json("/nowhere")));
-    tt->prop("env", HostValue(user));
-    tt->method("getFileSystemManager", [fs](const HostArgs&) { return HostValue(fs); });
-    tt->method("downloadFile");  // never answers
-    env.web.set("tt", tt);
-    dir.write("content-pack-manifest.json", R"({"files": [{"name": "a.tar"}]})");
+    douyin_host_with_one_pack([](const HostArgs&) { return HostValue(); });  // never answers
     LumatraLoadingScreen* screen = mount(true);
     for (int i = 0; i < 240; ++i) frame();  // 3.8 s
     EXPECT_GT(screen->displayed_progress(), 0.7);
