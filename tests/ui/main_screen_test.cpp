@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/os.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_item.h"
 #include "engine/ui/label.h"
 #include "main_screen_fixture.h"
@@ -559,5 +560,28 @@ void build_main_screens(eng::Node& root) {
 }
 
 [[maybe_unused]] const int main_screens_registered = presentation_testing::EnglishUiWalker::add("main screen", build_main_screens);
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResult) {
+    start_run_into_view();
+    game().continue_phase();     // scratch
+    game().finish_processing();  // sell
+    game().continue_phase();     // rent
+    ASSERT_EQ(game().phase, lm::Phase::RENT);
+    game().state.cash = game().rent_due_after_discount() - 1;
+    screen->_refresh();
+    frame();
+    auto* forfeit = dynamic_cast<eng::Button*>(lm::ScreenContext::find_named(*screen, "PlainRentForfeit"));
+    ASSERT_NE(forfeit, nullptr);
+    EXPECT_EQ(lm::ScreenContext::find_named(*screen, "TutorialTargetRentPay"), nullptr);
+    forfeit->pressed.emit();
+    frame();
+    EXPECT_EQ(game().phase, lm::Phase::RESULT);
+    EXPECT_EQ(screen->shown_screen(), "result");
+    EXPECT_NE(lm::ScreenContext::find_named(*screen, "PlainPhaseActions"), nullptr);
+}
 
 }  // namespace
