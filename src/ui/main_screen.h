@@ -194,7 +194,10 @@ public:
     bool _is_debug_ui_enabled() const;
     float _run_top_margin() const;
     void _connect_events();
+    // Asks for the run view's rebuild: the heads-up row at once, the areas once at the end of the frame
+    // (at once outside a scene tree).
     void _refresh();
+    void _rebuild_now();
     void _update_hud();
     void _apply_run_responsive_layout();
     // Moves the bottom area between the column (landscape) and the bar (portrait) when the layout kind
@@ -292,7 +295,6 @@ private:
     void _add_parts();
     void _reset_members_on_route();
     Phase _current_phase() const;
-    void _run_deferred_sell_refresh();
     void _after_view_mounted(bool run_view);
 
     MainScreenOptions _options;
@@ -336,9 +338,10 @@ private:
 
     // Sell refresh after a sale from the accept stamp (reset on route).
     bool _defer_next_sell_refresh = false;
-    bool _sell_refresh_deferred = false;
     bool _bottom_bar_sync_queued = false;
-    bool _layout_rebuild_queued = false;
+    // One rebuild per frame: queued by _refresh, dropped by routing.
+    bool _rebuild_queued = false;
+    int64_t _rebuild_generation = 0;
 
     // Run intro.
     bool _intro_shown_this_run = false;

@@ -34,22 +34,10 @@ void MainScreen::_on_phase_changed(int64_t phase) {
 }
 
 void MainScreen::_on_run_changed() {
-    GameService* game = _game_service();
-    if (_defer_next_sell_refresh && game && game->phase == Phase::SELL) {
-        _defer_next_sell_refresh = false;
-        if (_sell_refresh_deferred || !is_inside_tree()) return;
-        _sell_refresh_deferred = true;
-        tree()->scheduler().call_deferred(*this, [this] { _run_deferred_sell_refresh(); });
-        return;
-    }
+    // Every rebuild waits for the end of the frame, so a sale from the accept stamp already finds its
+    // source in place; the request is simply consumed.
     _defer_next_sell_refresh = false;
     _refresh();
-}
-
-void MainScreen::_run_deferred_sell_refresh() {
-    _sell_refresh_deferred = false;
-    GameService* game = _game_service();
-    if (game && game->phase == Phase::SELL) _refresh();
 }
 
 std::optional<eng::Vec2f> MainScreen::cash_chip_position() const {
@@ -68,7 +56,13 @@ void MainScreen::_show_toast(const std::string& text) {
     if (!toast) return;
     toast->set_text(text);
     _toast_text = text;
-    _toast_frame = is_inside_tree() ? tree()->scheduler().frame_count() : 0;
+    // Input read between frames belongs to the frame that comes next, where its rebuild runs.
+    if (is_inside_tree()) {
+        const eng::Scheduler& scheduler = tree()->scheduler();
+        _toast_frame = scheduler.frame_count() + (scheduler.in_frame() ? 0 : 1);
+    } else {
+        _toast_frame = 0;
+    }
 }
 
 const std::string& MainScreen::toast_text() const {
