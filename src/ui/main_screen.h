@@ -231,6 +231,7 @@ public:
     void _restart_run();
     void _return_to_lobby();
     void _release_run_texture_caches();
+    void _trim_run_texture_caches_to_the_day();
     void _select_stone(int64_t index);
     void _toggle_pause_overlay();
     void _close_bid_overlay();

@@ -7,10 +7,7 @@
 #include "services/event_bus.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
-#include "render/jade_spawner.h"
-#include "render/stone_texture_factory.h"
-#include "systems/runtime/stone_mask_library.h"
-#include "ui/common/jewelry_thumbnail_view.h"
+#include "systems/runtime/runtime_cache_release.h"
 #include "ui/main_screen.h"
 #include "ui/services/audio_sfx_service.h"
 
@@ -140,6 +137,8 @@ void MainScreen::_advance_phase() {
     game->continue_phase();
     _refresh();
     if (before == Phase::ITEM_SHOP && game->phase == Phase::BUY) {
+        // A new day: the class-wide caches keep only what the day's stones draw with.
+        _trim_run_texture_caches_to_the_day();
         game->maybe_show_daily_settlement_interstitial("next_day_buy");
     }
 }
@@ -220,10 +219,20 @@ void MainScreen::_return_to_lobby() {
 
 void MainScreen::_release_run_texture_caches() {
     // Nothing kept: the views routing just built draw again from empty caches.
-    JewelryThumbnailView::clear_runtime_caches();
-    JadeSpawner::clear_runtime_texture_cache();
-    StoneMaskLibrary::clear_runtime_caches();
-    StoneTextureFactory::clear_runtime_caches();
+    RuntimeCacheRelease::release();
+}
+
+void MainScreen::_trim_run_texture_caches_to_the_day() {
+    GameService* game = _game_service();
+    if (!game) return;
+    RuntimeCacheRelease::Keep keep;
+    for (const auto& stone : game->state.generated_stones) {
+        if (stone) keep.push_back(stone.get());
+    }
+    for (const auto& stone : game->state.owned_stones) {
+        if (stone && !stone->sold) keep.push_back(stone.get());
+    }
+    if (!keep.empty()) RuntimeCacheRelease::release(keep);
 }
 
 void MainScreen::_select_stone(int64_t index) {

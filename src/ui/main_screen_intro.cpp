@@ -14,7 +14,6 @@
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scene_tree.h"
 #include "services/game_service.h"
-#include "services/save_service.h"
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/permanent_mode_config.h"
 #include "systems/runtime/rule_file.h"
@@ -268,14 +267,7 @@ eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_
     if (!screen || !screen->_is_intro_loading_current(generation, fill)) co_return;
 
     game = game_ref.get();
-    if (game && game->tutorial_run_active) {
-        screen->_ensure_tutorial_first_day_guardrails();
-        auto* saves = eng::find_service<SaveService>();
-        if (game->state.tutorial_run && saves && saves->has_save()) {
-            saves->save_run_state(game->state, phase_value(game->phase), game->selected_stone.get(),
-                                  game->last_bid_price, game->last_bid_multiplier, game->day_assets_are_ready);
-        }
-    }
+    if (game) game->save_tutorial_day_state();
     screen->_dismiss_intro();
 }
 

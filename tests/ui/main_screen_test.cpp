@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "support/platform/fake_platform_environment.h"
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/permanent_mode_config.h"
+#include "systems/runtime/runtime_cache_release.h"
 #include "systems/runtime/tutorial_stones.h"
 #include "debug/debug_tools_part.h"
 #include "ui/lobby/lobby_screen.h"
@@ -631,6 +634,44 @@ TEST_F(MainScreenTest, EveryPhaseChangeAndRunActionRebuildsTheViewExactlyOnce) {
     ASSERT_EQ(game().phase, lm::Phase::ITEM_SHOP);
     rebuilds_of("shop to the next day", [&] { screen->_advance_phase(); });
     EXPECT_EQ(game().state.day, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainScreenTest, ANewDayKeepsOnlyThePicturesOfItsStonesAndEveryCacheRegistersItsRelease) {
+    const std::vector<std::string> names = lm::RuntimeCacheRelease::registered_names();
+    for (const char* name : {"jade_textures", "shell_variants", "stone_masks", "jewelry_thumbnails"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    start_run_into_view();
+    for (const auto& stone : game().state.generated_stones) {
+        if (stone) lm::JadeSpawner::texture_for_path(lm::JadeSpawner::base_path_for_stone(*stone));
+    }
+    screen->_advance_phase();        // scratch
+    screen->_finish_processing();    // sell
+    screen->_advance_phase();        // rent
+    game().state.cash = game().rent_due_after_discount();
+    ASSERT_TRUE(game().pay_rent());  // item shop
+    for (const auto& stone : game().state.generated_stones) {
+        if (stone) lm::JadeSpawner::texture_for_path(lm::JadeSpawner::base_path_for_stone(*stone));
+    }
+    const auto day_paths = [this] {
+        std::set<std::string> paths;
+        for (const auto& stone : game().state.generated_stones) {
+            if (!stone) continue;
+            for (const std::string& p : lm::JadeSpawner::texture_paths_for_stone(stone.get(), true)) paths.insert(p);
+        }
+        return paths;
+    };
+    screen->_advance_phase();  // the next day's buy phase
+    ASSERT_EQ(game().state.day, 2);
+    const std::set<std::string> kept = day_paths();
+    EXPECT_GT(lm::JadeSpawner::runtime_texture_cache_size_for_tests(), 0);
+    EXPECT_LE(lm::JadeSpawner::runtime_texture_cache_size_for_tests(), static_cast<int64_t>(kept.size()));
+    screen->_restart_run();
+    EXPECT_EQ(lm::JadeSpawner::runtime_texture_cache_size_for_tests(), 0);
 }
 
 }  // namespace
