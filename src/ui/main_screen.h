@@ -42,6 +42,7 @@ class DebugToolsPart;
 class GameScriptProbes;
 class GameService;
 class LobbyScreen;
+class PaperProgressBar;
 
 struct MainScreenOptions {
     // The layout follows the viewport's size even without a display (a script plays the game, so its
@@ -240,12 +241,12 @@ public:
     void _mount_intro_screen();
     // One load per mount; it stops at its next check once the screen is gone or routing made it stale.
     static eng::Task<> _run_intro_loading(eng::WeakRef<MainScreen> self, int64_t generation,
-                                          eng::WeakRef<eng::Control> fill, eng::WeakRef<eng::Label> percent,
+                                          eng::WeakRef<PaperProgressBar> bar, eng::WeakRef<eng::Label> percent,
                                           eng::WeakRef<eng::Label> status);
     void _cancel_intro_loading();
     void _finish_intro_loading(int64_t generation, eng::ConnectionId handler);
-    bool _is_intro_loading_current(int64_t generation, const eng::WeakRef<eng::Control>& fill) const;
-    static void _update_intro_loading_progress(const eng::WeakRef<eng::Control>& fill,
+    bool _is_intro_loading_current(int64_t generation, const eng::WeakRef<PaperProgressBar>& bar) const;
+    static void _update_intro_loading_progress(const eng::WeakRef<PaperProgressBar>& bar,
                                                const eng::WeakRef<eng::Label>& percent,
                                                const eng::WeakRef<eng::Label>& status, double progress,
                                                const std::string& message);
