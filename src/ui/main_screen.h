@@ -1,13 +1,15 @@
 // The one full-screen control of the game after start-up: routes between the lobby, the run intro and
-// the run view, owns the run view's frame (heads-up row, centre and bottom areas, toast line, bottom bar,
-// debug buttons) and its overlay layers, rebuilds the run view after every change of the run, and runs
-// the run actions the screens' buttons call. The phase screens and overlays are its parts
+// the run view, owns the run view's frame (heads-up row, centre and bottom areas, toast line, bottom bar)
+// and its overlay layers, rebuilds the run view once per frame after changes of the run, and runs the run
+// actions the screens' buttons call. The phase screens, overlays and debug tools are its parts
 // (MainScreenPart); they reach it through ScreenContext.
 //
 // Implementation files:
-//   main_screen.cpp             members, routing, lobby signals, meta overlay slot, clearing, per frame
-//   main_screen_run_view.cpp    run layout, heads-up row, rebuild, responsive layout, debug tools, help
-//   main_screen_actions.cpp     event handlers, toasts and run actions
+//   main_screen.cpp             members, parts and their requests, routing, lobby signals, meta overlay
+//                               slot, clearing, per frame
+//   main_screen_parts.cpp       the wiring: every part, plain body and the debug tools, created and added
+//   main_screen_run_view.cpp    run layout, heads-up row, rebuild, responsive layout, help
+//   main_screen_actions.cpp     event handlers, requests, toasts and run actions
 //   main_screen_intro.cpp       the run intro card, its loading coroutine and the lobby's start handlers
 //   main_screen_tutorial.cpp    the automatic tutorial start
 #pragma once
