@@ -167,6 +167,35 @@ TEST_F(BuyPhase, BuyingInTheMiddleRenumbersTheCardsAndKeepsTheOffset) {
     EXPECT_EQ(stall_area()->h_scroll_max(), 280);
 }
 
+TEST_F(BuyPhase, TheOffsetIsForgottenOnRoutingAndOutsideTheBuyPhase) {
+    start_at(eng::Vec2f(1000, 720));
+    market_of(6);
+    auto* buy = dynamic_cast<lm::BuyPhaseScreen*>(screen->phase_screen(Phase::BUY));
+    ASSERT_NE(buy, nullptr);
+    for (const bool by_route : {true, false}) {
+        SCOPED_TRACE(by_route ? "routing" : "another phase");
+        stall_area()->set_h_scroll(200);
+        rebuild();
+        frame();
+        ASSERT_EQ(buy->stall_scroll().remembered_offset(), 200);
+        ASSERT_EQ(stall_area()->h_scroll(), 200);
+        if (by_route) {
+            screen->route();
+        } else {
+            screen->advance_phase();
+        }
+        frame();
+        frame();
+        EXPECT_EQ(buy->stall_scroll().remembered_offset(), 0);
+        EXPECT_FALSE(buy->stall_scroll().restore_pending());
+        EXPECT_EQ(buy->market_scroll().remembered_offset(), 0);
+        // Routing builds the table again, at its beginning.
+        if (by_route) {
+            EXPECT_EQ(stall_area()->h_scroll(), 0);
+        }
+    }
+}
+
 TEST_F(BuyPhase, OnlyTheTutorialsFirstCardCarriesItsTargetsUntilTwoStonesAreOwned) {
     mount();
     ASSERT_TRUE(frames_until_screen("run"));
