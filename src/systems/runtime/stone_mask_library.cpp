@@ -411,7 +411,8 @@ StoneMaskLibrary::CrackPolylines StoneMaskLibrary::_load_crack_polylines(const s
             if (eng::FileSystem::file_length(file) > static_cast<int64_t>(MAX_POLYLINE_FILE_BYTES)) {
                 why = "larger than " + std::to_string(MAX_POLYLINE_FILE_BYTES) + " bytes";
             } else if (auto text = eng::FileSystem::read_file(file, MAX_POLYLINE_FILE_BYTES)) {
-                std::vector<CrackPolyline> parsed = parse_polylines(*text, why);
+                std::vector<CrackPolyline> parsed = text->empty() ? std::vector<CrackPolyline>{} : parse_polylines(*text, why);
+                if (text->empty()) why = "empty file";
                 if (!parsed.empty()) lines = std::make_shared<const std::vector<CrackPolyline>>(std::move(parsed));
             } else {
                 why = "file unreadable";

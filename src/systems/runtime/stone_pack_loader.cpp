@@ -187,6 +187,12 @@ void report_unusable_pack(const std::string& path, const std::string& error, boo
 
 }  // namespace
 
+void StonePackLoader::_report_unusable_pack(const StonePack& pack) {
+    const std::string& error = state().last_error;
+    if (error.empty() || error.rfind("missing context ", 0) == 0) return;
+    report_unusable_pack(pack.path, error, true);
+}
+
 std::shared_ptr<StonePack> StonePackLoader::_load_preferred_pack(const std::string& path) {
     if (std::shared_ptr<StonePack> pack = _load_pack(path)) {
         _record_loaded_pack(*pack);

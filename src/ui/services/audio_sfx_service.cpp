@@ -81,7 +81,7 @@ bool AudioSfxService::is_file_loaded(const std::string& path) const {
 }
 
 void AudioSfxService::report_unusable_sound(const std::string& owner, const std::string& path, const std::string& why) {
-    if (!eng::FileSystem::resource_exists(AUDIO_DIR)) {
+    if (!eng::FileSystem::is_directory(eng::FileSystem::resource_path(AUDIO_DIR))) {
         eng::UnusableFileLog::report(owner, "sound folder", AUDIO_DIR, "folder not found; the game plays silent");
     } else {
         eng::UnusableFileLog::report(owner, "sound", path, why);
