@@ -161,7 +161,7 @@ TEST(HostileDataRoot, EachUnusableFileIsNamedOnceAndTheGameReachesTheRunView) {
         ASSERT_TRUE(eng::FileSystem::atomic_write(work.file("user/lumatra_pc_demo_meta.save"), *meta));
         const std::string log = work.file("game.log");
         const std::string command = "cd '" + root + "' && timeout -k 5 300 ./lumatra --script '" + script +
-                                    "' --headless --user-dir '" + work.file("user") + "' --shots '" +
+                                    "' --headless --debug-tools --user-dir '" + work.file("user") + "' --shots '" +
                                     work.file("shots") + "' --seed 1 > '" + log + "' 2>&1";
         const int status = std::system(command.c_str());
         const std::string output = eng::FileSystem::read_file(log, 16u << 20).value_or("");
