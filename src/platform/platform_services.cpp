@@ -11,6 +11,7 @@
 #include "platform/steam_service.h"
 #include "platform/taptap_apk_bridge.h"
 #include "platform/taptap_mini_bridge.h"
+#include "ui/services/localization_service.h"
 
 namespace lm {
 
@@ -34,6 +35,14 @@ bool PlatformServices::install(PlatformEnvironment& environment) {
     registry.add(AnalyticsService::SERVICE_NAME, std::make_unique<AnalyticsService>())->start();
     registry.add(SteamService::SERVICE_NAME, std::make_unique<SteamService>(environment.native_singletons()));
     registry.add(LeaderboardService::SERVICE_NAME, std::make_unique<LeaderboardService>(environment));
+    if (auto* l10n = eng::find_service<LocalizationService>()) {
+        // Looked up at each question (the service may be gone), and asked only where the binding is
+        // present, so a build without it logs its one start warning and no more.
+        l10n->set_storefront_language_query([] {
+            SteamService* steam = eng::find_service<SteamService>();
+            return steam && steam->has_binding() ? steam->get_current_game_language() : std::string();
+        });
+    }
     return true;
 }
 
