@@ -78,7 +78,10 @@ TEST_P(BuyStallAt, CardsTakeTheirWidthFromTheViewport) {
     EXPECT_EQ(stall_area()->h_scroll_max(), c.scroll_four);
 }
 
-INSTANTIATE_TEST_SUITE_P(Viewports, BuyStallAt, ::testing::Values(StallCase{1280, 278, 0}, StallCase{1000, 220, 30}));
+INSTANTIATE_TEST_SUITE_P(Viewports, BuyStallAt, ::testing::Values(StallCase{1280, 278, 0}, StallCase{1000, 220, 30}),
+                         [](const ::testing::TestParamInfo<StallCase>& info) {
+                             return "Width" + std::to_string(static_cast<int>(info.param.viewport));
+                         });
 
 TEST_F(BuyPhase, PortraitShowsTheMarketAsATwoColumnGrid) {
     tree->set_viewport_size(eng::Vec2f(600, 1067));
