@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct StallCase {
     float card;
     int scroll_four;
 };
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.viewport << " px wide"; }
 
 class BuyStallAt : public BuyPhase, public ::testing::WithParamInterface<StallCase> {};
 
