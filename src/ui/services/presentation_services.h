@@ -5,6 +5,8 @@
 // and the audio exist), and before_exit after the last frame, while the app still exists.
 #pragma once
 
+#include "data/character_db.h"
+
 namespace eng {
 class App;
 class AudioServer;
@@ -23,6 +25,9 @@ public:
     // Stops the music and the sounds, stops watching the tree and the window, and unregisters the
     // services.
     static void before_exit();
+    // Loads a character's art as an eng::Texture (what the screens read out of CharacterDb's art);
+    // null for a file that does not load.
+    static CharacterDb::ArtLoader texture_art_loader();
 };
 
 }  // namespace lm
