@@ -51,12 +51,7 @@ const Look LOOKS[] = {
 };
 
 Points ellipse(Vec2f centre, float rx, float ry, float from, float to, int steps) {
-    Points out;
-    for (int i = 0; i <= steps; ++i) {
-        const float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
-        out.emplace_back(centre.x + rx * std::cos(a), centre.y + ry * std::sin(a));
-    }
-    return out;
+    return UiArt::ellipse(centre, rx, ry, from, to, steps);
 }
 
 void shape(Canvas& c, const Points& points, const Color& fill, float width = LINE) {

@@ -74,7 +74,7 @@ void PcMetaGallery::build_pc_endings_screen(eng::VBoxContainer& content) {
     content.add(PcMetaWidgets::section_label("角色结局"));
     auto* characters = content.add(PcMetaWidgets::card_grid(viewport, 10));
     for (const PcMetaConfig::CharacterEnding& ending : PcMetaConfig::character_endings()) {
-        auto card = pc_ending_card(character_name(ending.character_id) + " · 私藏", "好感达到 L4 后解锁专属结局。",
+        auto card = pc_ending_card(eng::Log::format("%s · 私藏", character_name(ending.character_id).c_str()), "好感达到 L4 后解锁专属结局。",
                                    ending_unlocked(ending.id));
         card->set_name(ENDING_CARD_PREFIX + ending.id);
         characters->add(std::move(card));
@@ -185,7 +185,8 @@ std::string PcMetaGallery::pc_cg_display_name(const std::string& cg_id) {
         if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos && digits.size() < 10) {
             tier = std::stoll(digits);
         }
-        return character_name(character_id) + " · " + PcMetaConfig::affinity_tier_name(tier);
+        return eng::Log::format("%s · %s", character_name(character_id).c_str(),
+                                PcMetaConfig::affinity_tier_name(tier).c_str());
     }
     return cg_id;
 }

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/core/service_registry.h"
-#include "engine/ui/color_rect.h"
+#include "engine/core/utf8.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scroll_container.h"
 #include "services/save_service.h"
@@ -65,17 +65,11 @@ std::string PcMetaOverlay::role_line(const eng::Json& character) {
     const std::string faction = text_of(character, "faction") == CharacterDb::FACTION_COLLECTOR ? "藏家" : "顾客";
     std::string personality = CharacterDb::personality_label(character);
     if (personality.empty()) personality = "熟客";
-    return faction + " · " + personality;
+    return eng::Log::format("%s · %s", faction.c_str(), personality.c_str());
 }
 
 std::unique_ptr<eng::Control> PcMetaOverlay::build_pc_meta_overlay(const std::string& screen_id) {
-    auto overlay = std::make_unique<eng::Control>("PCMetaOverlay");
-    overlay->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    overlay->set_mouse_filter(eng::MouseFilter::STOP);
-    overlay->set_theme(PaperStyle::create_default_theme());
-    auto* shade = overlay->make_child<eng::ColorRect>("PCMetaDim", DIM);
-    shade->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    shade->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto overlay = PcMetaWidgets::dimmed_layer("PCMetaOverlay", DIM);
 
     auto* panel = overlay->make_child<eng::PanelContainer>(PANEL_NAME);
     panel->add_theme_stylebox_override("panel", eng::make_style_box(PopupStyle::popup_paper_box(Tone::PAPER)));
@@ -247,7 +241,10 @@ std::unique_ptr<eng::Control> PcMetaOverlay::pc_codex_ladder_row(const eng::Json
     std::unique_ptr<eng::Label> quote;
     if (unlocked) {
         const std::string line = CharacterDb::affinity_line(character, level, level * 7 + 1);
-        quote = PaperLabel::make(line.empty() ? "（语录待补）" : "「" + line + "」", 16, PaperStyle::INK, Layout::WRAPPED);
+        // Corner brackets around a Chinese line, curly quotes around a translated one.
+        const char* form = eng::Utf8::contains_han(line) ? "「%s」" : "\u201c%s\u201d";
+        quote = PaperLabel::make(line.empty() ? std::string("（语录待补）") : eng::Log::format(form, line.c_str()), 16,
+                                 PaperStyle::INK, Layout::WRAPPED);
     } else {
         quote = PaperLabel::make("··· 升到这一级后解锁", 16, PaperStyle::INK_SOFT, Layout::WRAPPED);
     }

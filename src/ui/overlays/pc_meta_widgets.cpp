@@ -169,16 +169,21 @@ std::unique_ptr<eng::Control> PcMetaWidgets::pressable(std::unique_ptr<eng::Cont
     return holder;
 }
 
+std::unique_ptr<eng::Control> PcMetaWidgets::dimmed_layer(const std::string& name, const eng::Color& dim) {
+    auto layer = std::make_unique<eng::Control>(name);
+    layer->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    layer->set_mouse_filter(eng::MouseFilter::STOP);
+    layer->set_theme(PaperStyle::create_default_theme());
+    auto* shade = layer->make_child<eng::ColorRect>("PCMetaDim", dim);
+    shade->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    shade->set_mouse_filter(eng::MouseFilter::IGNORE);
+    return layer;
+}
+
 std::unique_ptr<eng::Control> PcMetaWidgets::popup(const std::string& name, const eng::Color& dim, float left, float right,
                                                    float top, float bottom, std::function<void()> close,
                                                    eng::VBoxContainer** column) {
-    auto overlay = std::make_unique<eng::Control>(name);
-    overlay->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    overlay->set_mouse_filter(eng::MouseFilter::STOP);
-    overlay->set_theme(PaperStyle::create_default_theme());
-    auto* shade = overlay->make_child<eng::ColorRect>("PCPopupDim", dim);
-    shade->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    shade->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto overlay = dimmed_layer(name, dim);
     auto* outside = overlay->make_child<eng::Button>(POPUP_CLOSE_AREA_NAME);
     outside->set_flat(true);
     outside->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);

@@ -57,6 +57,9 @@ public:
     // Wraps a card so that one flat button over its whole area (pointing hand) runs the action.
     static std::unique_ptr<eng::Control> pressable(std::unique_ptr<eng::Control> card, std::function<void()> action);
 
+    // A full-screen layer named name that swallows the pointer under a dim of the colour, with a fresh
+    // default theme.
+    static std::unique_ptr<eng::Control> dimmed_layer(const std::string& name, const eng::Color& dim);
     // A popup on the meta popup layer: the full-screen overlay (swallowing the pointer) named name, the
     // dim, a flat button under the card that closes on a tap outside it, and the popup card with the
     // anchors. Answers the overlay; column gets the card's column (spacing 12).

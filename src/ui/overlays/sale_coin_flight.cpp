@@ -58,7 +58,6 @@ void SaleCoinFlight::reset_on_route() {
     _active_count = 0;
     _last_flight_msec = NEVER_MSEC;
     _last_sell_confirm_msec = NEVER_MSEC;
-    _context.set_defer_next_sell_refresh(false);
 }
 
 void SaleCoinFlight::_play_tick(int64_t index, int64_t total) const {

@@ -1,6 +1,7 @@
 // Creates the presentation services before the first screen and registers each under its global
 // name: LocalizationService, MiniGameLayoutService, MusicService, PcWindowService and the sound
-// effects as "SfxService" (where the run controller and the wallets find them). Call install after
+// effects as "SfxService" (where the run controller and the wallets find them), and gives the character
+// roster its translator and its art loader. Call install after
 // LogicServices::install (the save service answers the settings) and App::start (the tree, the window
 // and the audio exist), and before_exit after the last frame, while the app still exists.
 #pragma once

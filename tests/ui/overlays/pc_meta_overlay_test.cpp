@@ -2,19 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/character_db.h"
+#include "engine/core/png_codec.h"
 #include "engine/ui/button.h"
+#include "engine/ui/screen_renderer.h"
+#include "engine/ui/scroll_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/texture_rect.h"
 #include "ui/main_screen_fixture.h"
 #include "services/build_profile_switches.h"
 #include "ui/overlays/pc_meta_gallery.h"
 #include "ui/overlays/pc_meta_widgets.h"
+#include "ui/overlays/sale_coin_flight.h"
+#include "ui/services/english_ui_walker.h"
+#include "ui/services/localization_service.h"
 #include "ui/services/presentation_services.h"
+#include "systems/runtime/pc_meta_config.h"
 
 namespace {
 
@@ -271,6 +279,81 @@ TEST_F(PcMetaOverlayTest, TheGalleryShowsThirtyPicturesAndOpensAnUnlockedOne) {
     EXPECT_TRUE(has_text(*viewer, "美术占位，待补 · 单图查看器。"));
 }
 
+// Plays the three meta screens and their popups with the mouse at the desktop, portrait and smallest sizes,
+// and the coins of a sale, writing a shot of each to build/ui_shots/pc_meta_overlays/ for looking at.
+TEST_F(PcMetaOverlayTest, ShotsOfEveryScreenAndPopupAtBothSizes) {
+    fill_meta_save();
+    const std::filesystem::path shots =
+        std::filesystem::path(LUMATRA_GAME_PATH).parent_path() / "ui_shots" / "pc_meta_overlays";
+    std::filesystem::create_directories(shots);
+    const auto shot = [&](const std::string& name) {
+        frame();
+        frame();
+        ASSERT_TRUE(eng::PngCodec::write_file((shots / name).string(),
+                                              eng::ScreenRenderer::render_to_image(*tree, eng::Color(0, 0, 0, 1))));
+    };
+    // A real click at the centre of a visible control.
+    const auto click = [&](const eng::Control& control) {
+        const eng::Vec2f at = control.global_rect().center();
+        tree->push_input(eng::InputEvent::mouse_motion(at, eng::Vec2f()));
+        tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, at, 1));
+        frame();
+        tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, at, 0));
+        frame();
+    };
+    const auto find = [&](const eng::Node& root, const std::string& name) -> eng::Control& {
+        auto* found = dynamic_cast<eng::Control*>(root.find_by_name(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found ? *found : *screen;
+    };
+    for (const auto& [size, tag] : {std::pair{eng::Vec2f(1280, 720), "landscape"}, {eng::Vec2f(600, 1067), "portrait"},
+                                    {eng::Vec2f(960, 540), "small"}}) {
+        tree->set_viewport_size(size);
+        frame();
+        const std::string suffix = std::string("-") + tag + ".png";
+        eng::Control& codex = open("codex");
+        shot("codex" + suffix);
+        click(find(codex, "PCCodexCard_collector_mo_lan"));
+        ASSERT_NE(popup(PcMetaOverlay::DETAIL_NAME), nullptr);
+        shot("codex-detail" + suffix);
+        // A tap beside the panel closes the detail; the codex stays.
+        tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, eng::Vec2f(6, 6), 1));
+        frame();
+        tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, eng::Vec2f(6, 6), 0));
+        frame();
+        EXPECT_EQ(popup(PcMetaOverlay::DETAIL_NAME), nullptr);
+        EXPECT_EQ(screen->pc_meta_overlay(), &codex);
+        screen->_close_pc_meta_overlay();
+
+        eng::Control& endings = open("endings");
+        shot("endings" + suffix);
+        // The run endings sit at the foot of the list.
+        static_cast<eng::ScrollContainer&>(find(endings, PcMetaOverlay::SCROLL_NAME)).set_v_scroll(100000);
+        frame();
+        click(find(endings, "PCEndingCard_ending_bust"));
+        ASSERT_NE(popup(PcMetaGallery::REVEAL_NAME), nullptr);
+        shot("ending-reveal" + suffix);
+        popup(PcMetaGallery::REVEAL_NAME)->queue_free();
+
+        eng::Control& gallery = open("cg");
+        shot("gallery" + suffix);
+        click(find(gallery, "PCCgCard_cg_collector_mo_lan_l0"));
+        ASSERT_NE(popup(PcMetaGallery::VIEWER_NAME), nullptr);
+        shot("gallery-viewer" + suffix);
+        popup(PcMetaGallery::VIEWER_NAME)->queue_free();
+        screen->_close_pc_meta_overlay();
+        frame();
+    }
+    // Coins in the air over the run view.
+    tree->set_viewport_size(eng::Vec2f(1280, 720));
+    screen->lobby()->start_button()->pressed.emit();
+    frame();
+    ASSERT_TRUE(frames_until_screen("run"));
+    screen->answerer(lm::PartRequest::ON_SALE_PAID)->on_sale_paid(eng::Vec2f(640, 500), 5000);
+    frames_for(450);
+    shot("coins-landscape.png");
+}
+
 TEST(PcMetaGalleryNames, FixedNamesRosterNamesAndRawIds) {
     const std::pair<const char*, const char*> cases[] = {
         {"cg_story_first_trade", "首次成交"},      {"cg_story_private_collection", "私藏邀约"},
@@ -283,5 +366,44 @@ TEST(PcMetaGalleryNames, FixedNamesRosterNamesAndRawIds) {
     };
     for (const auto& [id, name] : cases) EXPECT_EQ(PcMetaGallery::pc_cg_display_name(id), name) << id;
 }
+
+// ---- The English check walks every meta screen and popup -------------------------------------------
+
+void build_meta_screens(eng::Node& root) {
+    auto* saves = eng::find_service<lm::SaveService>();
+    ASSERT_NE(saves, nullptr);
+    saves->pc_mark_character_met("collector_mo_lan");
+    saves->pc_add_character_affinity("collector_mo_lan", 12);
+    saves->pc_unlock_ending("ending_bust");
+    saves->pc_unlock_cg("cg_collector_mo_lan_l4");
+    MetaProfile profile;
+    eng::ServiceRegistry::Override scope(eng::ServiceRegistry::main(), lm::BuildProfileSwitches::SERVICE_NAME, profile);
+    // As in the game, the roster's lines come out in the player's language while the screens are built.
+    lm::LocalizationService words;
+    eng::ServiceRegistry::Override words_scope(eng::ServiceRegistry::main(), lm::LocalizationService::SERVICE_NAME, words);
+    lm::CharacterDb::set_translator([](const std::string& source) { return lm::LocalizationService::translate(source); });
+    lm::MainScreenOptions options;
+    options.layout_follows_viewport = true;
+    // Over a run view, which routes at once (a lobby would route at the end of the frame and free them).
+    auto* game = eng::find_service<lm::GameService>();
+    ASSERT_NE(game, nullptr);
+    saves->set_tutorial_completed_for_tests(true);
+    game->start_new_run(31);
+    lm::MainScreen* host = root.add(std::make_unique<lm::MainScreen>(options));
+    host->_dismiss_intro();
+    // The built cards' handlers point at the builder: it lives for the process.
+    static std::vector<std::unique_ptr<PcMetaOverlay>> builders;
+    builders.push_back(std::make_unique<PcMetaOverlay>(*host, nullptr));
+    PcMetaOverlay& meta = *builders.back();
+    for (const char* id : {"codex", "endings", "cg"}) host->add(meta.build_pc_meta_overlay(id));
+    meta.open_pc_codex_detail(lm::CharacterDb::character_by_id("collector_mo_lan"));
+    const lm::PcMetaConfig::RunEnding bust = lm::PcMetaConfig::run_endings().front();
+    meta.gallery().open_pc_ending_reveal(bust.name, bust.summary);
+    meta.gallery().open_pc_cg_viewer("cg_collector_mo_lan_l4");
+    lm::CharacterDb::set_translator(nullptr);
+}
+
+[[maybe_unused]] const int meta_screens_registered =
+    presentation_testing::EnglishUiWalker::add("meta screens", build_meta_screens);
 
 }  // namespace

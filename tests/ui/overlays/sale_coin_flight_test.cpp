@@ -87,7 +87,8 @@ TEST_F(SaleCoinFlightTest, CoinsFlyOnTheTopLayerToTheCashFigureTickAndReturnToTh
     EXPECT_EQ(layer->child_count(), 5);
     EXPECT_NE(layer->find_child("SaleCoinParticle_04"), nullptr);
 
-    frames_for(1200);
+    // The last coin lands by 0.22 + 0.18 + 0.65 s, its pulse is over 0.2 s later.
+    frames_for(1400);
     EXPECT_EQ(flight->active_count(), 0);
     EXPECT_EQ(flight->pool_size(), 5u);
     EXPECT_EQ(tick_indices(), (std::set<int64_t>{0, 2, 4}));
@@ -107,7 +108,7 @@ TEST_F(SaleCoinFlightTest, CoinsFlyOnTheTopLayerToTheCashFigureTickAndReturnToTh
 TEST_F(SaleCoinFlightTest, AnEightCoinBatchTicksOnEveryOtherCoinAndTheLastAndPulsesOnEveryThird) {
     ASSERT_TRUE(flight->spawn_sale_coin_flight(eng::Vec2f(300, 400), 5000));
     float peak = 0.0f;
-    for (int t = 0; t < 80; ++t) {
+    for (int t = 0; t < 90; ++t) {  // the last coin lands by 0.34 + 0.18 + 0.65 s
         frame();
         peak = std::max(peak, target().scale().x);
     }
