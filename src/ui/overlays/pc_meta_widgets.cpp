@@ -148,7 +148,9 @@ std::unique_ptr<eng::PanelContainer> PcMetaWidgets::art_placeholder(const std::s
 
 std::unique_ptr<eng::GridContainer> PcMetaWidgets::card_grid(Vec2f viewport, int gap) {
     auto grid = std::make_unique<eng::GridContainer>("PCMetaGrid");
-    grid->set_columns(PopupStyle::is_wide_viewport(viewport) ? 4 : 2);
+    // Four columns where the panel gives each card room for its lines; fewer on smaller screens.
+    const int fitting = static_cast<int>(viewport.x * PANEL_WIDTH_SHARE / CARD_ROOM_WIDTH);
+    grid->set_columns(static_cast<int>(eng::clampi(fitting, 2, 4)));
     grid->set_h_separation(gap);
     grid->set_v_separation(gap);
     grid->set_h_size_flags(eng::SIZE_EXPAND_FILL);

@@ -34,6 +34,9 @@ public:
     static constexpr const char* PORTRAIT_MISSING_NAME = "PCPortraitMissing";
     static constexpr const char* CARD_BUTTON_NAME = "PCCardButton";
     static constexpr const char* POPUP_CLOSE_AREA_NAME = "PCPopupOutside";
+    // The meta panel's share of the screen width, and the width a card needs for its lines.
+    static constexpr float PANEL_WIDTH_SHARE = 0.86f;
+    static constexpr float CARD_ROOM_WIDTH = 250.0f;
 
     // A paper card of the tone expanding across: 2 px border, 10 px corners, at least min_size.
     static std::unique_ptr<eng::PanelContainer> meta_card(int tone, eng::Vec2f min_size = {});
@@ -51,7 +54,7 @@ public:
     static std::unique_ptr<eng::Control> character_portrait(const eng::Json& character, bool met, int64_t tier = 0);
     // A jade panel with a 3 px ink border and the caption (20, soft ink) centred, expanding both ways.
     static std::unique_ptr<eng::PanelContainer> art_placeholder(const std::string& caption, float min_height);
-    // A grid of cards: four columns on a wide viewport, two on a narrow one.
+    // A grid of cards: four columns on the desktop window, three or two on smaller screens.
     static std::unique_ptr<eng::GridContainer> card_grid(eng::Vec2f viewport, int gap);
 
     // Wraps a card so that one flat button over its whole area (pointing hand) runs the action.
