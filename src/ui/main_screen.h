@@ -142,6 +142,7 @@ public:
     eng::Vec2f viewport_size() const override;
     double processing_stone_view_min_height() const override { return _processing_stone_view_min_height(); }
     std::optional<eng::Vec2f> cash_chip_position() const override;
+    eng::Control& sale_coin_target() override;
     const ScreenWidgets& widgets() const override { return _widgets; }
     GameService* game() const override { return _game_service(); }
     ProcessingSelection& selection() override { return _selection; }
@@ -166,6 +167,7 @@ public:
     void refresh_shop_by_cash() override { _refresh_shop_by_cash(); }
     void decline_collector_bid() override { _decline_collector_bid(); }
     void accept_collector_bid(eng::Control* source) override { _accept_collector_bid_from_overlay(source); }
+    void accept_customer_offer(eng::Control* source) override;
     void play_ui_click() override { _play_ui_click(); }
     void show_toast(const std::string& text) override { _show_toast(text); }
     const std::string& toast_text() const override;

@@ -31,17 +31,12 @@ namespace main_screen_testing {
 class RecordingPart : public lm::MainScreenPart {
 public:
     std::vector<lm::PartRequest> answers() const override {
-        return {lm::PartRequest::CLOSE_BID_OVERLAY, lm::PartRequest::ON_SALE_PAID,
-                lm::PartRequest::OPEN_FINISH_PROCESSING_CONFIRM};
+        return {lm::PartRequest::CLOSE_BID_OVERLAY, lm::PartRequest::OPEN_FINISH_PROCESSING_CONFIRM};
     }
     void reset_on_route() override { ++routes; }
     void on_phase_changed() override { ++phase_changes; }
     void before_rebuild(lm::Phase) override { ++rebuilds; }
     void close_bid_overlay() override { ++bid_closes; }
-    void on_sale_paid(eng::Vec2f origin, int64_t amount) override {
-        sale_origin = origin;
-        sale_amount = amount;
-    }
     bool open_finish_processing_confirm() override {
         ++confirms;
         return takes_confirm;
@@ -52,8 +47,6 @@ public:
     int bid_closes = 0;
     int confirms = 0;
     bool takes_confirm = false;
-    eng::Vec2f sale_origin;
-    int64_t sale_amount = -1;
 };
 
 class MainScreenTest : public ::testing::Test {
