@@ -48,7 +48,7 @@ std::string LoupeInspectionText::_loupe_summary_text(const StoneData& stone, int
         return "结构表现中等，适合按价格谨慎入手。";
     }
     const std::string error =
-        Log::format("%lld%%", static_cast<long long>(eng::round_half_away(ItemConfig::loupe_range_error(level) * 100.0)));
+        Log::format("%lld%%", eng::lld(eng::round_half_away(ItemConfig::loupe_range_error(level) * 100.0)));
     if (cracks > 0) return Log::format("可见结构、色带和裂相，估值误差约 %s。", error.c_str());
     return Log::format("结构和种色表现较完整，估值误差约 %s。", error.c_str());
 }
@@ -66,7 +66,7 @@ std::vector<LoupeInspectionText::Line> LoupeInspectionText::_loupe_inspection_li
     lines.push_back({crack_count(stone) > 0 ? CRACK_DOT : NO_CRACK_DOT,
                      Log::format("裂相：%s", _loupe_crack_text(stone, level).c_str())});
     if (level >= 1 && stone.appraised) {
-        const auto value = static_cast<long long>(estimate(stone));
+        const auto value = eng::lld(estimate(stone));
         std::string text;
         if (level == 1) {
             text = Log::format("粗估：%lld，误差较大", value);
@@ -101,18 +101,18 @@ std::string LoupeInspectionText::_loupe_structure_text(const StoneData& stone, i
     }
     if (level == 2) {
         const bool fine = stone.bo_count + stone.nuo_count > stone.dou_count;
-        return Log::format("玻璃/糯/豆信号约 %lld 处，种水%s", static_cast<long long>(seed_count(stone)),
+        return Log::format("玻璃/糯/豆信号约 %lld 处，种水%s", eng::lld(seed_count(stone)),
                            fine ? "较好" : "一般");
     }
-    return Log::format("玻璃 %lld、糯 %lld、豆 %lld，底感 %s", static_cast<long long>(stone.bo_count),
-                       static_cast<long long>(stone.nuo_count), static_cast<long long>(stone.dou_count),
+    return Log::format("玻璃 %lld、糯 %lld、豆 %lld，底感 %s", eng::lld(stone.bo_count),
+                       eng::lld(stone.nuo_count), eng::lld(stone.dou_count),
                        _loupe_transparency_text(stone.base_tier, level).c_str());
 }
 
 std::string LoupeInspectionText::_loupe_color_text(int64_t color_band_count, int64_t level) {
     if (color_band_count <= 0) return "灯下未见明显色带";
     if (level <= 2) return "有色带信号，走向还不完全确定";
-    return Log::format("可见 %lld 处色带，适合套型时避裂取色", static_cast<long long>(color_band_count));
+    return Log::format("可见 %lld 处色带，适合套型时避裂取色", eng::lld(color_band_count));
 }
 
 std::string LoupeInspectionText::_loupe_crack_text(const StoneData& stone, int64_t level) {
@@ -120,8 +120,8 @@ std::string LoupeInspectionText::_loupe_crack_text(const StoneData& stone, int64
     if (level <= 0) return "能看到明显裂相";
     if (level == 1) return stone.big_crack_count > 0 ? "有重裂风险，走向不清" : "能看见裂相，走向不清";
     if (level == 2) return "可见裂隙走向，风险偏高";
-    return Log::format("细裂 %lld、重裂 %lld，注意避开主要裂路", static_cast<long long>(stone.small_crack_count),
-                       static_cast<long long>(stone.big_crack_count));
+    return Log::format("细裂 %lld、重裂 %lld，注意避开主要裂路", eng::lld(stone.small_crack_count),
+                       eng::lld(stone.big_crack_count));
 }
 
 }  // namespace lm
