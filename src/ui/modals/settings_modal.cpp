@@ -305,40 +305,47 @@ void SettingsModal::_translate_language_entries() {
 
 // ---- Handlers ---------------------------------------------------------------------------------------
 
+void SettingsModal::_on_toggle_changed(eng::WeakRef<eng::Button>& toggle, bool on, const std::function<void(bool)>& store,
+                                       const char* on_toast, const char* off_toast) {
+    store(on);
+    if (eng::Button* button = toggle.get()) _restyle_toggle(*button, on);
+    _toast(on ? on_toast : off_toast);
+}
+
 void SettingsModal::_on_music_toggled(bool on) {
     if (_syncing) return;
-    if (MusicService* music = music_service()) {
-        music->set_music_enabled(on);
-    } else if (SaveService* saves = save_service()) {
-        saves->set_music_enabled(on);
-    }
-    if (eng::Button* toggle = _music.get()) _restyle_toggle(*toggle, on);
-    _toast(on ? "音乐已开启" : "音乐已关闭");
+    _on_toggle_changed(_music, on, [](bool value) {
+        if (MusicService* music = music_service()) {
+            music->set_music_enabled(value);
+        } else if (SaveService* saves = save_service()) {
+            saves->set_music_enabled(value);
+        }
+    }, "音乐已开启", "音乐已关闭");
 }
 
 void SettingsModal::_on_sound_toggled(bool on) {
     if (_syncing) return;
-    AudioSfxService* sfx = sfx_service();
-    if (sfx) {
-        sfx->set_sound_enabled(on);
-    } else if (SaveService* saves = save_service()) {
-        saves->set_sound_enabled(on);
-    }
-    if (eng::Button* toggle = _sound.get()) _restyle_toggle(*toggle, on);
-    // Played after the switch, so turning the sound on is heard.
-    if (on && sfx) sfx->play_ui_click();
-    _toast(on ? "音效已开启" : "音效已关闭");
+    _on_toggle_changed(_sound, on, [](bool value) {
+        AudioSfxService* sfx = sfx_service();
+        if (sfx) {
+            sfx->set_sound_enabled(value);
+        } else if (SaveService* saves = save_service()) {
+            saves->set_sound_enabled(value);
+        }
+        // Played after the switch, so turning the sound on is heard.
+        if (value && sfx) sfx->play_ui_click();
+    }, "音效已开启", "音效已关闭");
 }
 
 void SettingsModal::_on_window_toggled(bool on) {
     if (_syncing) return;
-    if (PcWindowService* window = window_service()) {
-        window->set_borderless_enabled(on);
-    } else if (SaveService* saves = save_service()) {
-        saves->set_borderless_window_enabled(on);
-    }
-    if (eng::Button* toggle = _window.get()) _restyle_toggle(*toggle, on);
-    _toast(on ? "已切换为无边框窗口" : "已切换为普通窗口");
+    _on_toggle_changed(_window, on, [](bool value) {
+        if (PcWindowService* window = window_service()) {
+            window->set_borderless_enabled(value);
+        } else if (SaveService* saves = save_service()) {
+            saves->set_borderless_window_enabled(value);
+        }
+    }, "已切换为无边框窗口", "已切换为普通窗口");
 }
 
 void SettingsModal::_on_language_selected(int index) {

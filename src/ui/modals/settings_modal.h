@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/core/signal.h"
@@ -69,6 +70,9 @@ private:
     void _sync_from_services();
     void _translate_language_entries();
 
+    // Stores the new state through the setting's service, restyles the toggle and says what changed.
+    void _on_toggle_changed(eng::WeakRef<eng::Button>& toggle, bool on, const std::function<void(bool)>& store,
+                            const char* on_toast, const char* off_toast);
     void _on_music_toggled(bool on);
     void _on_sound_toggled(bool on);
     void _on_window_toggled(bool on);
