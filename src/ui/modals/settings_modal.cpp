@@ -4,6 +4,7 @@
 #include "engine/ui/box_container.h"
 #include "engine/ui/margin_container.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/popup_menu.h"
 #include "platform/platform_service.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
@@ -153,6 +154,12 @@ void SettingsModal::_build_settings_layer() {
     for (const char* label : LANGUAGE_LABELS) language->add_item(label);
     _language = eng::WeakRef<eng::OptionButton>(language.get());
     language->item_selected.connect(*this, [this](int index) { _on_language_selected(index); });
+    // The list opens on the same press (the button's own handler runs first): give it the paper look.
+    language->pressed.connect(*this, [this] {
+        if (eng::OptionButton* select = _language.get()) {
+            if (eng::PopupMenu* list = select->popup()) _style_language_list(*list);
+        }
+    });
     rows->add(control_row("SettingsLanguageRow", "语言", "立即切换界面语言", std::move(language)));
 
     rows->add(PopupStyle::make_dashed_divider());
@@ -264,6 +271,18 @@ void SettingsModal::_restyle_toggle(eng::Button& toggle, bool on) {
     PaperStyle::set_button_font_colors(toggle, on ? PaperStyle::INK : PaperStyle::INK_SOFT, 0.72);
     const eng::StyleBox raised = LobbyHomeStyle::button_box(tone, false);
     PaperStyle::set_button_looks(toggle, raised, LobbyHomeStyle::button_box(tone, true), &raised);
+}
+
+void SettingsModal::_style_language_list(eng::PopupMenu& list) {
+    list.set_theme(PaperStyle::create_default_theme());
+    list.add_theme_stylebox_override("panel", eng::make_style_box(PaperStyle::paper_box(Tone::PAPER, 2, 8)));
+    eng::StyleBox hover = eng::StyleBox::flat(PaperStyle::PAPER_WARM);
+    hover.set_corner_radius_all(6);
+    hover.set_content_margin_all(6);
+    list.add_theme_stylebox_override("hover", eng::make_style_box(hover));
+    list.add_theme_color_override("font_color", PaperStyle::INK);
+    list.add_theme_color_override("font_hover_color", PaperStyle::INK);
+    list.add_theme_font_size_override("font_size", 18);
 }
 
 // ---- Reading the services ---------------------------------------------------------------------------

@@ -16,6 +16,10 @@
 #include "engine/ui/label.h"
 #include "engine/ui/option_button.h"
 
+namespace eng {
+class PopupMenu;
+}
+
 namespace lm {
 
 class SettingsModal : public eng::Control {
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<eng::Button> _make_toggle(const char* name);
     // On: "开" in ink on the jade pill, shown pressed; off: "关" in soft ink on the paper pill.
     static void _restyle_toggle(eng::Button& toggle, bool on);
+    // The open language list in paper and ink.
+    static void _style_language_list(eng::PopupMenu& list);
     void _sync_from_services();
     void _translate_language_entries();
 
