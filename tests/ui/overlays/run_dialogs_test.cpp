@@ -232,6 +232,19 @@ TEST_F(RunDialogsTest, RentAbandonConfirmedSettlesTheRunAndCraftLockedOnlyCloses
     EXPECT_EQ(screen->shown_screen(), "result");
 }
 
+TEST_F(RunDialogsTest, GivingUpOnTheRentAsksFirst) {
+    start_run_into_view();
+    game().finish_processing();
+    game().continue_phase();
+    ASSERT_EQ(game().phase, Phase::RENT);
+    game().state.cash = 0;
+    screen->refresh();
+    frame();
+    click(named("PlainRentForfeit"));
+    EXPECT_NE(named("RentAbandonConfirmOverlay"), nullptr);
+    EXPECT_EQ(game().phase, Phase::RENT);
+}
+
 // ---- The English check walks every run dialog and the loupe card, open over one run view -------------
 
 void build_run_dialogs(eng::Node& root) {
