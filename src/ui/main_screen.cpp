@@ -285,6 +285,10 @@ void MainScreen::register_script_probes(GameScriptProbes& probes) {
         MainScreen* screen = self.get();
         return screen ? screen->shown_screen() : std::nullopt;
     });
+    register_run_probes(probes);
+}
+
+void MainScreen::register_run_probes(GameScriptProbes& probes) {
     probes.set_phase_reader([]() -> std::optional<std::string> {
         GameService* game = _game_service();
         if (!game || game->in_lobby) return std::nullopt;

@@ -126,6 +126,9 @@ public:
     // ---- Scripts and the way out ------------------------------------------------------------------
     // Registers the phase, screen and state readers for UI scripts.
     void register_script_probes(GameScriptProbes& probes);
+    // Only the phase and state readers, which ask the game service and need no screen (the game
+    // registers them before the main screen exists).
+    static void register_run_probes(GameScriptProbes& probes);
     // "lobby", "intro", "run" or "result" (the run view in its result phase); nullopt before the
     // first view.
     std::optional<std::string> shown_screen() const;
