@@ -16,6 +16,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
 #include "engine/platform/os.h"
+#include "engine/ui/button.h"
 #include "engine/ui/scene_tree.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
@@ -129,6 +130,19 @@ protected:
         };
         walk(*screen);
         return found;
+    }
+    // The first live, visible button under the screen showing the text.
+    eng::Button* button_with_text(const std::string& text) const {
+        std::function<eng::Button*(eng::Node&)> walk = [&](eng::Node& n) -> eng::Button* {
+            for (eng::Node* c : n.children()) {
+                if (c->is_queued_for_deletion()) continue;
+                auto* b = dynamic_cast<eng::Button*>(c);
+                if (b && b->text() == text && b->is_visible_in_tree()) return b;
+                if (eng::Button* found = walk(*c)) return found;
+            }
+            return nullptr;
+        };
+        return walk(*screen);
     }
 
     testing_support::TempDir user;

@@ -595,6 +595,11 @@ TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResul
     EXPECT_EQ(lm::ScreenContext::find_named(*screen, "TutorialTargetRentPay"), nullptr);
     forfeit->pressed.emit();
     frame();
+    EXPECT_EQ(game().phase, lm::Phase::RENT);  // asked first
+    eng::Button* confirm = button_with_text("确认放弃");
+    ASSERT_NE(confirm, nullptr);
+    confirm->pressed.emit();
+    frame();
     EXPECT_EQ(game().phase, lm::Phase::RESULT);
     EXPECT_EQ(screen->shown_screen(), "result");
     EXPECT_NE(lm::ScreenContext::find_named(*screen, "PlainPhaseActions"), nullptr);

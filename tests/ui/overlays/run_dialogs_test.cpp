@@ -36,19 +36,7 @@ protected:
     eng::Control* named(const std::string& name) const {
         return dynamic_cast<eng::Control*>(lm::ScreenContext::find_named(*screen, name));
     }
-    // The first live, visible button showing the text.
-    eng::Button* button(const std::string& text) const {
-        std::function<eng::Button*(eng::Node&)> walk = [&](eng::Node& n) -> eng::Button* {
-            for (eng::Node* c : n.children()) {
-                if (c->is_queued_for_deletion()) continue;
-                auto* b = dynamic_cast<eng::Button*>(c);
-                if (b && b->text() == text && b->is_visible_in_tree()) return b;
-                if (eng::Button* found = walk(*c)) return found;
-            }
-            return nullptr;
-        };
-        return walk(*screen);
-    }
+    eng::Button* button(const std::string& text) const { return button_with_text(text); }
     void click_at(eng::Vec2f at) {
         frames_for(60);  // past the UI click's cooldown, as a player's clicks are
         tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, at, eng::MOUSE_MASK_LEFT));
