@@ -18,7 +18,8 @@
 
 namespace eng {
 class PopupMenu;
-}
+class VBoxContainer;
+}  // namespace eng
 
 namespace lm {
 
@@ -68,6 +69,13 @@ private:
     void _build_settings_layer();
     void _build_confirm_layer();
     void _build_gm_layer();
+    // A full-screen layer over the settings (hidden until shown, swallowing the pointer) with its card
+    // "<name>Card" held in slot; answers the card's column.
+    eng::VBoxContainer* _add_cover_card(eng::WeakRef<eng::Control>& slot, const std::string& name, float left,
+                                        float right, float top, float bottom, std::function<void()> hide);
+    // A full-width home-screen pill that clicks, then runs the action.
+    std::unique_ptr<eng::Button> _make_pill(const char* name, const char* text, int tone, int font_size, float height,
+                                            std::function<void()> action);
     std::unique_ptr<eng::Button> _make_toggle(const char* name);
     // On: "开" in ink on the jade pill, shown pressed; off: "关" in soft ink on the paper pill.
     static void _restyle_toggle(eng::Button& toggle, bool on);

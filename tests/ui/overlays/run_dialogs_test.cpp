@@ -129,6 +129,25 @@ TEST_F(RunDialogsTest, ForfeitFromPausePaysHalfTheCashAndHalfTheShelfIntoTheResu
     EXPECT_NE(button("回主界面"), nullptr);
 }
 
+TEST_F(RunDialogsTest, PauseButtonsStartAFreshRunOrLeaveForTheLobby) {
+    start_run_into_view();
+    game().state.cash = 777;  // marks the run that is thrown away
+    screen->toggle_pause_overlay();
+    frame();
+    click(button("重新开一摊"));
+    EXPECT_EQ(named("PauseOverlay"), nullptr);
+    EXPECT_EQ(screen->shown_screen(), "intro");
+    EXPECT_NE(game().state.cash, 777);
+    ASSERT_TRUE(frames_until_screen("run"));
+
+    screen->toggle_pause_overlay();
+    frame();
+    click(button("回主界面"));
+    EXPECT_EQ(named("PauseOverlay"), nullptr);
+    EXPECT_EQ(screen->shown_screen(), "lobby");
+    EXPECT_TRUE(saves().has_save());  // kept for continuing
+}
+
 TEST_F(RunDialogsTest, ForfeitDuringTheTutorialReturnsToTheLobby) {
     mount();
     ASSERT_TRUE(frames_until_screen("run"));
@@ -142,7 +161,8 @@ TEST_F(RunDialogsTest, ForfeitDuringTheTutorialReturnsToTheLobby) {
 
 TEST_F(RunDialogsTest, FinishingWhileCuttingWithStonesLeftAsksFirstAndGoSellMovesOn) {
     into_craft_with_a_stone();
-    screen->finish_processing();
+    lm::ScreenContext& context = *screen;  // what a processing screen calls
+    context.finish_processing();
     frame();
     EXPECT_TRUE(screen->is_finish_processing_confirm_open());
     EXPECT_EQ(game().phase, Phase::CRAFT);
