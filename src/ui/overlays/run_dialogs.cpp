@@ -29,6 +29,16 @@ eng::VBoxContainer* dialog_column(PopupCard& card, std::function<void()> close, 
     return column;
 }
 
+// A confirmation's two buttons sharing the width: stay (paper) on the left, go on (warm red) on the right.
+std::unique_ptr<eng::HBoxContainer> stay_or_go_row(const ScreenWidgets& widgets, const std::string& stay,
+                                                   std::function<void()> on_stay, const std::string& go,
+                                                   std::function<void()> on_go, int separation) {
+    std::vector<std::unique_ptr<eng::Control>> buttons;
+    buttons.push_back(widgets.make_cta(stay, Tone::PAPER, std::move(on_stay)));
+    buttons.push_back(widgets.make_cta(go, Tone::WARM_RED, std::move(on_go)));
+    return ScreenWidgets::button_row(std::move(buttons), separation);
+}
+
 }  // namespace
 
 std::vector<PartRequest> RunDialogs::answers() const {
@@ -182,10 +192,8 @@ void RunDialogs::_open_finish_processing_confirm() {
     eng::VBoxContainer* column = _mount_confirmation(
         _finish_processing_overlay, "FinishProcessingConfirm", 0.34f, 0.64f, [this] { _close_finish_processing_confirm(); },
         "这就收摊去卖货？", false, "没切完的料子留着。\n出去就直接开摊卖货。");
-    std::vector<std::unique_ptr<eng::Control>> buttons;
-    buttons.push_back(widgets.make_cta("继续制作", Tone::PAPER, [this] { _close_finish_processing_confirm(); }));
-    buttons.push_back(widgets.make_cta("去卖货", Tone::WARM_RED, [this] { _finish_processing_confirmed(); }));
-    auto row = ScreenWidgets::button_row(std::move(buttons), 14);
+    auto row = stay_or_go_row(widgets, "继续制作", [this] { _close_finish_processing_confirm(); }, "去卖货",
+                              [this] { _finish_processing_confirmed(); }, 14);
     row->set_name("FinishProcessingConfirmActionRow");
     column->add(ScreenWidgets::with_top_margin(std::move(row), 8, "FinishProcessingConfirmActionMargin"));
 }
@@ -204,10 +212,8 @@ void RunDialogs::_open_rent_abandon_confirm() {
     eng::VBoxContainer* column = _mount_confirmation(
         _rent_abandon_overlay, "RentAbandonConfirm", 0.34f, 0.64f, [this] { _close_rent_abandon_confirm(); },
         "放弃这局？", true, "交不起租会结束这局。\n放弃后先进入结算，再从结算回大厅。");
-    std::vector<std::unique_ptr<eng::Control>> buttons;
-    buttons.push_back(widgets.make_cta("继续想办法", Tone::PAPER, [this] { _close_rent_abandon_confirm(); }));
-    buttons.push_back(widgets.make_cta("确认放弃", Tone::WARM_RED, [this] { _confirm_rent_abandon(); }));
-    column->add(ScreenWidgets::button_row(std::move(buttons), 8));
+    column->add(stay_or_go_row(widgets, "继续想办法", [this] { _close_rent_abandon_confirm(); }, "确认放弃",
+                               [this] { _confirm_rent_abandon(); }, 8));
 }
 
 void RunDialogs::_confirm_rent_abandon() {
