@@ -5,6 +5,9 @@
 #include "ui/main_screen.h"
 #include "ui/overlays/pc_meta_overlay.h"
 #include "ui/overlays/sale_coin_flight.h"
+#include "ui/modals/tutorial_help_popup.h"
+#include "ui/overlays/loupe_card.h"
+#include "ui/overlays/run_dialogs.h"
 #include "ui/plain_phase_screen.h"
 #include "ui/trading/buy_phase_screen.h"
 
@@ -22,6 +25,13 @@ void MainScreen::_add_parts() {
             add_part(std::make_unique<PcMetaOverlay>(*this, [this] { _close_pc_meta_overlay(); })))) {
         set_pc_meta_overlay_factory([meta](const std::string& id) { return meta->build_pc_meta_overlay(id); });
     }
+    add_part(std::make_unique<RunDialogs>(*this));
+    add_part(std::make_unique<LoupeCard>(*this));
+    set_tutorial_help_popup_factory([](const eng::Json& field) {
+        auto popup = std::make_unique<TutorialHelpPopup>();
+        popup->set_field_context(field);
+        return popup;
+    });
     if (_is_debug_ui_enabled()) {
         _debug_tools = static_cast<DebugToolsPart*>(add_part(std::make_unique<DebugToolsPart>(*this)));
     }
