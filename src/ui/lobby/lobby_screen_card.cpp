@@ -25,7 +25,7 @@ namespace lm {
 namespace {
 
 constexpr int ROW_LABEL_SIZE = 22;
-constexpr float ROW_HEIGHT = 38;
+constexpr float ROW_HEIGHT = 44;
 constexpr float HEADER_HEIGHT = 58;
 constexpr float STAMP_ROOM = 150;
 constexpr float CALENDAR_TILT = 7;
@@ -38,7 +38,7 @@ const eng::Color VEIL_COLOR{0.13, 0.09, 0.06, 0.66};
 
 std::unique_ptr<eng::Control> LobbyScreen::_build_field_card(const eng::Json& field) {
     auto content = std::make_unique<eng::VBoxContainer>("FieldInvoiceContent");
-    content->set_separation(10);
+    content->set_separation(12);
     content->set_mouse_filter(eng::MouseFilter::IGNORE);
     content->add(_build_field_card_header(field));
     content->add(_invoice_hairline(false));

@@ -202,7 +202,7 @@ void LobbyScreen::_on_abandon_pressed() {
 void LobbyScreen::_build_abandon_modal() {
     auto overlay = PopupStyle::make_overlay(LAYER_MODAL);
     overlay->set_name("LobbyAbandonModal");
-    auto card = PopupStyle::make_card(PaperStyle::Tone::PAPER_WARM, 0.08f, 0.92f, 0.3f, 0.7f);
+    auto card = PopupStyle::make_card(PaperStyle::Tone::PAPER_WARM, 0.08f, 0.92f, 0.35f, 0.63f);
     card->set_name("LobbyAbandonCard");
     PopupStyle::add_tape_strips(*card);
     auto column = PopupStyle::make_column();

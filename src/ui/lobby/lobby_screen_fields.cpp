@@ -21,7 +21,7 @@ constexpr int ARROW_SIZE = 56;
 constexpr float DOT_SIZE = 10;
 constexpr float DOT_PILL_WIDTH = 30;
 constexpr float PORTRAIT_DOTS_HEIGHT = 30;
-constexpr float HISTORY_BEST_HEIGHT = 50;
+constexpr float HISTORY_BEST_HEIGHT = 56;
 
 std::unique_ptr<eng::Panel> page_dot(bool selected) {
     auto dot = std::make_unique<eng::Panel>(selected ? "LobbyPageDotSelected" : "LobbyPageDot");
@@ -79,7 +79,7 @@ void LobbyScreen::_build_field_carousel() {
     const float dock_height = _save_locked ? 150.0f : 84.0f;
     const float block = LOBBY_INVOICE_CARD_SIZE.y + PORTRAIT_DOTS_HEIGHT + 16.0f + dock_height;
     const float spare = std::max(0.0f, area.y - 32.0f - title_bottom - block);
-    const float row_top = title_bottom + std::floor(spare * 0.4f);
+    const float row_top = title_bottom + std::floor(spare * 0.45f);
 
     auto row = std::make_unique<eng::HBoxContainer>("LobbyFieldCarousel");
     row->set_alignment(eng::BoxContainer::Alignment::CENTER);
