@@ -123,9 +123,14 @@ void MainScreen::_mount_intro_screen() {
     badge->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     title_row->add(std::move(badge));
 
-    const std::string day_line =
-        endless ? std::string("第 1 天  ·  无限经营")
-                : eng::Log::format("第 1 天  ·  共 %lld 天", static_cast<long long>(FieldConfig::max_days(field)));
+    // The tutorial day has its own figures (one day, its own cash and rent); a field run opens with the
+    // field's.
+    const bool tutorial = game && game->tutorial_run_active && !game->in_lobby;
+    const int64_t days = tutorial ? game->run_days() : FieldConfig::max_days(field);
+    const int64_t opening_cash = tutorial ? game->state.cash : FieldConfig::initial_cash(field);
+    const int64_t opening_rent = tutorial ? game->rent_due_after_discount() : FieldConfig::rent_for_day(field, 1);
+    const std::string day_line = endless ? std::string("第 1 天  ·  无限经营")
+                                         : eng::Log::format("第 1 天  ·  共 %lld 天", static_cast<long long>(days));
     column->add(intro_label(day_line, 20, PaperStyle::INK_SOFT))->set_name("RunIntroDayLine");
     auto flavor = intro_label(_field_flavor(id), 18, PaperStyle::INK_SOFT);
     flavor->set_name("RunIntroFlavor");
@@ -135,8 +140,8 @@ void MainScreen::_mount_intro_screen() {
 
     auto* chips = column->make_child<eng::HBoxContainer>("RunIntroChips");
     chips->set_separation(12);
-    chips->add(_intro_stat_chip("开局现金", std::to_string(FieldConfig::initial_cash(field)), PaperStyle::INK));
-    chips->add(_intro_stat_chip("今日租金", std::to_string(FieldConfig::rent_for_day(field, 1)), PaperStyle::WARM_RED_DEEP));
+    chips->add(_intro_stat_chip("开局现金", std::to_string(opening_cash), PaperStyle::INK));
+    chips->add(_intro_stat_chip("今日租金", std::to_string(opening_rent), PaperStyle::WARM_RED_DEEP));
 
     auto* status_row = column->make_child<eng::HBoxContainer>("RunIntroStatusRow");
     auto status = intro_label(INTRO_LOADING_STATUS, 18, PaperStyle::INK);
@@ -178,7 +183,7 @@ void MainScreen::_mount_intro_screen() {
             scheduler.spawn(_run_intro_loading(self, generation, fill_ref, percent_ref, status_ref));
         });
     }
-    _maybe_mount_debug_button();
+    _after_view_mounted(false);
 }
 
 // ---- Loading ------------------------------------------------------------------------------------------------------
@@ -237,7 +242,10 @@ eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_
     };
     const eng::ConnectionId handler = game->day_assets_progress_changed.connect(*screen, report);
     screen->_intro_progress_handler = handler;
-    report(game->day_assets_progress, game->day_assets_status);
+    // A day prepared before the card came up (a restart, the tutorial) fills the bar with the time held,
+    // so the bar never reads full while the status still says loading.
+    const bool ready_at_start = game->day_assets_are_ready;
+    report(ready_at_start ? 0.0 : game->day_assets_progress, game->day_assets_status);
 
     if (!game->day_assets_are_ready) {
         co_await game->prepare_day_assets_incremental(INTRO_ASSET_FRAME_BUDGET_MSEC);
@@ -254,7 +262,7 @@ eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_
         const int64_t elapsed = eng::Clock::ticks_msec() - start_msec;
         if (elapsed >= INTRO_MIN_LOADING_MSEC || !screen->_is_intro_loading_current(generation, fill)) break;
         const GameService* g = game_ref.get();
-        const double service_progress = g ? g->day_assets_progress : 0.0;
+        const double service_progress = g && !ready_at_start ? g->day_assets_progress : 0.0;
         const double time_progress =
             eng::clampf(static_cast<double>(elapsed) / static_cast<double>(INTRO_MIN_LOADING_MSEC), 0.0, 1.0);
         report(std::max(service_progress, time_progress), INTRO_LOADING_STATUS);

@@ -9,9 +9,7 @@
 #include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
-#include "services/economy_service.h"
 #include "services/game_service.h"
-#include "systems/runtime/field_config.h"
 #include "ui/screen_widgets.h"
 #include "ui/visual/paper_style.h"
 
@@ -44,7 +42,20 @@ std::string body_title(Phase phase) {
     return "";
 }
 
+// A portrait viewport this much wider than high keeps the buy bar as low as the desktop's.
+constexpr float WIDE_BOTTOM_RATIO = 1.25f;
+
 }  // namespace
+
+float PlainPhaseScreen::bottom_min_height(Phase phase, bool landscape, eng::Vec2f viewport) const {
+    if (landscape) return phase == Phase::BUY ? 42.0f : 0.0f;
+    switch (phase) {
+        case Phase::BUY: return viewport.x >= viewport.y * WIDE_BOTTOM_RATIO ? 42.0f : 112.0f;
+        case Phase::RENT:
+        case Phase::RESULT: return 220.0f;
+        default: return 0.0f;
+    }
+}
 
 void PlainPhaseScreen::_add_buttons(std::vector<std::unique_ptr<eng::Control>> buttons) {
     eng::VBoxContainer* target = _context.is_pc_landscape_viewport() ? _context.center() : _context.bottom();
@@ -93,11 +104,7 @@ void PlainPhaseScreen::render(Phase phase) {
         }
         case Phase::SCRATCH:
         case Phase::CRAFT: {
-            int64_t held = 0;
-            for (const auto& stone : run.owned_stones) {
-                if (stone && !stone->sold && !stone->processed) ++held;
-            }
-            lines.push_back(eng::Log::format("手上 %lld 块原石待加工", ll(held)));
+            lines.push_back(eng::Log::format("手上 %lld 块原石待加工", ll(game->held_stone_count(true))));
             if (game->selected_stone) {
                 const StoneData& stone = *game->selected_stone;
                 lines.push_back(eng::Log::format("%s · 已开 %lld%%", stone.display_name.c_str(),
@@ -110,9 +117,7 @@ void PlainPhaseScreen::render(Phase phase) {
         case Phase::SELL: {
             lines.push_back(eng::Log::format("货架 %lld 件 · 今日进账 %lld", ll(static_cast<int64_t>(run.display_jewelry.size())),
                                              ll(run.cash_earned_today)));
-            const bool offer_open = run.current_customer_offer > 0 && run.current_customer_jewelry_index >= 0 &&
-                                    run.current_customer_jewelry_index < static_cast<int64_t>(run.display_jewelry.size());
-            if (offer_open) {
+            if (game->customer_offer_open()) {
                 buttons.push_back(widgets.make_tutorial_named_cta(
                     eng::Log::format("成交 %lld", ll(run.current_customer_offer)), PaperStyle::Tone::JADE,
                     [game] { game->accept_customer_offer(); }, "TutorialTargetSellAccept", "sell"));
@@ -124,17 +129,22 @@ void PlainPhaseScreen::render(Phase phase) {
             break;
         }
         case Phase::RENT: {
-            const auto* economy = eng::find_service<EconomyService>();
-            const int64_t due = economy ? economy->rent_after_discount(&run) : run.rent_due;
+            const int64_t due = game->rent_due_after_discount();
             lines.push_back(eng::Log::format("今日租金 %lld · 现金 %lld", ll(due), ll(run.cash)));
             if (run.cash >= due) {
-                const bool last = game->tutorial_run_active || run.day >= FieldConfig::max_days(run.field);
+                const bool last = game->is_last_day();
                 buttons.push_back(widgets.make_tutorial_named_cta(last ? "付清 · 结算 →" : "付清 · 去道具铺 →",
                                                                   PaperStyle::Tone::GOLD, [game] { game->pay_rent(); },
                                                                   "TutorialTargetRentPay", "rent"));
             } else {
                 lines.push_back("现金不足，只能放弃这局。");
-                buttons.push_back(widgets.make_cta("放弃这局", PaperStyle::Tone::WARM_RED, [game] { game->forfeit_run(); }));
+                // Giving up settles the run (or ends the tutorial) and leaves the rent phase for good.
+                auto forfeit = widgets.make_cta("放弃这局", PaperStyle::Tone::WARM_RED, [this, game] {
+                    game->forfeit_run();
+                    _context.route();
+                });
+                forfeit->set_name("PlainRentForfeit");
+                buttons.push_back(std::move(forfeit));
             }
             break;
         }
