@@ -82,11 +82,14 @@ LobbyRules::StartButton LobbyRules::start_button(bool permanent_mode, bool field
 
 std::string LobbyRules::pc_presentation_ad_text(const std::string& text, bool pc_landscape) {
     if (!pc_landscape) return text;
-    if (text == "看广告 · 免门票") return "免门票入场";
-    if (text == "看广告 · 免费进") return "免门票进入";
-    std::string out = replace_all(text, "看广告 · ", "");
-    out = replace_all(out, "看广告", "补贴");
-    return replace_all(out, "广告", "补贴");
+    // The words matched and put in are pieces of shown texts, never shown alone.
+    const std::string ticket_ad = "看广告 · 免门票";  // l10n:skip
+    const std::string entry_ad = "看广告 · 免费进";   // l10n:skip
+    if (text == ticket_ad) return "免门票入场";
+    if (text == entry_ad) return "免门票进入";
+    std::string out = replace_all(text, "看广告 · ", "");  // l10n:skip
+    out = replace_all(out, "看广告", "补贴");             // l10n:skip
+    return replace_all(out, "广告", "补贴");              // l10n:skip
 }
 
 int64_t LobbyRules::win_rate_percent(const Json& field) {
