@@ -170,6 +170,26 @@ const eng::Json& LobbyScreen::_shown_field() const {
     return _fields[static_cast<size_t>(index)];
 }
 
+// ---- The settings' save deletion -----------------------------------------------------------------
+
+void LobbyScreen::_on_save_deleted() {
+    _refresh_save_lock();
+    _refresh_visible_lobby_fields();
+    SaveService* saves = save_service();
+    if (!_save_locked && !(saves && saves->is_tutorial_completed())) {
+        // The main screen starts the tutorial over; nothing to rebuild here.
+        if (tree()) {
+            tree()->scheduler().call_deferred(*this, [this] { local_progress_reset_requested.emit(); });
+        } else {
+            local_progress_reset_requested.emit();
+        }
+        return;
+    }
+    _resolve_initial_lobby_mode();
+    _resolve_initial_selection();
+    _create_layout();
+}
+
 // ---- Public surfaces ----------------------------------------------------------------------------------
 
 bool LobbyScreen::_is_leaderboard_visible() {

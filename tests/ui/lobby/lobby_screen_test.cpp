@@ -336,6 +336,40 @@ TEST_F(LobbyScreenTest, AbandonThatCannotDeleteSaysSoAndKeepsContinue) {
     EXPECT_EQ(lobby->status_text(), "存档删除失败，请重试");
 }
 
+// ---- The settings' save deletion -----------------------------------------------------------------
+
+TEST_F(LobbyScreenTest, DeletedSavesAskForTheTutorialOnceAtTheEndOfTheFrameWithoutARebuild) {
+    complete_tutorial();
+    save_run_on_day_3();
+    mount_lobby();
+    int resets = 0;
+    lobby->local_progress_reset_requested.connect([&resets] { ++resets; });
+    eng::Control* page = shown("PCLevelSelectLayout");
+    ASSERT_NE(page, nullptr);
+    game().delete_local_save_and_reset_tutorial();
+    lobby->_on_save_deleted();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(shown("PCLevelSelectLayout"), page);
+    frame();
+    EXPECT_EQ(resets, 1);
+    frames_for(100);
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(LobbyScreenTest, DeletedSavesWithTheTutorialDoneRebuildOnTheFirstSelection) {
+    complete_tutorial();
+    save_run_on_day_3();
+    mount_lobby();
+    int resets = 0;
+    lobby->local_progress_reset_requested.connect([&resets] { ++resets; });
+    saves().delete_save();
+    lobby->_on_save_deleted();
+    frame();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(lobby->continue_button(), nullptr);
+    EXPECT_EQ(start_text(), "开摊出发");
+}
+
 // ---- Status bubble ------------------------------------------------------------------------------------
 
 TEST_F(LobbyScreenTest, ANewStatusReplacesTheOldOneAndALateFinishLeavesItAlone) {
