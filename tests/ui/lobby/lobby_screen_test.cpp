@@ -11,6 +11,8 @@
 #include "../main_screen_fixture.h"
 #include "../services/english_ui_walker.h"
 #include "engine/core/file_system.h"
+#include "engine/core/image.h"
+#include "engine/core/png_codec.h"
 #include "engine/ui/label.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
@@ -163,6 +165,25 @@ TEST_F(LobbyScreenTest, BuiltInFieldCardShowsItsInvoice) {
     }
     EXPECT_EQ(start_text(), "开摊出发");
     EXPECT_FALSE(lobby->start_button()->is_disabled());
+}
+
+TEST_F(LobbyScreenTest, BoardPictureCarriesTheCardContentInsideItsMarginsWithoutTape) {
+    use_fields(Json::array({field("a")}));
+    std::filesystem::create_directories(rules.file("assets/ui/lobby_scene"));
+    ASSERT_TRUE(eng::PngCodec::write_file(rules.file(lm::LobbyAssets::LEVEL_BOARD_PATH),
+                                          eng::Image(455, 520, eng::PixelFormat::RGBA8)));
+    lm::LobbyAssets::reset_for_tests();
+    complete_tutorial();
+    mount_lobby();
+    EXPECT_NE(shown("LobbyInvoiceBoardArt"), nullptr);
+    auto* margin = dynamic_cast<eng::Control*>(shown("LobbyInvoiceContentMargin"));
+    ASSERT_NE(margin, nullptr);
+    EXPECT_NE(margin->find_child("FieldInvoiceContent"), nullptr);
+    EXPECT_EQ(shown("LobbyInvoiceTopTape"), nullptr);
+    EXPECT_EQ(shown("LobbyInvoicePaper"), nullptr);
+    // The wall picture is missing: the drawn cutting mat stands in.
+    EXPECT_EQ(shown("LobbyWallBackground"), nullptr);
+    EXPECT_NE(shown("CuttingMatBackground"), nullptr);
 }
 
 TEST_F(LobbyScreenTest, HistoryBestNamesTheDaysOnceTheFieldWasCompleted) {
