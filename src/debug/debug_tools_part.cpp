@@ -17,7 +17,7 @@ constexpr eng::Color TEXT_HOVER = eng::Color(1.0, 1.0, 0.7);
 constexpr eng::Color TEXT_ON = eng::Color(1.0, 0.9, 0.4);
 
 void play_guide_click() {
-    if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
+    if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->play_guide_click();
 }
 
 void paint_text(eng::Button& button, const eng::Color& color) {

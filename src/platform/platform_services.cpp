@@ -7,6 +7,7 @@
 #include "platform/platform_environment.h"
 #include "platform/platform_service.h"
 #include "platform/steam_service.h"
+#include "ui/services/localization_service.h"
 
 namespace lm {
 
@@ -23,6 +24,14 @@ bool PlatformServices::install(PlatformEnvironment& environment) {
         registry.add(PlatformService::SERVICE_NAME, std::make_unique<PlatformService>(environment));
     platform->start();
     registry.add(SteamService::SERVICE_NAME, std::make_unique<SteamService>(environment.native_singletons()));
+    if (auto* l10n = eng::find_service<LocalizationService>()) {
+        // Looked up at each question (the service may be gone), and asked only where the binding is
+        // present, so a build without it logs its one start warning and no more.
+        l10n->set_storefront_language_query([] {
+            SteamService* steam = eng::find_service<SteamService>();
+            return steam && steam->has_binding() ? steam->get_current_game_language() : std::string();
+        });
+    }
     return true;
 }
 

@@ -34,7 +34,7 @@
 #include "ui/common/stone_view.h"
 #include "ui/main_screen_part.h"
 #include "ui/screen_context.h"
-#include "ui/screen_widgets.h"
+#include "ui/visual/screen_widgets.h"
 
 namespace lm {
 

@@ -95,7 +95,7 @@ void MainScreen::_on_run_finished(int64_t score) {
 // ---- Run actions -------------------------------------------------------------------------------------------
 
 void MainScreen::_play_ui_click() {
-    if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_ui_click();
+    if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->play_ui_click();
 }
 
 // ---- Requests answered by one part -------------------------------------------------------------------------

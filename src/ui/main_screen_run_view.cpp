@@ -339,7 +339,7 @@ void MainScreen::_sync_bottom_bar_layout() {
 void MainScreen::_open_tutorial_help_popup(bool play_sound) {
     if (eng::alive(_tutorial_help_popup) || !_help_popup_factory) return;
     if (play_sound) {
-        if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
+        if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->play_guide_click();
     }
     std::unique_ptr<eng::Control> popup = _help_popup_factory(_tutorial_help_field_context());
     if (!popup) return;

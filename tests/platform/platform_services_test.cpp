@@ -13,9 +13,13 @@
 #include "platform_fixture.h"
 #include "services/ad_platform.h"
 #include "services/build_profile_switches.h"
+#include "support/platform/fake_steam.h"
+#include "ui/services/localization_service.h"
 
 namespace {
 
+using lm::platform_testing::FakePlatformEnvironment;
+using lm::platform_testing::FakeSteam;
 using lm::platform_testing::PlatformTest;
 
 TEST_F(PlatformTest, InstallingOnTheDesktopRegistersTheServicesInOrderWithOneSteamWarning) {
@@ -42,6 +46,47 @@ TEST_F(PlatformTest, InstallingOnTheDesktopRegistersTheServicesInOrderWithOneSte
     EXPECT_FALSE(lm::PlatformServices::install());
     EXPECT_EQ(eng::ServiceRegistry::main().names().size(), 3u);
     lm::PlatformServices::before_exit();
+}
+
+TEST_F(PlatformTest, TheStorefrontLanguageChoosesTheLocaleWhenNoPreferenceIsSaved) {
+    use_root(testing_support::source_dir());
+    // What the locale falls back to here without any storefront (the system locale, else zh_CN).
+    const std::string fallback = lm::LocalizationService().get_locale();
+    const struct {
+        const char* preference;
+        bool binding;
+        const char* steam_language;
+        std::string expected;
+        std::string after_auto;  // once the player picks "auto" again
+    } cases[] = {
+        {"auto", true, "TChinese", "zh_TW", "zh_TW"},
+        {"auto", true, "english", "en", "en"},
+        {"auto", true, "schinese", "zh_CN", "zh_CN"},
+        {"zh_TW", true, "english", "zh_TW", "en"},      // a saved preference wins
+        {"auto", true, "french", fallback, fallback},   // a language the game has no locale for goes on
+        {"auto", false, "english", fallback, fallback},
+    };
+    for (const auto& c : cases) {
+        eng::ServiceRegistry::main().clear();
+        auto* l10n = eng::ServiceRegistry::main().add(lm::LocalizationService::SERVICE_NAME,
+                                                       std::make_unique<lm::LocalizationService>());
+        l10n->set_preference(c.preference);
+        FakePlatformEnvironment desktop;
+        desktop.tree = tree.get();
+        auto steam = std::make_shared<FakeSteam>();
+        steam->language = c.steam_language;
+        if (c.binding) desktop.singletons.register_singleton("Steam", steam);
+        log.clear();
+        ASSERT_TRUE(lm::PlatformServices::install(desktop));
+        EXPECT_EQ(l10n->get_locale(), c.expected) << c.preference << " " << c.steam_language;
+        l10n->set_preference("zh_CN");
+        l10n->set_preference("auto");
+        EXPECT_EQ(l10n->get_locale(), c.after_auto) << c.steam_language;
+        if (!c.binding) {
+            EXPECT_EQ(log.lines().size(), 1u) << "only the start warning";
+        }
+        lm::PlatformServices::before_exit();
+    }
 }
 
 }  // namespace
