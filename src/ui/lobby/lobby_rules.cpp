@@ -110,7 +110,7 @@ std::string LobbyRules::locked_veil_text(const Json& field) {
 
 std::string LobbyRules::history_best_text(int64_t best_score, int64_t max_days) {
     if (best_score <= 0) return "—";
-    return eng::Log::format("%lld天", static_cast<long long>(max_days));
+    return eng::Log::format("%lld天", eng::lld(max_days));
 }
 
 }  // namespace lm

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/numbers.h"
 #include "engine/ui/color_rect.h"
 #include "engine/ui/margin_container.h"
 #include "engine/ui/panel_container.h"
@@ -44,7 +45,7 @@ std::unique_ptr<eng::Control> LobbyScreen::_build_field_card(const eng::Json& fi
     content->add(_invoice_hairline(false));
     const int64_t days = FieldConfig::max_days(field);
     content->add(_field_invoice_row(
-        "经营天数", _invoice_plain_value(eng::Log::format("%lld 天", static_cast<long long>(days)))));
+        "经营天数", _invoice_plain_value(eng::Log::format("%lld 天", eng::lld(days)))));
     content->add(_field_invoice_row("风险盘面", _field_risk_invoice_value(field)));
     content->add(_field_invoice_row("入场门票", _invoice_plain_value("无需门票")));
     content->add(_invoice_hairline(true));
@@ -68,7 +69,7 @@ std::unique_ptr<eng::Control> LobbyScreen::_build_field_card_header(const eng::J
     std::unique_ptr<eng::Control> header =
         _build_lobby_invoice_header(RuleFile::value_text(field, "name"), "FieldNameLabel", "", "", PaperStyle::INK);
     auto stamp = PaperStyle::make_stamp(
-        eng::Log::format("x%lld", static_cast<long long>(LobbyRules::win_rate_percent(field))), PaperStyle::JADE_SHADOW,
+        eng::Log::format("x%lld", eng::lld(LobbyRules::win_rate_percent(field))), PaperStyle::JADE_SHADOW,
         -8.0f);
     stamp->set_name("FieldMultiplierBadge");
     stamp->set_mouse_filter(eng::MouseFilter::IGNORE);
@@ -246,7 +247,7 @@ std::unique_ptr<eng::HBoxContainer> LobbyScreen::_field_risk_invoice_value(const
     dots->set_name("FieldRiskDots");
     dots->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     row->add(std::move(dots));
-    row->add(PaperLabel::make(eng::Log::format("x%lld", static_cast<long long>(LobbyRules::stored_mult(field))), 24,
+    row->add(PaperLabel::make(eng::Log::format("x%lld", eng::lld(LobbyRules::stored_mult(field))), 24,
                               PaperStyle::WARM_RED_DEEP));
     return row;
 }

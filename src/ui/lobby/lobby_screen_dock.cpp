@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/numbers.h"
 #include "engine/ui/panel_container.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
@@ -51,7 +52,7 @@ std::unique_ptr<eng::VBoxContainer> LobbyScreen::_make_start_dock(const eng::Vec
     if (_lobby_mode == MODE_NORMAL && _save_locked) {
         const int64_t day = saves ? std::max<int64_t>(1, saves->saved_day()) : 1;
         auto resume = LobbyHomeStyle::make_home_button(
-            eng::Log::format("继续 · 第 %lld 天", static_cast<long long>(day)), PaperStyle::Tone::JADE, primary_font,
+            eng::Log::format("继续 · 第 %lld 天", eng::lld(day)), PaperStyle::Tone::JADE, primary_font,
             primary_size);
         resume->set_name(CONTINUE_BUTTON_NAME);
         resume->set_default_cursor_shape(eng::CursorShape::POINTING_HAND);
