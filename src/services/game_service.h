@@ -43,7 +43,7 @@ class AdPlatform;
 class DayAssetPresentation;
 class EconomyService;
 class EventBus;
-class LeaderboardService;
+class LeaderboardSubmissions;
 class PackMarketSource;
 class SaveStore;
 class SfxService;
@@ -349,7 +349,7 @@ public:
     static EconomyService* _economy();
     static SfxService* _sfx();
     static SaveStore* _saves();
-    static LeaderboardService* _leaderboard();
+    static LeaderboardSubmissions* _leaderboard();
     static AdPlatform* _ad_platform();
     static void _toast(const std::string& text);
 
