@@ -108,6 +108,20 @@ std::string LobbyRules::locked_veil_text(const Json& field) {
     return eng::Log::format("需 %s", unlock.c_str());
 }
 
+std::string LobbyRules::field_rank_message(const Json& result, bool permanent_field, const std::string& board_id,
+                                           int64_t best_score, int64_t highest_permanent_day) {
+    if (JsonReader::read_bool(result, "ok", false) && !JsonReader::read_bool(result, "skipped", false)) return "";
+    const std::string message = JsonReader::read_string(result, "message", "");
+    if (!message.empty()) return message;
+    if (permanent_field) {
+        return eng::Log::format("无限天数榜需在抖音打开 · 本机最高 %lld 天", eng::lld(highest_permanent_day));
+    }
+    if (best_score > 0) {
+        return eng::Log::format("%s 榜需在抖音打开 · 本机最佳 %lld", board_id.c_str(), eng::lld(best_score));
+    }
+    return eng::Log::format("%s 榜需在抖音打开", board_id.c_str());
+}
+
 std::string LobbyRules::history_best_text(int64_t best_score, int64_t max_days) {
     if (best_score <= 0) return "—";
     return eng::Log::format("%lld天", eng::lld(max_days));

@@ -64,6 +64,10 @@ public:
     static int lit_risk_dots(const eng::Json& field);
     // "需 …" with the record's "unlock", or "解锁" when it has none.
     static std::string locked_veil_text(const eng::Json& field);
+    // What the status bubble says after a leaderboard request: nothing when the host opened its list,
+    // else the result's own message, else where the list can be seen and the local best.
+    static std::string field_rank_message(const eng::Json& result, bool permanent_field, const std::string& board_id,
+                                          int64_t best_score, int64_t highest_permanent_day);
     // "%d天" with the field's days once its best score is above 0, else "—".
     static std::string history_best_text(int64_t best_score, int64_t max_days);
 };

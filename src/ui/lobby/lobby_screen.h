@@ -19,6 +19,7 @@
 
 #include "engine/core/json_reader.h"
 #include "engine/core/signal.h"
+#include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
@@ -116,6 +117,9 @@ public:
     void _confirm_abandon();
     void _on_settings_pressed();
     void _open_tutorial_help_popup();
+    // Opens the host's leaderboard of the field, or says in the bubble why it cannot; one request at a
+    // time.
+    void _on_field_rank_pressed(const eng::Json& field);
     // The settings popup deleted the local saves.
     void _on_save_deleted();
 
@@ -160,6 +164,9 @@ private:
     std::unique_ptr<eng::Control> _make_pc_level_card_display(std::unique_ptr<eng::Control> card,
                                                               const std::string& public_name);
     std::unique_ptr<eng::Button> _make_field_arrow(bool next, const std::string& name);
+    // The leaderboard button of the shown field over the card's lower right corner (at the given point).
+    void _add_field_rank_entry(const eng::Json& field, const eng::Vec2f& card_corner);
+    static eng::Task<> _open_field_rank(eng::WeakRef<LobbyScreen> self, eng::Json field);
     std::unique_ptr<eng::Button> _build_history_best_entry(const std::string& value_text,
                                                            const std::string& node_name,
                                                            std::function<void()> action = {});
@@ -215,6 +222,7 @@ private:
     eng::Json _saved_field = eng::Json::object();
     bool _pc_main_menu_active = false;
     bool _abandon_modal_open = false;
+    bool _rank_opening = false;
     bool _entered = false;
     // Where the portrait carousel leaves room for the dock.
     float _portrait_dock_top = 0;

@@ -4,11 +4,14 @@
 
 #include "engine/ui/panel.h"
 #include "engine/ui/scene_tree.h"
+#include "platform/leaderboard_service.h"
 #include "services/save_service.h"
 #include "systems/runtime/field_config.h"
+#include "systems/runtime/permanent_mode_config.h"
 #include "systems/runtime/rule_file.h"
 #include "ui/lobby/lobby_screen.h"
 #include "ui/services/mini_game_layout_service.h"
+#include "ui/visual/icon_svg.h"
 #include "ui/visual/lobby_home_style.h"
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
@@ -102,6 +105,8 @@ void LobbyScreen::_build_field_carousel() {
     const float dots_top = row_top + LOBBY_INVOICE_CARD_SIZE.y + 6.0f;
     _place(*placed_dots, 0.0f, dots_top, 0.0f, dots_top + PORTRAIT_DOTS_HEIGHT - 6.0f);
     _portrait_dock_top = dots_top + PORTRAIT_DOTS_HEIGHT + 10.0f;
+    const float card_right = std::floor(area.x / 2.0f) + LOBBY_INVOICE_CARD_SIZE.x / 2.0f;
+    _add_field_rank_entry(_shown_field(), eng::Vec2f(card_right, row_top + LOBBY_INVOICE_CARD_SIZE.y));
 }
 
 // ---- Desktop level select ------------------------------------------------------------------------------
@@ -123,6 +128,15 @@ void LobbyScreen::_build_pc_level_select_layout() {
 
     eng::VBoxContainer* placed = add(std::move(column));
     _place(*placed, 0.0f, PC_LEVEL_SELECT_TOP, 0.0f, PC_LEVEL_SELECT_BOTTOM);
+
+    // The column centres its content in the band: the card's corner follows from the content height.
+    const eng::Vec2f card = LOBBY_INVOICE_CARD_SIZE * PC_LEVEL_SELECT_CARD_SCALE;
+    const float dock = _save_locked ? PC_LEVEL_SELECT_CTA_SIZE.y + 12.0f + PC_LEVEL_SELECT_SECONDARY_CTA_SIZE.y
+                                    : PC_LEVEL_SELECT_CTA_SIZE.y;
+    const float content_top =
+        PC_LEVEL_SELECT_TOP + std::floor((PC_LEVEL_SELECT_BOTTOM - PC_LEVEL_SELECT_TOP - (card.y + 14.0f + dock)) / 2.0f);
+    const float width = size().x > 0.0f ? size().x : 1280.0f;
+    _add_field_rank_entry(_shown_field(), eng::Vec2f(std::floor(width / 2.0f) + card.x / 2.0f, content_top + card.y));
 }
 
 std::unique_ptr<eng::Control> LobbyScreen::_build_pc_level_info_section() {
@@ -150,6 +164,56 @@ std::unique_ptr<eng::Control> LobbyScreen::_make_pc_level_card_display(std::uniq
     card->set_scale(eng::Vec2f(PC_LEVEL_SELECT_CARD_SCALE, PC_LEVEL_SELECT_CARD_SCALE));
     holder->add(std::move(card));
     return holder;
+}
+
+// ---- Field leaderboard ---------------------------------------------------------------------------------
+
+void LobbyScreen::_add_field_rank_entry(const eng::Json& field, const eng::Vec2f& card_corner) {
+    if (!_is_leaderboard_visible()) return;
+    auto button = std::make_unique<eng::Button>("FieldRankButton");
+    button->set_focus_mode(eng::FocusMode::NONE);
+    button->set_tooltip_text("排行榜");
+    button->set_default_cursor_shape(eng::CursorShape::POINTING_HAND);
+    PaperStyle::set_button_looks(*button, LobbyHomeStyle::button_box(PaperStyle::Tone::GOLD, false),
+                                 LobbyHomeStyle::button_box(PaperStyle::Tone::GOLD, true), nullptr);
+    button->set_meta("field_id", RuleFile::value_text(field, "id"));
+    button->set_meta("rank_board_id", FieldConfig::rank_board_id(field));
+    button->set_z_index(LAYER_CONTENT + 5);
+    auto column = std::make_unique<eng::VBoxContainer>();
+    column->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    column->set_alignment(eng::BoxContainer::Alignment::CENTER);
+    column->set_separation(0);
+    column->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto trophy = IconSvg::make(IconSvg::Kind::TROPHY, 30);
+    trophy->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
+    column->add(std::move(trophy));
+    column->add(PaperLabel::make("排行", 16, PaperStyle::INK, PaperLabel::Layout::CENTRED));
+    button->add(std::move(column));
+    const eng::Json record = field;
+    button->pressed.connect(*this, [this, record] { _on_field_rank_pressed(record); });
+    eng::Button* placed = add(std::move(button));
+    // Over the corner: most of it on the card, a little beyond its edges.
+    _place(*placed, card_corner.x - 58.0f, card_corner.y - 56.0f, card_corner.x + 16.0f, card_corner.y + 16.0f);
+}
+
+void LobbyScreen::_on_field_rank_pressed(const eng::Json& field) {
+    if (!_is_leaderboard_visible() || _rank_opening || !tree()) return;
+    _rank_opening = true;
+    tree()->scheduler().spawn(_open_field_rank(eng::WeakRef<LobbyScreen>(this), field));
+}
+
+eng::Task<> LobbyScreen::_open_field_rank(eng::WeakRef<LobbyScreen> self, eng::Json field) {
+    const std::string field_id = RuleFile::value_text(field, "id");
+    eng::Json result = LeaderboardService::skip_result("tt_unavailable", "");
+    if (auto* board = eng::find_service<LeaderboardService>()) result = co_await board->show_field_rank(field_id);
+    LobbyScreen* lobby = eng::alive(self);
+    if (!lobby) co_return;
+    lobby->_rank_opening = false;
+    SaveService* saves = eng::find_service<SaveService>();
+    const std::string message = LobbyRules::field_rank_message(
+        result, PermanentModeConfig::is_permanent_field(field), FieldConfig::rank_board_id(field),
+        saves ? saves->field_best_score(field_id) : 0, saves ? saves->permanent_highest_day() : 0);
+    lobby->_show_status(message);
 }
 
 // ---- History-best entry --------------------------------------------------------------------------------

@@ -214,4 +214,26 @@ TEST(LobbyRules, CardTextsFromTheRecord) {
     EXPECT_EQ(LobbyRules::history_best_text(1800, 6), "6天");
 }
 
+TEST(LobbyRules, LeaderboardAnswersBecomeStatusTexts) {
+    struct Case {
+        const char* name;
+        Json result;
+        bool permanent;
+        int64_t best;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the host opened its list", Json{{"ok", true}, {"action", "show"}}, false, 900, ""},
+        {"no host, never completed", Json{{"ok", true}, {"skipped", true}, {"message", ""}}, false, 0, "RankA 榜需在抖音打开"},
+        {"no host, a best score", Json{{"ok", true}, {"skipped", true}}, false, 2400, "RankA 榜需在抖音打开 · 本机最佳 2400"},
+        {"no host, the endless board", Json{{"ok", true}, {"skipped", true}}, true, 0, "无限天数榜需在抖音打开 · 本机最高 12 天"},
+        {"no board", Json{{"ok", false}, {"message", "当前摊位没有配置排行榜"}}, false, 0, "当前摊位没有配置排行榜"},
+        {"login timed out", Json{{"ok", false}, {"message", "抖音登录超时"}}, false, 50, "抖音登录超时"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LobbyRules::field_rank_message(c.result, c.permanent, "RankA", c.best, 12), c.message);
+    }
+}
+
 }  // namespace

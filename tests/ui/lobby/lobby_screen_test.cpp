@@ -14,6 +14,7 @@
 #include "engine/core/image.h"
 #include "engine/core/png_codec.h"
 #include "engine/ui/label.h"
+#include "services/build_profile_switches.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
 #include "support/test_support.h"
@@ -287,6 +288,35 @@ TEST_F(LobbyScreenTest, FirstSelectionPrefersTheLastPlayedFieldThenTheClampedDef
         mount_lobby();
         EXPECT_EQ(lobby->selected_index(), c.selected);
     }
+}
+
+// ---- Field leaderboard ---------------------------------------------------------------------------------
+
+// A build whose profile turns every public surface on.
+class EverySurfaceOn : public lm::BuildProfileSwitches {
+public:
+    bool is_public_surface_enabled(const std::string&) const override { return true; }
+};
+
+TEST_F(LobbyScreenTest, LeaderboardEntryOnlyWithItsSurfaceAndOffTheHostSaysWhereToLook) {
+    complete_tutorial();
+    mount_lobby();
+    EXPECT_EQ(shown("FieldRankButton"), nullptr);
+    lobby->_on_field_rank_pressed(lobby->fields()[0]);
+    frame();
+    EXPECT_EQ(lobby->status_text(), "");
+
+    eng::ServiceRegistry::main().add(lm::BuildProfileSwitches::SERVICE_NAME, std::make_unique<EverySurfaceOn>());
+    ASSERT_TRUE(saves().record_field_best_score("old_street", 2400));
+    mount_lobby();
+    auto* button = dynamic_cast<eng::Button*>(shown("FieldRankButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->meta_or<std::string>("field_id", ""), "old_street");
+    EXPECT_EQ(button->meta_or<std::string>("rank_board_id", ""), "RankA");
+    button->pressed.emit();
+    frame();
+    EXPECT_EQ(lobby->status_text(), "RankA 榜需在抖音打开 · 本机最佳 2400");
+    EXPECT_EQ(live_named("FloatingStatus").size(), 1u);
 }
 
 // ---- A saved run: continue and abandon -------------------------------------------------------------------
