@@ -192,8 +192,8 @@ void LobbyScreen::_add_field_rank_entry(const eng::Json& field, const eng::Vec2f
     const eng::Json record = field;
     button->pressed.connect(*this, [this, record] { _on_field_rank_pressed(record); });
     eng::Button* placed = add(std::move(button));
-    // Over the corner: most of it on the card, a little beyond its edges.
-    _place(*placed, card_corner.x - 58.0f, card_corner.y - 56.0f, card_corner.x + 16.0f, card_corner.y + 16.0f);
+    // Over the corner, hanging out past both edges so the history best stays readable.
+    _place(*placed, card_corner.x - 30.0f, card_corner.y - 44.0f, card_corner.x + 44.0f, card_corner.y + 28.0f);
 }
 
 void LobbyScreen::_on_field_rank_pressed(const eng::Json& field) {
