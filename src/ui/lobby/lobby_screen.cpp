@@ -265,7 +265,6 @@ void LobbyScreen::_build_lobby_scene_background() {
 }
 
 void LobbyScreen::_build_title_note() {
-    const float width = size().x > 0.0f ? size().x : static_cast<float>(MiniGameLayoutService::DESIGN_WIDTH);
     const eng::Texture sign = LobbyAssets::lobby_title_sign_texture();
     if (sign) {
         auto picture = std::make_unique<eng::TextureRect>("LobbyTitleSign");
@@ -277,9 +276,9 @@ void LobbyScreen::_build_title_note() {
         eng::TextureRect* placed = add(std::move(picture));
         const float top = _lobby_top_y() + TOP_BAR_HEIGHT + 8.0f;
         _place(*placed, 40.0f, top, -40.0f, top + 150.0f);
-        (void)width;
         return;
     }
+    const float width = size().x > 0.0f ? size().x : static_cast<float>(MiniGameLayoutService::DESIGN_WIDTH);
     const auto* layout = eng::find_service<MiniGameLayoutService>();
     const float safe = static_cast<float>(layout ? layout->get_top_safe_margin()
                                                  : MiniGameLayoutService::DEFAULT_TOP_SAFE_MARGIN);
