@@ -187,6 +187,24 @@ TEST_F(LobbyScreenTest, BoardPictureCarriesTheCardContentInsideItsMarginsWithout
     EXPECT_NE(shown("CuttingMatBackground"), nullptr);
 }
 
+TEST_F(LobbyScreenTest, PortraitShowsTheTitleSignPictureOrTheTitleNote) {
+    use_fields(Json::array({field("a")}));
+    complete_tutorial();
+    mount_lobby({720, 1280});
+    EXPECT_NE(shown("LobbyTitleNote"), nullptr);
+    EXPECT_EQ(shown("LobbyTitleSign"), nullptr);
+    std::filesystem::create_directories(rules.file("assets/ui/lobby_scene/localized"));
+    ASSERT_TRUE(eng::PngCodec::write_file(rules.file(lm::LobbyAssets::title_sign_path("zh_CN")),
+                                          eng::Image(360, 120, eng::PixelFormat::RGBA8)));
+    lm::LobbyAssets::reset_for_tests();
+    mount_lobby({720, 1280});
+    EXPECT_NE(shown("LobbyTitleSign"), nullptr);
+    EXPECT_EQ(shown("LobbyTitleNote"), nullptr);
+    // The desktop level select has no title sign.
+    mount_lobby();
+    EXPECT_EQ(shown("LobbyTitleSign"), nullptr);
+}
+
 TEST_F(LobbyScreenTest, HistoryBestNamesTheDaysOnceTheFieldWasCompleted) {
     complete_tutorial();
     ASSERT_TRUE(saves().record_field_best_score("old_street", 2400));
