@@ -82,11 +82,12 @@ public:
     eng::Json permanent_saved_field();
     int64_t saved_day();  // 0 without a usable save
     int64_t permanent_saved_day();
-    void delete_save() override;
+    // Each answers false when a file could not be removed (it stays, and the failure is logged).
+    bool delete_save() override;
     // Also removes a run save file that holds an endless-mode snapshot.
-    void delete_permanent_save();
+    bool delete_permanent_save();
     void delete_run_save_for_state(const RunState& state) override;
-    void delete_all_run_saves();
+    bool delete_all_run_saves();
 
     // Writes the run snapshot (the market, owned stones and shop only with the day state). Nothing is
     // written without a state or for an endless-mode run while the mode is off. False when the file could

@@ -76,7 +76,10 @@ public:
         _journal.push_back("save:" + std::to_string(phase) + (include_day_state ? ":day" : ":shell"));
         return true;
     }
-    void delete_save() override { _journal.push_back("delete"); }
+    bool delete_save() override {
+        _journal.push_back("delete");
+        return true;
+    }
     void delete_run_save_for_state(const RunState& state) override {
         (void)state;
         _journal.push_back("delete_for_state");
