@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/file_system.h"
 #include "engine/core/numbers.h"
 #include "engine/core/object_db.h"
 #include "engine/core/service_registry.h"
@@ -18,6 +19,9 @@
 #include "services/save_service.h"
 #include "systems/runtime/field_config.h"
 #include "ui/lobby/lobby_assets.h"
+#include "ui/modals/settings_modal.h"
+#include "ui/modals/tutorial_help_popup.h"
+#include "ui/services/audio_sfx_service.h"
 #include "ui/services/localization_service.h"
 #include "ui/services/mini_game_layout_service.h"
 #include "ui/visual/lobby_home_style.h"
@@ -170,6 +174,37 @@ const eng::Json& LobbyScreen::_shown_field() const {
     return _fields[static_cast<size_t>(index)];
 }
 
+// ---- Settings and rules help ----------------------------------------------------------------------
+
+const eng::Texture& LobbyScreen::settings_icon_texture() {
+    static const eng::Texture icon = eng::FileSystem::resource_exists(SETTINGS_ICON_PATH)
+                                         ? eng::Texture::load(SETTINGS_ICON_PATH)
+                                         : eng::Texture();
+    return icon;
+}
+
+void LobbyScreen::_on_settings_pressed() {
+    if (!_is_settings_entry_visible()) return;
+    // One settings popup at a time; one on its way out was renamed and no longer counts.
+    if (find_child("SettingsModal")) return;
+    auto modal = std::make_unique<SettingsModal>();
+    modal->set_name("SettingsModal");
+    modal->save_deleted.connect(*this, [this] { _on_save_deleted(); });
+    add(std::move(modal));
+}
+
+void LobbyScreen::_open_tutorial_help_popup() {
+    if (eng::alive(_tutorial_help_popup)) return;
+    if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->play_guide_click();
+    auto popup = std::make_unique<TutorialHelpPopup>();
+    popup->set_name("TutorialHelpPopup");
+    popup->set_field_context(_shown_field());
+    if (_lobby_mode == MODE_PERMANENT) popup->set_permanent_mode(true);
+    popup->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    popup->closed.connect(*this, [this] { _tutorial_help_popup.reset(); });
+    _tutorial_help_popup = eng::WeakRef<eng::Control>(add(std::move(popup)));
+}
+
 // ---- The settings' save deletion -----------------------------------------------------------------
 
 void LobbyScreen::_on_save_deleted() {
@@ -212,6 +247,25 @@ void LobbyScreen::_build_top_bar() {
     bar->set_separation(10);
     bar->set_mouse_filter(eng::MouseFilter::IGNORE);
 
+    if (_is_settings_entry_visible()) {
+        auto settings = LobbyHomeStyle::make_icon_button("", PaperStyle::Tone::PAPER, static_cast<int>(TOP_BAR_HEIGHT));
+        settings->set_name("SettingsButton");
+        settings->set_tooltip_text("设置");
+        settings->set_default_cursor_shape(eng::CursorShape::POINTING_HAND);
+        auto* picture = settings->make_child<eng::TextureRect>("SettingsIcon");
+        picture->set_texture(settings_icon_texture());
+        picture->set_expand_mode(eng::TextureRect::ExpandMode::IGNORE_SIZE);
+        picture->set_stretch_mode(eng::TextureRect::StretchMode::KEEP_ASPECT_CENTERED);
+        picture->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+        picture->set_offset(eng::SIDE_LEFT, 9);
+        picture->set_offset(eng::SIDE_TOP, 9);
+        picture->set_offset(eng::SIDE_RIGHT, -9);
+        picture->set_offset(eng::SIDE_BOTTOM, -9);
+        picture->set_mouse_filter(eng::MouseFilter::IGNORE);
+        settings->pressed.connect(*this, [this] { _on_settings_pressed(); });
+        bar->add(std::move(settings));
+    }
+
     SaveService* saves = save_service();
     if (saves && saves->infinite_mode_enabled()) {
         auto column = std::make_unique<eng::VBoxContainer>();
@@ -232,6 +286,17 @@ void LobbyScreen::_build_top_bar() {
         wallet->set_name("PermanentGoldWallet");
         bar->add(std::move(wallet));
     }
+
+    auto spacer = std::make_unique<eng::Control>();
+    spacer->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+    spacer->set_mouse_filter(eng::MouseFilter::IGNORE);
+    bar->add(std::move(spacer));
+    auto help = LobbyHomeStyle::make_icon_button("?", PaperStyle::Tone::PAPER_BLUE, static_cast<int>(TOP_BAR_HEIGHT));
+    help->set_name("TutorialHelpButton");
+    help->set_tooltip_text("玩法说明");
+    help->set_default_cursor_shape(eng::CursorShape::POINTING_HAND);
+    help->pressed.connect(*this, [this] { _open_tutorial_help_popup(); });
+    bar->add(std::move(help));
 
     const float top = _lobby_top_y();
     const float right = _is_pc_landscape_viewport() ? -TOP_BAR_SIDE : -HOST_MENU_RESERVE;
@@ -274,14 +339,11 @@ void LobbyScreen::_build_title_note() {
         picture->set_mouse_filter(eng::MouseFilter::IGNORE);
         picture->set_z_index(LAYER_TITLE);
         eng::TextureRect* placed = add(std::move(picture));
-        const float top = _lobby_top_y() + TOP_BAR_HEIGHT + 8.0f;
-        _place(*placed, 40.0f, top, -40.0f, top + 150.0f);
+        const float top = _portrait_title_top();
+        _place(*placed, 40.0f, top, -40.0f, top + PORTRAIT_TITLE_HEIGHT);
         return;
     }
     const float width = size().x > 0.0f ? size().x : static_cast<float>(MiniGameLayoutService::DESIGN_WIDTH);
-    const auto* layout = eng::find_service<MiniGameLayoutService>();
-    const float safe = static_cast<float>(layout ? layout->get_top_safe_margin()
-                                                 : MiniGameLayoutService::DEFAULT_TOP_SAFE_MARGIN);
     auto column = std::make_unique<eng::VBoxContainer>("LobbyTitleColumn");
     column->set_separation(4);
     column->set_mouse_filter(eng::MouseFilter::IGNORE);
@@ -295,7 +357,16 @@ void LobbyScreen::_build_title_note() {
     eng::Control* placed = add(std::move(note));
     const float note_width = std::min(420.0f, width - 80.0f);
     const float left = std::floor((width - note_width) / 2.0f);
-    _place(*placed, left, safe + 22.0f, left + note_width, safe + 22.0f + 118.0f);
+    const float top = _portrait_title_top() + 12.0f;
+    _place(*placed, left, top, left + note_width, top + 118.0f);
+}
+
+float LobbyScreen::_portrait_title_top() const {
+    // Below the host's safe margin and clear of the top bar (the note's pin reaches above its edge).
+    const auto* layout = eng::find_service<MiniGameLayoutService>();
+    const float safe = static_cast<float>(layout ? layout->get_top_safe_margin()
+                                                 : MiniGameLayoutService::DEFAULT_TOP_SAFE_MARGIN);
+    return std::max(safe + 12.0f, _lobby_top_y() + TOP_BAR_HEIGHT + 12.0f);
 }
 
 void LobbyScreen::_on_locale_changed() {

@@ -43,6 +43,7 @@ public:
     static constexpr const char* MODE_NORMAL = LobbyRules::MODE_NORMAL;
     static constexpr const char* MODE_PERMANENT = LobbyRules::MODE_PERMANENT;
     static constexpr float PC_LOBBY_TOP_MARGIN = 16;
+    static constexpr const char* SETTINGS_ICON_PATH = "assets/ui/icons/settings.png";
 
     // Drawing order of the lobby's direct children.
     static constexpr int LAYER_WALL = -20;
@@ -65,6 +66,8 @@ public:
     // The writable area of the level board picture.
     static constexpr float BOARD_MARGIN_LEFT = 48, BOARD_MARGIN_RIGHT = 38, BOARD_MARGIN_TOP = 66,
                            BOARD_MARGIN_BOTTOM = 28;
+    // Room the portrait page gives the title sign or note.
+    static constexpr float PORTRAIT_TITLE_HEIGHT = 150;
     // Arrows while a run is saved.
     static constexpr float LOCKED_ARROW_ALPHA = 0.35f;
 
@@ -94,6 +97,8 @@ public:
     void show_status(const std::string& text) { _show_status(text); }
     // The text of the bubble on screen ("" without one).
     std::string status_text() const;
+    // The top bar's settings picture, loaded once (null when missing).
+    static const eng::Texture& settings_icon_texture();
     // The record a start on the configured default field sends.
     static eng::Json start_request_field();
     // The record a start sends for a field: a deep copy with the two entry keys.
@@ -152,6 +157,7 @@ private:
     // ---- Frame pieces ------------------------------------------------------------------------------
     void _build_lobby_scene_background();
     void _build_title_note();
+    float _portrait_title_top() const;
     void _build_top_bar();
     void _on_locale_changed();
     void _on_permanent_gold_changed(int64_t gold);

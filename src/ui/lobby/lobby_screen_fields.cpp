@@ -73,12 +73,9 @@ std::unique_ptr<eng::Button> LobbyScreen::_make_field_arrow(bool next, const std
 
 void LobbyScreen::_build_field_carousel() {
     const eng::Vec2f area = size().x > 0.0f ? size() : eng::Vec2f(static_cast<float>(MiniGameLayoutService::DESIGN_WIDTH), 1280.0f);
-    const auto* layout = eng::find_service<MiniGameLayoutService>();
-    const float safe = static_cast<float>(layout ? layout->get_top_safe_margin()
-                                                 : MiniGameLayoutService::DEFAULT_TOP_SAFE_MARGIN);
-    // The card row, dots and dock share the height under the title note; the block sits a little above
-    // the middle of what is left.
-    const float title_bottom = safe + 150.0f;
+    // The card row, dots and dock share the height under the title; the block sits a little above the
+    // middle of what is left.
+    const float title_bottom = _portrait_title_top() + PORTRAIT_TITLE_HEIGHT + 8.0f;
     const float dock_height = _save_locked ? 150.0f : 84.0f;
     const float block = LOBBY_INVOICE_CARD_SIZE.y + PORTRAIT_DOTS_HEIGHT + 16.0f + dock_height;
     const float spare = std::max(0.0f, area.y - 32.0f - title_bottom - block);

@@ -21,6 +21,8 @@
 #include "systems/runtime/economy_config.h"
 #include "systems/runtime/field_config.h"
 #include "ui/lobby/lobby_assets.h"
+#include "ui/modals/settings_modal.h"
+#include "ui/modals/tutorial_help_popup.h"
 #include "ui/visual/icon_svg.h"
 
 namespace {
@@ -403,6 +405,63 @@ TEST_F(LobbyScreenTest, AbandonThatCannotDeleteSaysSoAndKeepsContinue) {
     EXPECT_TRUE(saves().has_save());
     EXPECT_NE(lobby->continue_button(), nullptr);
     EXPECT_EQ(lobby->status_text(), "存档删除失败，请重试");
+}
+
+// ---- Settings and rules help ----------------------------------------------------------------------
+
+// A build whose profile hides the settings entry (every other surface at its default).
+class SettingsEntryOff : public lm::BuildProfileSwitches {
+public:
+    bool is_public_surface_enabled(const std::string& key) const override { return key != "settings_entry"; }
+};
+
+TEST_F(LobbyScreenTest, SettingsOpenOneAtATimeAndItsSaveDeletionReachesTheLobby) {
+    complete_tutorial();
+    mount_lobby();
+    auto* button = dynamic_cast<eng::Button*>(shown("SettingsButton"));
+    ASSERT_NE(button, nullptr);
+    button->pressed.emit();
+    button->pressed.emit();
+    frame();
+    ASSERT_EQ(live_named("SettingsModal").size(), 1u);
+    auto* modal = dynamic_cast<lm::SettingsModal*>(live_named("SettingsModal")[0]);
+    ASSERT_NE(modal, nullptr);
+    int resets = 0;
+    lobby->local_progress_reset_requested.connect([&resets] { ++resets; });
+    game().delete_local_save_and_reset_tutorial();
+    modal->save_deleted.emit();
+    EXPECT_EQ(resets, 0);
+    frame();
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(LobbyScreenTest, WithoutTheSettingsSurfaceThereIsNoSettingsEntry) {
+    eng::ServiceRegistry::main().add(lm::BuildProfileSwitches::SERVICE_NAME, std::make_unique<SettingsEntryOff>());
+    complete_tutorial();
+    mount_lobby();
+    EXPECT_EQ(shown("SettingsButton"), nullptr);
+    lobby->_on_settings_pressed();
+    frame();
+    EXPECT_TRUE(live_named("SettingsModal").empty());
+}
+
+TEST_F(LobbyScreenTest, HelpOpensOnceAndAgainAfterItClosed) {
+    complete_tutorial();
+    mount_lobby();
+    auto* help = dynamic_cast<eng::Button*>(shown("TutorialHelpButton"));
+    ASSERT_NE(help, nullptr);
+    help->pressed.emit();
+    help->pressed.emit();
+    frame();
+    ASSERT_EQ(live_named("TutorialHelpPopup").size(), 1u);
+    auto* popup = dynamic_cast<lm::TutorialHelpPopup*>(live_named("TutorialHelpPopup")[0]);
+    ASSERT_NE(popup, nullptr);
+    popup->close();
+    frame();
+    EXPECT_TRUE(live_named("TutorialHelpPopup").empty());
+    help->pressed.emit();
+    frame();
+    EXPECT_EQ(live_named("TutorialHelpPopup").size(), 1u);
 }
 
 // ---- The settings' save deletion -----------------------------------------------------------------
