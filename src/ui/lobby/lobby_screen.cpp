@@ -18,7 +18,6 @@
 #include "services/game_service.h"
 #include "services/save_service.h"
 #include "systems/runtime/field_config.h"
-#include "ui/lobby/lobby_assets.h"
 #include "ui/modals/settings_modal.h"
 #include "ui/modals/tutorial_help_popup.h"
 #include "ui/services/audio_sfx_service.h"
@@ -311,7 +310,7 @@ void LobbyScreen::_on_permanent_gold_changed(int64_t gold) {
 // ---- Wall background and title sign -------------------------------------------------------------------
 
 void LobbyScreen::_build_lobby_scene_background() {
-    const eng::Texture wall = LobbyAssets::lobby_wall_background_texture();
+    const eng::Texture wall = lobby_wall_background_texture();
     std::unique_ptr<eng::Control> background;
     if (wall) {
         auto picture = std::make_unique<eng::TextureRect>("LobbyWallBackground");
@@ -330,7 +329,7 @@ void LobbyScreen::_build_lobby_scene_background() {
 }
 
 void LobbyScreen::_build_title_note() {
-    const eng::Texture sign = LobbyAssets::lobby_title_sign_texture();
+    const eng::Texture sign = lobby_title_sign_texture();
     if (sign) {
         auto picture = std::make_unique<eng::TextureRect>("LobbyTitleSign");
         picture->set_texture(sign);
@@ -370,7 +369,7 @@ float LobbyScreen::_portrait_title_top() const {
 }
 
 void LobbyScreen::_on_locale_changed() {
-    const eng::Texture sign = LobbyAssets::lobby_title_sign_texture();
+    const eng::Texture sign = lobby_title_sign_texture();
     for (const char* name : {"PCMainMenuTitle", "LobbyTitleSign"}) {
         if (auto* picture = dynamic_cast<eng::TextureRect*>(find_child(name))) picture->set_texture(sign);
     }

@@ -10,8 +10,10 @@
 //                            select, the card display and the history-best entry
 //   lobby_screen_card.cpp    the field card invoice: panel, header, calendar badge, rows, locked veil
 //   lobby_screen_dock.cpp    the start dock, run requests, button decorations, abandon confirmation
+//   lobby_screen_assets.cpp  the pictures cached for the process and their warm-up
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "engine/ui/texture.h"
 #include "ui/lobby/lobby_rules.h"
 #include "ui/visual/paper_style.h"
 
@@ -97,6 +100,28 @@ public:
     void show_status(const std::string& text) { _show_status(text); }
     // The text of the bubble on screen ("" without one).
     std::string status_text() const;
+    // ---- Pictures, loaded once per process and kept (the loading screen warms them) ----------------
+    static constexpr const char* WALL_BACKGROUND_PATH = "assets/ui/lobby_scene/lobby_wall_background.png";
+    static constexpr const char* LEVEL_BOARD_PATH = "assets/ui/lobby_scene/level_info_board_container.png";
+    static constexpr const char* SIDEBAR_REWARD_ICON_PATH = "assets/ui/sidebar/sidebar_reward_icon.png";
+    static constexpr const char* SIDEBAR_GUIDE_PATH = "assets/ui/sidebar/sidebar_guide.png";
+    static constexpr const char* DAILY_SIGN_ICON_PATH = "assets/ui/sidebar/sign_in_daily.png";
+    // Each getter loads its picture on first use; a missing file answers an empty picture for the
+    // rest of the process.
+    static eng::Texture lobby_wall_background_texture();
+    // The sign of the current language: "zh_CN", "zh_TW" or "en".
+    static eng::Texture lobby_title_sign_texture();
+    static eng::Texture lobby_level_board_texture();
+    static eng::Texture sidebar_reward_icon_texture();
+    static eng::Texture sidebar_guide_texture();
+    static eng::Texture daily_sign_icon_texture();
+    static std::string title_sign_locale_key(const std::string& locale);
+    static std::string title_sign_path(const std::string& locale_key);
+    using WarmupProgress = std::function<void(int64_t done, int64_t total, const std::string& label)>;
+    // Loads the pictures above step by step (five, six with the daily sign-in on), reporting each; once
+    // the frame budget is spent it waits a frame after every step but the last.
+    static eng::Task<void> preload_lobby_assets_async(int64_t frame_budget_msec = 8, WarmupProgress progress = {});
+    static void reset_asset_caches_for_tests();
     // The top bar's settings picture, loaded once (null when missing).
     static const eng::Texture& settings_icon_texture();
     // The record a start on the configured default field sends.

@@ -12,7 +12,6 @@
 #include "services/save_service.h"
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/rule_file.h"
-#include "ui/lobby/lobby_assets.h"
 #include "ui/lobby/lobby_screen.h"
 #include "ui/lobby/lobby_sketch_hairline.h"
 #include "ui/visual/icon_svg.h"
@@ -97,7 +96,7 @@ std::unique_ptr<eng::Control> LobbyScreen::_make_lobby_invoice_panel(std::unique
     layer->set_pivot_offset(minimum_size / 2.0f);
     layer->set_rotation_degrees(tilt_deg);
 
-    const eng::Texture board = LobbyAssets::lobby_level_board_texture();
+    const eng::Texture board = lobby_level_board_texture();
     if (board) {
         auto* art = layer->make_child<eng::TextureRect>("LobbyInvoiceBoardArt");
         art->set_texture(board);

@@ -20,7 +20,6 @@
 #include "support/test_support.h"
 #include "systems/runtime/economy_config.h"
 #include "systems/runtime/field_config.h"
-#include "ui/lobby/lobby_assets.h"
 #include "ui/modals/settings_modal.h"
 #include "ui/modals/tutorial_help_popup.h"
 #include "ui/visual/icon_svg.h"
@@ -72,7 +71,7 @@ protected:
     static void reset_rules() {
         lm::FieldConfig::reset_cache();
         lm::EconomyConfig::reset_cache();
-        lm::LobbyAssets::reset_for_tests();
+        lm::LobbyScreen::reset_asset_caches_for_tests();
     }
     static Json field(const std::string& id, bool locked = false, const std::string& unlock_id = {}) {
         Json f = Json::object();
@@ -173,9 +172,9 @@ TEST_F(LobbyScreenTest, BuiltInFieldCardShowsItsInvoice) {
 TEST_F(LobbyScreenTest, BoardPictureCarriesTheCardContentInsideItsMarginsWithoutTape) {
     use_fields(Json::array({field("a")}));
     std::filesystem::create_directories(rules.file("assets/ui/lobby_scene"));
-    ASSERT_TRUE(eng::PngCodec::write_file(rules.file(lm::LobbyAssets::LEVEL_BOARD_PATH),
+    ASSERT_TRUE(eng::PngCodec::write_file(rules.file(lm::LobbyScreen::LEVEL_BOARD_PATH),
                                           eng::Image(455, 520, eng::PixelFormat::RGBA8)));
-    lm::LobbyAssets::reset_for_tests();
+    lm::LobbyScreen::reset_asset_caches_for_tests();
     complete_tutorial();
     mount_lobby();
     EXPECT_NE(shown("LobbyInvoiceBoardArt"), nullptr);
@@ -196,9 +195,9 @@ TEST_F(LobbyScreenTest, PortraitShowsTheTitleSignPictureOrTheTitleNote) {
     EXPECT_NE(shown("LobbyTitleNote"), nullptr);
     EXPECT_EQ(shown("LobbyTitleSign"), nullptr);
     std::filesystem::create_directories(rules.file("assets/ui/lobby_scene/localized"));
-    ASSERT_TRUE(eng::PngCodec::write_file(rules.file(lm::LobbyAssets::title_sign_path("zh_CN")),
+    ASSERT_TRUE(eng::PngCodec::write_file(rules.file(lm::LobbyScreen::title_sign_path("zh_CN")),
                                           eng::Image(360, 120, eng::PixelFormat::RGBA8)));
-    lm::LobbyAssets::reset_for_tests();
+    lm::LobbyScreen::reset_asset_caches_for_tests();
     mount_lobby({720, 1280});
     EXPECT_NE(shown("LobbyTitleSign"), nullptr);
     EXPECT_EQ(shown("LobbyTitleNote"), nullptr);
