@@ -595,6 +595,22 @@ TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResul
     EXPECT_EQ(lm::ScreenContext::find_named(*screen, "TutorialTargetRentPay"), nullptr);
     forfeit->pressed.emit();
     frame();
+    // Giving up asks first; the run settles only on the confirmation.
+    EXPECT_EQ(game().phase, lm::Phase::RENT);
+    auto* confirm_overlay = lm::ScreenContext::find_named(*screen, "RentAbandonConfirmOverlay");
+    ASSERT_NE(confirm_overlay, nullptr);
+    std::function<eng::Button*(eng::Node&)> confirm_button = [&](eng::Node& node) -> eng::Button* {
+        for (eng::Node* child : node.children()) {
+            auto* button = dynamic_cast<eng::Button*>(child);
+            if (button && button->text() == "确认放弃") return button;
+            if (eng::Button* found = confirm_button(*child)) return found;
+        }
+        return nullptr;
+    };
+    eng::Button* confirm = confirm_button(*confirm_overlay);
+    ASSERT_NE(confirm, nullptr);
+    confirm->pressed.emit();
+    frame();
     EXPECT_EQ(game().phase, lm::Phase::RESULT);
     EXPECT_EQ(screen->shown_screen(), "result");
     EXPECT_NE(lm::ScreenContext::find_named(*screen, "PlainPhaseActions"), nullptr);
