@@ -23,6 +23,7 @@
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
+#include "engine/platform/content_scale.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
@@ -58,6 +59,8 @@ public:
     static constexpr int LAYER_SETTINGS = 200;
     static constexpr int LAYER_STATUS = 220;
 
+    // The size the desktop layouts are laid out for.
+    static constexpr eng::Vec2f PC_DESIGN_SIZE{eng::ContentScale::DESIGN_WIDTH, eng::ContentScale::DESIGN_HEIGHT};
     // The field card and the desktop level select.
     static constexpr eng::Vec2f LOBBY_INVOICE_CARD_SIZE{455, 520};
     static constexpr float LOBBY_INVOICE_FIELD_TILT = -1.35f;

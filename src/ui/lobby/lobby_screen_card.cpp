@@ -31,6 +31,8 @@ constexpr float STAMP_ROOM = 150;
 constexpr float CALENDAR_TILT = 7;
 constexpr float PAPER_MARGIN_SIDE = 30, PAPER_MARGIN_TOP = 30, PAPER_MARGIN_BOTTOM = 24;
 const eng::Color VEIL_COLOR{0.13, 0.09, 0.06, 0.66};
+constexpr float VEIL_TEXT_WIDTH = 300;
+const eng::Color VEIL_PLATE_COLOR{0.40, 0.32, 0.24, 0.92};
 
 }  // namespace
 
@@ -198,14 +200,26 @@ void LobbyScreen::_add_lobby_invoice_locked_overlay(eng::Control& card, const en
 
     auto* message = target.make_child<eng::VBoxContainer>("FieldLockedInvoiceMessage");
     message->set_alignment(eng::BoxContainer::Alignment::CENTER);
-    message->set_separation(10);
     message->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     message->set_mouse_filter(eng::MouseFilter::IGNORE);
+    // A darker plate under the lock and the requirement, so the rows showing through stay behind them.
+    auto* plate = message->make_child<eng::PanelContainer>("FieldLockedInvoicePlate");
+    eng::StyleBox box = eng::StyleBox::flat(VEIL_PLATE_COLOR);
+    box.set_corner_radius_all(14);
+    box.content_margin[eng::SIDE_LEFT] = box.content_margin[eng::SIDE_RIGHT] = 28;
+    box.content_margin[eng::SIDE_TOP] = box.content_margin[eng::SIDE_BOTTOM] = 16;
+    plate->add_theme_stylebox_override("panel", eng::make_style_box(box));
+    plate->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
+    plate->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto* column = plate->make_child<eng::VBoxContainer>();
+    column->set_separation(10);
+    column->set_mouse_filter(eng::MouseFilter::IGNORE);
     auto icon = IconSvg::make(IconSvg::Kind::LOCK, 58);
     icon->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
-    message->add(std::move(icon));
-    message->add(PaperLabel::make(LobbyRules::locked_veil_text(field), 28, PaperStyle::CREAM,
-                                  PaperLabel::Layout::WRAPPED_CENTRED));
+    column->add(std::move(icon));
+    eng::Label* requirement = column->add(PaperLabel::make(LobbyRules::locked_veil_text(field), 30, PaperStyle::CREAM,
+                                                           PaperLabel::Layout::WRAPPED_CENTRED));
+    requirement->set_custom_minimum_size(eng::Vec2f(VEIL_TEXT_WIDTH, 0.0f));
 }
 
 // ---- Invoice rows --------------------------------------------------------------------------------------

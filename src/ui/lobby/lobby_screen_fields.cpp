@@ -73,13 +73,13 @@ std::unique_ptr<eng::Button> LobbyScreen::_make_field_arrow(bool next, const std
 
 void LobbyScreen::_build_field_carousel() {
     const eng::Vec2f area = size().x > 0.0f ? size() : eng::Vec2f(static_cast<float>(MiniGameLayoutService::DESIGN_WIDTH), 1280.0f);
-    // The card row, dots and dock share the height under the title; the block sits a little above the
-    // middle of what is left.
+    // The card row, dots and dock share the height under the title; the block sits a little below the
+    // middle of what is left, as the tape and the calendar badge reach above the card.
     const float title_bottom = _portrait_title_top() + PORTRAIT_TITLE_HEIGHT + 8.0f;
     const float dock_height = _save_locked ? 150.0f : 84.0f;
     const float block = LOBBY_INVOICE_CARD_SIZE.y + PORTRAIT_DOTS_HEIGHT + 16.0f + dock_height;
     const float spare = std::max(0.0f, area.y - 32.0f - title_bottom - block);
-    const float row_top = title_bottom + std::floor(spare * 0.45f);
+    const float row_top = title_bottom + std::floor(spare * 0.55f);
 
     auto row = std::make_unique<eng::HBoxContainer>("LobbyFieldCarousel");
     row->set_alignment(eng::BoxContainer::Alignment::CENTER);
@@ -123,16 +123,19 @@ void LobbyScreen::_build_pc_level_select_layout() {
     controls->add(_build_pc_centered_start_dock());
     column->add(std::move(controls));
 
+    // The band is laid out for the 1280 x 720 design; a taller window shows it in its middle.
+    const eng::Vec2f area = size().x > 0.0f ? size() : eng::Vec2f(PC_DESIGN_SIZE);
+    const float band_top = PC_LEVEL_SELECT_TOP + std::max(0.0f, std::floor((area.y - PC_DESIGN_SIZE.y) / 2.0f));
+    const float band_bottom = band_top + (PC_LEVEL_SELECT_BOTTOM - PC_LEVEL_SELECT_TOP);
     eng::VBoxContainer* placed = add(std::move(column));
-    _place(*placed, 0.0f, PC_LEVEL_SELECT_TOP, 0.0f, PC_LEVEL_SELECT_BOTTOM);
+    _place(*placed, 0.0f, band_top, 0.0f, band_bottom);
 
     // The column centres its content in the band: the card's corner follows from the content height.
     const eng::Vec2f card = LOBBY_INVOICE_CARD_SIZE * PC_LEVEL_SELECT_CARD_SCALE;
     const float dock = _save_locked ? PC_LEVEL_SELECT_CTA_SIZE.y + 12.0f + PC_LEVEL_SELECT_SECONDARY_CTA_SIZE.y
                                     : PC_LEVEL_SELECT_CTA_SIZE.y;
-    const float content_top =
-        PC_LEVEL_SELECT_TOP + std::floor((PC_LEVEL_SELECT_BOTTOM - PC_LEVEL_SELECT_TOP - (card.y + 14.0f + dock)) / 2.0f);
-    const float width = size().x > 0.0f ? size().x : 1280.0f;
+    const float content_top = band_top + std::floor((band_bottom - band_top - (card.y + 14.0f + dock)) / 2.0f);
+    const float width = area.x;
     _add_field_rank_entry(_shown_field(), eng::Vec2f(std::floor(width / 2.0f) + card.x / 2.0f, content_top + card.y));
 }
 

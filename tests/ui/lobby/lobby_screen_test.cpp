@@ -142,6 +142,18 @@ TEST_F(LobbyScreenTest, ViewportChoosesTheLevelSelectOrTheCarousel) {
     }
 }
 
+TEST_F(LobbyScreenTest, ATallerDesktopWindowShowsTheLevelSelectBandInItsMiddle) {
+    complete_tutorial();
+    for (const auto& [viewport, top] : {std::pair{eng::Vec2f(1280, 720), 56.0f}, std::pair{eng::Vec2f(1280, 1000), 196.0f}}) {
+        SCOPED_TRACE(viewport.y);
+        mount_lobby(viewport);
+        eng::Control* band = shown("PCLevelSelectLayout");
+        ASSERT_NE(band, nullptr);
+        EXPECT_FLOAT_EQ(band->position().y, top);
+        EXPECT_FLOAT_EQ(band->size().y, 690.0f - 56.0f);
+    }
+}
+
 TEST_F(LobbyScreenTest, BuiltInFieldCardShowsItsInvoice) {
     complete_tutorial();
     mount_lobby();
@@ -390,6 +402,29 @@ TEST_F(LobbyScreenTest, AbandonAsksFirstSurvivesARebuildAndConfirmDeletesTheSave
     ASSERT_NE(arrow, nullptr);
     EXPECT_FALSE(arrow->is_disabled());
     EXPECT_EQ(lobby->status_text(), "");
+}
+
+TEST_F(LobbyScreenTest, ASavedRunOnALockedFieldShowsItVeiledUntilTheRunIsAbandoned) {
+    use_fields(Json::array({field("a"), field("old_street", true)}));
+    complete_tutorial();
+    save_run_on_day_3();
+    mount_lobby();
+    ASSERT_EQ(lobby->fields().size(), 2u);
+    EXPECT_EQ(lobby->selected_index(), 1);
+    EXPECT_EQ(shown("FieldIntroCard")->meta_or<std::string>("field_id", ""), "old_street");
+    EXPECT_NE(shown("FieldLockedInvoiceOverlay"), nullptr);
+    ASSERT_NE(lobby->continue_button(), nullptr);
+    EXPECT_NE(shown("LobbyAbandonButton"), nullptr);
+
+    // Without the save the locked field leaves the list and the start is on the first field.
+    lobby->_on_abandon_pressed();
+    lobby->_confirm_abandon();
+    frame();
+    ASSERT_EQ(lobby->fields().size(), 1u);
+    EXPECT_EQ(lobby->selected_index(), 0);
+    EXPECT_EQ(shown("FieldIntroCard")->meta_or<std::string>("field_id", ""), "a");
+    EXPECT_EQ(shown("FieldLockedInvoiceOverlay"), nullptr);
+    EXPECT_EQ(start_text(), "开摊出发");
 }
 
 TEST_F(LobbyScreenTest, AbandonThatCannotDeleteSaysSoAndKeepsContinue) {
