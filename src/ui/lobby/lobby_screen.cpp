@@ -432,14 +432,18 @@ std::string LobbyScreen::status_text() const {
 // ---- Placement helpers --------------------------------------------------------------------------------
 
 void LobbyScreen::_place(eng::Control& control, float left, float top, float right, float bottom) const {
-    control.set_anchor(eng::SIDE_LEFT, 0.0f);
-    control.set_anchor(eng::SIDE_TOP, 0.0f);
-    control.set_anchor(eng::SIDE_BOTTOM, 0.0f);
-    control.set_anchor(eng::SIDE_RIGHT, right > 0.0f ? 0.0f : 1.0f);
-    control.set_offset(eng::SIDE_LEFT, left);
-    control.set_offset(eng::SIDE_TOP, top);
-    control.set_offset(eng::SIDE_RIGHT, right);
-    control.set_offset(eng::SIDE_BOTTOM, bottom);
+    _pin(control, {0.0f, 0.0f, right > 0.0f ? 0.0f : 1.0f, 0.0f, left, top, right, bottom});
+}
+
+void LobbyScreen::_pin(eng::Control& control, const Pin& pin) {
+    control.set_anchor(eng::SIDE_LEFT, pin.anchor_left);
+    control.set_anchor(eng::SIDE_TOP, pin.anchor_top);
+    control.set_anchor(eng::SIDE_RIGHT, pin.anchor_right);
+    control.set_anchor(eng::SIDE_BOTTOM, pin.anchor_bottom);
+    control.set_offset(eng::SIDE_LEFT, pin.left);
+    control.set_offset(eng::SIDE_TOP, pin.top);
+    control.set_offset(eng::SIDE_RIGHT, pin.right);
+    control.set_offset(eng::SIDE_BOTTOM, pin.bottom);
 }
 
 void LobbyScreen::_clear_children(eng::Node& node) {

@@ -168,6 +168,12 @@ public:
     // Places a control in the lobby's coordinates; right above 0 is an x coordinate, 0 or less is
     // measured back from the lobby's right edge, so the control stretches with the lobby.
     void _place(eng::Control& control, float left, float top, float right, float bottom) const;
+    // Anchors as fractions of the parent (left, top, right, bottom) and the offsets from them.
+    struct Pin {
+        float anchor_left, anchor_top, anchor_right, anchor_bottom;
+        float left, top, right, bottom;
+    };
+    static void _pin(eng::Control& control, const Pin& pin);
     // Renames each child "__freeing_…", hides it and frees it at the end of the frame.
     static void _clear_children(eng::Node& node);
 

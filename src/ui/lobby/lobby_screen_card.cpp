@@ -125,12 +125,7 @@ std::unique_ptr<eng::Control> LobbyScreen::_make_lobby_invoice_panel(std::unique
     if (content) paper->add(std::move(content));
     eng::Panel* tape = layer->add(LobbyHomeStyle::make_tape(96, -2));
     tape->set_name("LobbyInvoiceTopTape");
-    tape->set_anchor(eng::SIDE_LEFT, 0.5f);
-    tape->set_anchor(eng::SIDE_RIGHT, 0.5f);
-    tape->set_offset(eng::SIDE_LEFT, -48);
-    tape->set_offset(eng::SIDE_RIGHT, 48);
-    tape->set_offset(eng::SIDE_TOP, -12);
-    tape->set_offset(eng::SIDE_BOTTOM, 10);
+    _pin(*tape, {0.5f, 0.0f, 0.5f, 0.0f, -48.0f, -12.0f, 48.0f, 10.0f});
     return holder;
 }
 
@@ -164,12 +159,7 @@ std::unique_ptr<eng::Control> LobbyScreen::_build_lobby_invoice_calendar_badge(i
     auto holder = std::make_unique<eng::Control>(node_name);
     holder->set_mouse_filter(eng::MouseFilter::IGNORE);
     // On the top-right corner, hanging over it a little.
-    holder->set_anchor(eng::SIDE_LEFT, 1.0f);
-    holder->set_anchor(eng::SIDE_RIGHT, 1.0f);
-    holder->set_offset(eng::SIDE_LEFT, -50);
-    holder->set_offset(eng::SIDE_RIGHT, 14);
-    holder->set_offset(eng::SIDE_TOP, -22);
-    holder->set_offset(eng::SIDE_BOTTOM, 46);
+    _pin(*holder, {1.0f, 0.0f, 1.0f, 0.0f, -50.0f, -22.0f, 14.0f, 46.0f});
     auto* frame = holder->make_child<TiltedFrame>("CalendarTilt");
     frame->set_tilt_degrees(CALENDAR_TILT);
     frame->set_mouse_filter(eng::MouseFilter::IGNORE);

@@ -127,14 +127,7 @@ void LobbyScreen::_attach_button_lead_icon(eng::Button* button, const std::strin
     icon->set_name(child_name);
     icon->set_mouse_filter(eng::MouseFilter::IGNORE);
     const float side = static_cast<float>(icon_size);
-    icon->set_anchor(eng::SIDE_LEFT, 0.0f);
-    icon->set_anchor(eng::SIDE_RIGHT, 0.0f);
-    icon->set_anchor(eng::SIDE_TOP, 0.5f);
-    icon->set_anchor(eng::SIDE_BOTTOM, 0.5f);
-    icon->set_offset(eng::SIDE_LEFT, 22.0f);
-    icon->set_offset(eng::SIDE_RIGHT, 22.0f + side);
-    icon->set_offset(eng::SIDE_TOP, -side / 2.0f);
-    icon->set_offset(eng::SIDE_BOTTOM, side / 2.0f);
+    _pin(*icon, {0.0f, 0.5f, 0.0f, 0.5f, 22.0f, -side / 2.0f, 22.0f + side, side / 2.0f});
     button->add(std::move(icon));
 }
 
@@ -157,12 +150,7 @@ void LobbyScreen::_attach_ad_badge(eng::Button* button, bool visible) const {
     tag->set_mouse_filter(eng::MouseFilter::IGNORE);
     tag->set_z_index(1);
     tag->add(PaperLabel::make("广告", 14, PaperStyle::PAPER, PaperLabel::Layout::CENTRED));
-    tag->set_anchor(eng::SIDE_LEFT, 1.0f);
-    tag->set_anchor(eng::SIDE_RIGHT, 1.0f);
-    tag->set_offset(eng::SIDE_LEFT, -40);
-    tag->set_offset(eng::SIDE_RIGHT, 8);
-    tag->set_offset(eng::SIDE_TOP, -10);
-    tag->set_offset(eng::SIDE_BOTTOM, 14);
+    _pin(*tag, {1.0f, 0.0f, 1.0f, 0.0f, -40.0f, -10.0f, 8.0f, 14.0f});
     button->add(std::move(tag));
 }
 
