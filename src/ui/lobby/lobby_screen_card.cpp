@@ -8,6 +8,7 @@
 #include "engine/ui/color_rect.h"
 #include "engine/ui/margin_container.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/text_measure.h"
 #include "engine/ui/texture_rect.h"
 #include "services/save_service.h"
 #include "systems/runtime/field_config.h"
@@ -27,12 +28,26 @@ namespace {
 constexpr int ROW_LABEL_SIZE = 22;
 constexpr float ROW_HEIGHT = 44;
 constexpr float HEADER_HEIGHT = 58;
+constexpr int TITLE_FONT = 38;
+constexpr int TITLE_MIN_FONT = 26;
 constexpr float STAMP_ROOM = 150;
 constexpr float CALENDAR_TILT = 7;
 constexpr float PAPER_MARGIN_SIDE = 30, PAPER_MARGIN_TOP = 30, PAPER_MARGIN_BOTTOM = 24;
 const eng::Color VEIL_COLOR{0.13, 0.09, 0.06, 0.66};
 constexpr float VEIL_TEXT_WIDTH = 300;
 const eng::Color VEIL_PLATE_COLOR{0.40, 0.32, 0.24, 0.92};
+
+// Steps the title's font down, to TITLE_MIN_FONT at the least, until its text fits its width; what still
+// does not fit ends in an ellipsis.
+void fit_title(eng::Label& title) {
+    const float width = title.size().x;
+    if (width <= 0.0f) return;
+    eng::TextMeasure& measure = eng::TextMeasure::current();
+    const eng::Font font = title.get_theme_font();
+    int font_size = TITLE_FONT;
+    while (font_size > TITLE_MIN_FONT && measure.string_width(font, font_size, title.text()) > width) font_size -= 2;
+    if (font_size != title.get_theme_font_size()) title.set_font_size(font_size);
+}
 
 }  // namespace
 
@@ -138,11 +153,14 @@ std::unique_ptr<eng::Control> LobbyScreen::_build_lobby_invoice_header(const std
     header->set_custom_minimum_size(eng::Vec2f(0.0f, HEADER_HEIGHT));
     header->set_clip_contents(false);
     header->set_mouse_filter(eng::MouseFilter::IGNORE);
-    eng::Label* title = header->add(PaperLabel::make(title_text, 38, PaperStyle::INK));
+    eng::Label* title = header->add(PaperLabel::make(title_text, TITLE_FONT, PaperStyle::INK));
     title->set_name(title_node_name);
     title->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     title->set_offset(eng::SIDE_RIGHT, -STAMP_ROOM);
     title->set_text_overrun_behavior(eng::Label::OverrunBehavior::TRIM_ELLIPSIS);
+    // The shown (translated) text arrives after the card is built: fit it whenever it or the width changes.
+    title->resized.connect(*title, [title] { fit_title(*title); });
+    title->minimum_size_changed.connect(*title, [title] { fit_title(*title); });
     if (!stamp_text.empty()) {
         auto stamp = PaperStyle::make_stamp(stamp_text, stamp_color, -8.0f);
         stamp->set_name(stamp_node_name);

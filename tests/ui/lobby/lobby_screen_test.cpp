@@ -181,6 +181,23 @@ TEST_F(LobbyScreenTest, BuiltInFieldCardShowsItsInvoice) {
     EXPECT_FALSE(lobby->start_button()->is_disabled());
 }
 
+TEST_F(LobbyScreenTest, ALongFieldNameSetsItsTitleSmallerToFitBesideTheStamp) {
+    Json long_named = field("long");
+    long_named["name"] = "The Long Riverside Night Market";
+    use_fields(Json::array({field("short"), long_named}));
+    complete_tutorial();
+    mount_lobby();
+    auto* title = dynamic_cast<eng::Label*>(shown("FieldNameLabel"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->get_theme_font_size(), 38);
+    lobby->_on_next_field();
+    frame();
+    title = dynamic_cast<eng::Label*>(shown("FieldNameLabel"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_LT(title->get_theme_font_size(), 38);
+    EXPECT_GE(title->get_theme_font_size(), 26);
+}
+
 TEST_F(LobbyScreenTest, BoardPictureCarriesTheCardContentInsideItsMarginsWithoutTape) {
     use_fields(Json::array({field("a")}));
     std::filesystem::create_directories(rules.file("assets/ui/lobby_scene"));
