@@ -4,12 +4,13 @@
 #include "debug/debug_tools_part.h"
 #include "ui/main_screen.h"
 #include "ui/plain_phase_screen.h"
+#include "ui/processing/processing_workspace.h"
 
 namespace lm {
 
 void MainScreen::_add_parts() {
     set_phase_screen({Phase::BUY}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<ProcessingWorkspace>(*this));
     set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
