@@ -16,8 +16,8 @@ namespace {
 
 using eng::Color;
 
-constexpr const char* BASE_TIER_NAMES[5] = {"冰透", "细雾", "棉白", "瓷底", "晶粗"};
-constexpr const char* BASE_TIER_GRADES[5] = {"S", "A", "B", "C", "D"};
+// Tier name, a blank, grade letter.
+constexpr const char* BASE_TIER_TEXTS[5] = {"冰透 S", "细雾 A", "棉白 B", "瓷底 C", "晶粗 D"};
 constexpr int TITLE_FONT_SIZE = 22;
 constexpr int CAPTION_FONT_SIZE = 18;
 constexpr int FIGURE_FONT_SIZE = 24;
@@ -50,7 +50,7 @@ std::string whole(int64_t value) { return eng::Log::format("%lld", eng::lld(valu
 
 std::string ProcessingValueColumn::base_tier_text(int64_t base_tier) {
     const size_t tier = static_cast<size_t>(eng::clampi(base_tier, 0, 4));
-    return eng::Log::format("%s %s", BASE_TIER_NAMES[tier], BASE_TIER_GRADES[tier]);
+    return BASE_TIER_TEXTS[tier];
 }
 
 std::string ProcessingValueColumn::opened_share_text(double opened_ratio) {

@@ -286,7 +286,9 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_build_owned_stone_selector()
 
 std::string ProcessingWorkspace::_owned_stone_label(const StoneData& stone, int64_t index) const {
     const int64_t number = stone.display_order > 0 ? stone.display_order : index + 1;
-    return eng::Log::format("石 %lld", eng::lld(number));
+    const int shown = static_cast<int>(eng::clampi(number, 0, INT32_MAX));
+    // One template each, so the translation matches the whole text, check mark included.
+    return stone.processed ? eng::Log::format("✓ 石 %d", shown) : eng::Log::format("石 %d", shown);
 }
 
 bool ProcessingWorkspace::owned_stone_selector_should_ignore_tap() const { return _selector_drag.should_ignore_tap(); }

@@ -103,6 +103,7 @@ private:
     std::unique_ptr<eng::Control> _build_owned_stone_selector();
     std::unique_ptr<eng::Control> _owned_stone_card(const std::shared_ptr<StoneData>& stone, int64_t index, const std::string& label,
                                                     eng::ScrollContainer* selector_scroll);
+    // "石 N" ("✓ 石 N" for a processed stone), N the purchase number or else the list position from 1.
     std::string _owned_stone_label(const StoneData& stone, int64_t index) const;
     void _on_stone_card_pressed(int64_t index);
     std::unique_ptr<eng::Control> _stone_panel(std::unique_ptr<StoneView> view, const StoneData& stone,

@@ -137,8 +137,7 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_owned_stone_card(const std::
         thumbnail->set_modulate(eng::Color(PROCESSED_PREVIEW_GREY, PROCESSED_PREVIEW_GREY, PROCESSED_PREVIEW_GREY, 1.0));
     }
 
-    const std::string text = stone->processed ? "✓ " + label : label;
-    auto button = _context.widgets().small_button(text, [this, index] { _on_stone_card_pressed(index); });
+    auto button = _context.widgets().small_button(label, [this, index] { _on_stone_card_pressed(index); });
     button->set_name("OwnedStoneCardSelect");
     button->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     if (stone->processed) ScreenWidgets::force_button_font_color(*button, PaperStyle::JADE_DEEP);
