@@ -1,7 +1,8 @@
 // What the craft side adds to the processing workspace: the mould slot over the portrait stone panel,
-// the mould list of the desktop side rail, and the craft mode's bottom controls. The workspace asks the
-// one wired in (ProcessingWorkspace::set_craft_side); without one it shows no moulds, and craft mode's
-// bottom area holds only the way out to selling.
+// the mould list of the desktop side rail, the craft mode's bottom controls and the blueprint overlay's
+// selection summary. The workspace asks the one wired in (ProcessingWorkspace::set_craft_side); without
+// one it shows no moulds, the summary stays hidden, and craft mode's bottom area holds only the way
+// out to selling.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,11 @@ public:
     virtual std::unique_ptr<eng::Control> mold_side_list(const StoneData& stone) = 0;
     // Fills the bottom area in craft mode.
     virtual void build_craft_bottom_controls(const StoneData& stone) = 0;
+    // Craft mode with a selected mould: the summary under the tool buttons shows.
+    virtual bool selection_summary_active() const = 0;
+    // The last step of every workspace build: the blueprint overlay and its summary (the workspace's
+    // value_column() holds their labels) follow the selected mould.
+    virtual void sync_blueprint_overlay() = 0;
 };
 
 }  // namespace lm

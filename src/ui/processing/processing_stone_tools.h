@@ -54,6 +54,8 @@ public:
         std::function<StoneView*()> stone_view;
         // Whether the selection summary is wanted now (craft mode with a selected mould).
         std::function<bool()> summary_active;
+        // After the brush followed a move of its slider.
+        std::function<void(double)> brush_slider_changed;
     };
 
     ProcessingStoneTools(const ScreenWidgets& widgets, Hooks hooks) : _widgets(widgets), _hooks(std::move(hooks)) {}

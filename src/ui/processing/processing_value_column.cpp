@@ -220,9 +220,13 @@ std::unique_ptr<eng::PanelContainer> ProcessingValueColumn::build_selection_summ
         label->set_text_overrun_behavior(eng::Label::OverrunBehavior::TRIM_ELLIPSIS);
         return label;
     };
-    line(NONE_TEXT, SUMMARY_NAME_FONT_SIZE, PaperStyle::INK)->set_name("BlueprintSelectionName");
+    eng::Label* title = line(NONE_TEXT, SUMMARY_NAME_FONT_SIZE, PaperStyle::INK);
+    title->set_name("BlueprintSelectionName");
+    _summary_title = eng::WeakRef<eng::Label>(title);
     line("单价预估", SUMMARY_NAME_FONT_SIZE, PaperStyle::INK_SOFT);
-    line(NONE_TEXT, SUMMARY_PRICE_FONT_SIZE, PaperStyle::JADE_DEEP)->set_name("BlueprintUnitPriceValue");
+    eng::Label* price = line(NONE_TEXT, SUMMARY_PRICE_FONT_SIZE, PaperStyle::JADE_DEEP);
+    price->set_name("BlueprintUnitPriceValue");
+    _summary_price = eng::WeakRef<eng::Label>(price);
     return panel;
 }
 
@@ -273,6 +277,8 @@ void ProcessingValueColumn::forget() {
     _current.reset();
     _margin.reset();
     _opened.reset();
+    _summary_title.reset();
+    _summary_price.reset();
 }
 
 }  // namespace lm

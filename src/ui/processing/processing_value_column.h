@@ -81,6 +81,9 @@ public:
     eng::Label* margin_label() const { return eng::alive(_margin); }
     eng::Label* opened_label() const { return eng::alive(_opened); }
     eng::PanelContainer* overlay() const { return eng::alive(_overlay); }
+    // The selection summary's mould name and unit price, written by the craft side.
+    eng::Label* summary_title_label() const { return eng::alive(_summary_title); }
+    eng::Label* summary_price_label() const { return eng::alive(_summary_price); }
 
 private:
     // A row chip of caption and figure; the figure is answered through `figure`.
@@ -91,6 +94,8 @@ private:
     eng::WeakRef<eng::Label> _current;
     eng::WeakRef<eng::Label> _margin;
     eng::WeakRef<eng::Label> _opened;
+    eng::WeakRef<eng::Label> _summary_title;
+    eng::WeakRef<eng::Label> _summary_price;
 };
 
 }  // namespace lm

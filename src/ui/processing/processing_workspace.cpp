@@ -13,6 +13,8 @@
 #include "ui/common/stone_view.h"
 #include "ui/processing/processing_craft_side.h"
 #include "ui/processing/processing_mode_switch.h"
+#include "ui/processing/processing_scratch_side.h"
+#include "ui/services/mini_game_layout_service.h"
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 #include "ui/visual/screen_widgets.h"
@@ -39,8 +41,10 @@ ProcessingWorkspace::ProcessingWorkspace(ScreenContext& context)
                    ProcessingStoneTools::Hooks{
                        [this] { return &_context.stone_ops(); },
                        [this] { return stone_view(); },
-                       // The craft side marks a selected mould; until then the summary stays hidden.
-                       [] { return false; },
+                       [this] { return _craft_side && _craft_side->selection_summary_active(); },
+                       [this](double value) {
+                           if (_scratch_side) _scratch_side->on_brush_slider_changed(value);
+                       },
                    }),
       _selector_drag(selector_drag_options()) {
     StoneOperationController& ops = _context.stone_ops();
@@ -57,6 +61,16 @@ ProcessingWorkspace::~ProcessingWorkspace() {
 }
 
 StoneView* ProcessingWorkspace::stone_view() const { return eng::alive(_stone_view); }
+
+double ProcessingWorkspace::stone_view_min_height(double viewport_height, bool desktop) {
+    const double height = viewport_height > 0.0 ? viewport_height : static_cast<double>(MiniGameLayoutService::DESIGN_HEIGHT);
+    if (desktop) return std::clamp(height * PC_STONE_MIN_HEIGHT_RATIO, PC_STONE_MIN_HEIGHT_MIN, STONE_MIN_HEIGHT_MAX);
+    return std::clamp(height * STONE_MIN_HEIGHT_RATIO, STONE_MIN_HEIGHT_MIN, STONE_MIN_HEIGHT_MAX);
+}
+
+double ProcessingWorkspace::_stone_view_min_height() const {
+    return stone_view_min_height(_context.viewport_size().y, _context.is_pc_landscape_viewport());
+}
 
 // ---- The frame's hooks -------------------------------------------------------------------------------------
 
@@ -94,6 +108,8 @@ void ProcessingWorkspace::on_scratch_status_changed() {
 
 void ProcessingWorkspace::apply_layout(Phase phase) {
     if (phase != Phase::SCRATCH && phase != Phase::CRAFT) return;
+    if (StoneView* view = stone_view()) view->set_preferred_min_height(static_cast<float>(_stone_view_min_height()));
+    _queue_stone_screen_center();
     _value_column.sync_overlay_size();
     _stone_tools.sync();
 }
@@ -155,7 +171,7 @@ std::shared_ptr<StoneData> ProcessingWorkspace::_build_processing_shell(bool is_
     if (!desktop) center->add(_build_owned_stone_selector());
 
     auto view = std::make_unique<StoneView>(STONE_VIEW_NAME);
-    view->set_preferred_min_height(static_cast<float>(_context.processing_stone_view_min_height()));
+    view->set_preferred_min_height(static_cast<float>(_stone_view_min_height()));
     view->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     view->set_v_size_flags(eng::SIZE_EXPAND_FILL);
     _stone_view = eng::WeakRef<StoneView>(view.get());
@@ -198,6 +214,7 @@ std::shared_ptr<StoneData> ProcessingWorkspace::_build_processing_shell(bool is_
     }
     _queue_stone_screen_center();
     _value_column.sync_overlay_size();
+    if (_craft_side) _craft_side->sync_blueprint_overlay();
     _stone_tools.sync();
     return stone;
 }
@@ -255,7 +272,7 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_build_owned_stone_side_selec
         auto row = std::make_unique<eng::CenterContainer>();
         row->set_mouse_filter(eng::MouseFilter::IGNORE);
         const int64_t index = static_cast<int64_t>(i);
-        row->add(_owned_stone_card(owned[i], index, _owned_stone_label(*owned[i], index), nullptr));
+        row->add(_owned_stone_card(owned[i], index, _owned_stone_label(*owned[i], index)));
         list->add(std::move(row));
     }
     return scroll;
@@ -276,9 +293,10 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_build_owned_stone_selector()
         for (size_t i = 0; i < owned.size(); ++i) {
             if (!owned[i]) continue;
             const int64_t index = static_cast<int64_t>(i);
-            row->add(_owned_stone_card(owned[i], index, _owned_stone_label(*owned[i], index), area));
+            row->add(_owned_stone_card(owned[i], index, _owned_stone_label(*owned[i], index)));
         }
     }
+    // The strip, its row and every card in it (once each; the cards' buttons take their own presses).
     _selector_drag.bind(area, area);
     _selector_drag.restore(area);
     return scroll;

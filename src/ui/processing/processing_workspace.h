@@ -6,10 +6,10 @@
 // change, so the view survives.
 //
 // Seams for the parts that plug in:
-// - the craft side (mould slot, mould list, craft bottom controls): set_craft_side;
-// - the collector bids: connect to stroke_scratched / stroke_ended, emitted after the live figures were
-//   updated for the controller's scratched / scratch_ended; refresh_scratch_bottom and
-//   update_scratch_live_status are theirs to call after a checkpoint.
+// - the craft side (mould slot, mould list, craft bottom controls, selection summary): set_craft_side;
+// - the scratch side (stroke progress and end with the collector checkpoints, the brush slider's
+//   further effects, the bid card): set_scratch_side; update_scratch_live_status and
+//   refresh_scratch_bottom are theirs to call.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@
 namespace lm {
 
 class ProcessingCraftSide;
+class ProcessingScratchSide;
 class StoneView;
 
 class ProcessingWorkspace : public PhaseScreen {
@@ -45,6 +46,12 @@ public:
     static constexpr float CARD_PREVIEW_HEIGHT = 58.0f;
     static constexpr float SEAL_BAND_WIDTH = 480.0f;
     static constexpr float SEAL_BAND_HEIGHT = 72.0f;
+    // The stone view's least height: a share of the viewport's height, clamped.
+    static constexpr double STONE_MIN_HEIGHT_RATIO = 0.42;
+    static constexpr double PC_STONE_MIN_HEIGHT_RATIO = 0.62;
+    static constexpr double STONE_MIN_HEIGHT_MIN = 360.0;
+    static constexpr double PC_STONE_MIN_HEIGHT_MIN = 430.0;
+    static constexpr double STONE_MIN_HEIGHT_MAX = 620.0;
     // Where the stone's centre is put in a view still on its default camera (a share of the view's
     // height), and the desktop's horizontal pan.
     static constexpr double STONE_CENTER_Y_RATIO = 0.57;
@@ -53,11 +60,17 @@ public:
     static constexpr const char* STONE_VIEW_NAME = "TutorialTargetStoneView";
     static constexpr const char* SELECTOR_SCROLL_NAME = "OwnedStoneSelectorScroll";
 
+    // The stone view's least height for a viewport `viewport_height` high (0 or less: the portrait
+    // design height) in the desktop or portrait layout.
+    static double stone_view_min_height(double viewport_height, bool desktop);
+
     explicit ProcessingWorkspace(ScreenContext& context);
     ~ProcessingWorkspace() override;
 
     // The craft side the workspace asks (not owned; it lives as long as the screen's parts).
     void set_craft_side(ProcessingCraftSide* craft_side) { _craft_side = craft_side; }
+    // The scratch side the workspace asks (not owned, likewise).
+    void set_scratch_side(ProcessingScratchSide* scratch_side) { _scratch_side = scratch_side; }
 
     // ---- Phase screen ----------------------------------------------------------------------------------
     void render(Phase phase) override;
@@ -79,10 +92,6 @@ public:
     // A press on the portrait selector belongs to a drag that just scrolled it.
     bool owned_stone_selector_should_ignore_tap() const;
 
-    // Emitted after the live figures followed the controller's scratched / scratch_ended.
-    eng::Signal<std::shared_ptr<StoneData>> stroke_scratched;
-    eng::Signal<std::shared_ptr<StoneData>> stroke_ended;
-
     // ---- What the latest build holds (for the parts that plug in and for tests) ----------------------------
     StoneView* stone_view() const;
     eng::Control* mode_switch_row() const { return eng::alive(_mode_switch_row); }
@@ -101,8 +110,8 @@ private:
     std::unique_ptr<eng::Control> _build_side_rail(const StoneData& stone, bool is_craft);
     std::unique_ptr<eng::Control> _build_owned_stone_side_selector();
     std::unique_ptr<eng::Control> _build_owned_stone_selector();
-    std::unique_ptr<eng::Control> _owned_stone_card(const std::shared_ptr<StoneData>& stone, int64_t index, const std::string& label,
-                                                    eng::ScrollContainer* selector_scroll);
+    std::unique_ptr<eng::Control> _owned_stone_card(const std::shared_ptr<StoneData>& stone, int64_t index,
+                                                    const std::string& label);
     // "石 N" ("✓ 石 N" for a processed stone), N the purchase number or else the list position from 1.
     std::string _owned_stone_label(const StoneData& stone, int64_t index) const;
     void _on_stone_card_pressed(int64_t index);
@@ -110,6 +119,7 @@ private:
                                                std::unique_ptr<eng::Control> mode_switch,
                                                std::unique_ptr<eng::Control> blueprint_slot);
     std::unique_ptr<eng::Control> _build_processed_seal_overlay();
+    double _stone_view_min_height() const;
     void _queue_stone_screen_center();
     void _center_stone_in_view();
 
@@ -127,9 +137,11 @@ private:
 
     void _on_scratched(const std::shared_ptr<StoneData>& stone);
     void _on_scratch_ended(const std::shared_ptr<StoneData>& stone);
+    void _unlock_craft_when_fully_open();
 
     ScreenContext& _context;
     ProcessingCraftSide* _craft_side = nullptr;
+    ProcessingScratchSide* _scratch_side = nullptr;
     ProcessingValueColumn _value_column;
     ProcessingStoneTools _stone_tools;
     TradingDragScroll _selector_drag;
@@ -140,8 +152,7 @@ private:
     bool _mode_switch_locked = true;
     uint64_t _rebuild_generation = 0;
     bool _center_queued = false;
-    // The controller's signals are connected once, on the first render.
-    bool _controller_connected = false;
+    // The controller's signals, connected for the workspace's life.
     eng::ConnectionId _scratched_connection = 0;
     eng::ConnectionId _scratch_ended_connection = 0;
 };

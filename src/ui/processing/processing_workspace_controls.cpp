@@ -1,20 +1,21 @@
 // The mode switch, the scratch mode's bottom controls and the live figures during a stroke.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/service_registry.h"
 #include "engine/ui/box_container.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
 #include "ui/common/stone_view.h"
 #include "ui/processing/processing_craft_side.h"
 #include "ui/processing/processing_mode_switch.h"
+#include "ui/processing/processing_scratch_side.h"
 #include "ui/processing/processing_workspace.h"
 #include "ui/visual/paper_style.h"
 #include "ui/visual/screen_widgets.h"
 #include "ui/visual/trading_widgets.h"
-
-#include "engine/core/service_registry.h"
 
 namespace lm {
 
@@ -37,20 +38,32 @@ void ProcessingWorkspace::update_scratch_live_status() {
 }
 
 void ProcessingWorkspace::_on_scratched(const std::shared_ptr<StoneData>& stone) {
+    if (!stone) return;
+    if (_scratch_side) {
+        _scratch_side->on_stone_scratched(stone);
+        return;
+    }
     update_scratch_live_status();
+    _unlock_craft_when_fully_open();
+}
+
+void ProcessingWorkspace::_on_scratch_ended(const std::shared_ptr<StoneData>& stone) {
+    if (!stone) return;
+    if (_scratch_side) {
+        _scratch_side->on_stone_scratch_ended(stone);
+        return;
+    }
+    update_scratch_live_status();
+    _unlock_craft_when_fully_open();
+}
+
+void ProcessingWorkspace::_unlock_craft_when_fully_open() {
     GameService* game = _context.game();
-    // The stone came fully open mid-stroke: the craft segment unlocks now.
+    // The stone came fully open: the switch row is replaced with the craft segment unlocked.
     if (game && game->phase == Phase::SCRATCH && game->selected_stone && _mode_switch_locked &&
         !ProcessingModeSwitch::craft_locked(*game->selected_stone)) {
         refresh_scratch_bottom();
     }
-    stroke_scratched.emit(stone);
-}
-
-void ProcessingWorkspace::_on_scratch_ended(const std::shared_ptr<StoneData>& stone) {
-    update_scratch_live_status();
-    refresh_scratch_bottom();
-    stroke_ended.emit(stone);
 }
 
 // ---- Mode switch -----------------------------------------------------------------------------------------------
@@ -146,6 +159,9 @@ void ProcessingWorkspace::_build_scratch_bottom_controls(const StoneData& stone)
     eng::VBoxContainer* bottom = _context.bottom();
     GameService* game = _context.game();
     if (!bottom || !game) return;
+    if (stone.processed || game->last_bid_price <= 0) {
+        if (_scratch_side) _scratch_side->close_bid_card();
+    }
     if (stone.processed) {
         bottom->add(TradingWidgets::note_card("这块料已经切好了 · 首饰摆进展柜里了"))->set_name("ProcessingProcessedHint");
         _add_exit_row();
@@ -153,7 +169,11 @@ void ProcessingWorkspace::_build_scratch_bottom_controls(const StoneData& stone)
         return;
     }
     if (game->last_bid_price > 0) {
-        bottom->add(TradingWidgets::note_card("藏家正在出价 · 看上面单子拿主意"))->set_name("ProcessingBidPendingNote");
+        const std::shared_ptr<StoneData> selected = game->selected_stone;
+        if (_scratch_side && selected) _scratch_side->open_bid_card(selected);
+        const std::string bidder = _scratch_side ? _scratch_side->collector_display_name(stone) : std::string("藏家");
+        bottom->add(TradingWidgets::note_card(eng::Log::format("%s正在出价 · 看上面单子拿主意", bidder.c_str())))
+            ->set_name("ProcessingBidPendingNote");
         _add_exit_row();
         _add_bottom_safe_area();
         return;

@@ -7,6 +7,7 @@
 #include "services/game_service.h"
 #include "ui/common/stone_thumbnail_view.h"
 #include "ui/common/stone_view.h"
+#include "ui/common/value_matrix_overlay.h"
 #include "ui/processing/processing_workspace.h"
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
@@ -18,6 +19,7 @@ namespace lm {
 namespace {
 
 constexpr float MAT_FILL_ALPHA = 0.1f;
+constexpr int VALUE_MATRIX_LAYER = 50;
 constexpr int SEAL_LAYER = 100;
 constexpr float SEAL_WASH_ALPHA = 0.3f;
 constexpr float SEAL_BAND_TILT_DEG = -18.0f;
@@ -54,12 +56,20 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_stone_panel(std::unique_ptr<
         holder->set_custom_minimum_size(view_ptr->combined_minimum_size());
     });
 
+    GameService* game = _context.game();
     if (!stone.processed) {
-        GameService* game = _context.game();
         const Phase phase = game ? game->phase : Phase::SCRATCH;
         const CraftStatus status = phase == Phase::CRAFT && game ? game->selected_stone_craft_status(false) : CraftStatus();
         holder->add(_value_column.build_overlay(&stone, phase, status));
         holder->add(_stone_tools.build(_value_column.build_selection_summary()));
+    }
+    if (!stone.processed && game && game->phase == Phase::CRAFT && _context.value_matrix_visible()) {
+        // Added after the value card, so it draws above it at the same layer.
+        auto* matrix = holder->make_child<ValueMatrixOverlay>();
+        fill_parent(*matrix);
+        matrix->set_mouse_filter(eng::MouseFilter::IGNORE);
+        matrix->set_z_index(VALUE_MATRIX_LAYER);
+        matrix->bind(view_ptr, game->selected_stone);
     }
     if (blueprint_slot) holder->add(std::move(blueprint_slot));
     if (mode_switch) holder->add(std::move(mode_switch));
@@ -112,8 +122,7 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_build_processed_seal_overlay
 }
 
 std::unique_ptr<eng::Control> ProcessingWorkspace::_owned_stone_card(const std::shared_ptr<StoneData>& stone, int64_t index,
-                                                                     const std::string& label,
-                                                                     eng::ScrollContainer* selector_scroll) {
+                                                                     const std::string& label) {
     auto card = std::make_unique<eng::PanelContainer>("OwnedStoneCard");
     const bool selected = index == _context.selection().selected_stone_index;
     const int tone = selected ? PaperStyle::Tone::PAPER_WARM
@@ -143,7 +152,6 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_owned_stone_card(const std::
     if (stone->processed) ScreenWidgets::force_button_font_color(*button, PaperStyle::JADE_DEEP);
     column->add(std::move(button));
 
-    if (selector_scroll) _selector_drag.bind(card.get(), selector_scroll);
     return card;
 }
 

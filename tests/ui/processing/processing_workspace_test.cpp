@@ -5,18 +5,23 @@
 #include <vector>
 
 #include "engine/ui/button.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_container.h"
 #include "ui/main_screen_fixture.h"
 #include "services/save_service.h"
 #include "ui/services/english_ui_walker.h"
 #include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
+#include "ui/main_screen_part.h"
 #include "ui/processing/processing_mode_switch.h"
+#include "ui/processing/processing_scratch_side.h"
 #include "ui/processing/processing_stone_tools.h"
 #include "ui/processing/processing_value_column.h"
 #include "ui/processing/processing_workspace.h"
 #include "ui/visual/paper_style.h"
 #include "systems/runtime/item_config.h"
+#include "systems/runtime/stone_generator.h"
 #include <algorithm>
 
 namespace {
@@ -85,6 +90,19 @@ TEST(ProcessingStoneTools, PopoversSitUnderTheirButtonsButKeepTheMarginAtTheRigh
     EXPECT_EQ(Tools::popover_top(), 64.0f);
 }
 
+TEST(ProcessingStoneViewHeight, FollowsTheViewportHeightWithinItsBounds) {
+    struct Case {
+        double viewport_height;
+        bool desktop;
+        double height;
+    };
+    for (const Case& c : {Case{720, true, 446.4}, Case{540, true, 430}, Case{1200, true, 620}, Case{1067, false, 448.14},
+                          Case{600, false, 360}, Case{0, false, 1299 * 0.42}, Case{2000, false, 620}}) {
+        EXPECT_NEAR(lm::ProcessingWorkspace::stone_view_min_height(c.viewport_height, c.desktop), c.height, 1e-6)
+            << c.viewport_height << (c.desktop ? " desktop" : " portrait");
+    }
+}
+
 // ---- The workspace in a run -------------------------------------------------------------------------
 
 class ProcessingWorkspaceTest : public MainScreenTest {
@@ -107,6 +125,11 @@ protected:
             stone.opened_ratio = ratio;
         }
     }
+    // The run view built again (at the end of the frame, as every change is).
+    void rebuild() {
+        screen->refresh();
+        frame();
+    }
     lm::ProcessingWorkspace& workspace() {
         return *dynamic_cast<lm::ProcessingWorkspace*>(screen->phase_screen(lm::Phase::SCRATCH));
     }
@@ -123,19 +146,33 @@ protected:
     }
 };
 
-// Presses the craft segment of a stone opened to ratio; answers the phase it leads to.
+// Answers the craft-locked reason by counting.
+struct LockedReasonPart : lm::MainScreenPart {
+    int* opened;
+    explicit LockedReasonPart(int* count) : opened(count) {}
+    std::vector<lm::PartRequest> answers() const override { return {lm::PartRequest::OPEN_CRAFT_LOCKED_REASON}; }
+    void open_craft_locked_reason() override { ++*opened; }
+};
+
+// Presses the craft segment of a stone opened to ratio: locked, it asks for the reason and keeps the
+// phase; open, it enters craft mode.
 class CraftLockTest : public ProcessingWorkspaceTest, public ::testing::WithParamInterface<double> {};
 
 TEST_P(CraftLockTest, CraftSegmentIsLockedButPressableUntilTheStoneIsFullyOpen) {
     const double ratio = GetParam();
+    int reasons = 0;
+    complete_tutorial();
+    mount();
+    ASSERT_NE(screen->add_part(std::make_unique<LockedReasonPart>(&reasons)), nullptr);
     scratch_two_stones(ratio);
-    screen->refresh();
+    rebuild();
     auto* craft = named<eng::Button>(lm::ProcessingModeSwitch::CRAFT_SEGMENT_NAME);
     ASSERT_NE(craft, nullptr);
     EXPECT_FALSE(craft->is_disabled());
     craft->pressed.emit();
     frame();
     EXPECT_EQ(game().phase, ratio < 1.0 ? lm::Phase::SCRATCH : lm::Phase::CRAFT);
+    EXPECT_EQ(reasons, ratio < 1.0 ? 1 : 0);
     if (ratio >= 1.0) {
         // In craft mode the craft segment is the active, disabled one, and the scratch one is open.
         EXPECT_TRUE(named<eng::Button>(lm::ProcessingModeSwitch::CRAFT_SEGMENT_NAME)->is_disabled());
@@ -150,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(OpenedRatios, CraftLockTest, ::testing::Values(0.999, 1
 
 TEST_F(ProcessingWorkspaceTest, StrokeEndingFullyOpenReplacesTheSwitchInPlaceAndKeepsTheView) {
     scratch_two_stones(0.5);
-    screen->refresh();
-    frame();
+    rebuild();
     lm::StoneView* view = workspace().stone_view();
     eng::Control* old_row = workspace().mode_switch_row();
     ASSERT_TRUE(view && old_row);
@@ -160,8 +196,6 @@ TEST_F(ProcessingWorkspaceTest, StrokeEndingFullyOpenReplacesTheSwitchInPlaceAnd
     EXPECT_EQ(workspace().value_column().opened_label()->text(), "50%");
     const uint64_t generation = workspace().rebuild_generation();
 
-    int ended = 0;
-    workspace().stroke_ended.connect([&](std::shared_ptr<lm::StoneData>) { ++ended; });
     open_to(1.0);
     screen->stone_ops().scratch_ended.emit(game().selected_stone);
 
@@ -174,7 +208,58 @@ TEST_F(ProcessingWorkspaceTest, StrokeEndingFullyOpenReplacesTheSwitchInPlaceAnd
     EXPECT_EQ(workspace().value_column().opened_label()->text(), "100%");
     EXPECT_FALSE(named<eng::Button>(lm::ProcessingModeSwitch::CRAFT_SEGMENT_NAME)->is_disabled());
     EXPECT_NE(named("ProcessingExitButton"), nullptr);
-    EXPECT_EQ(ended, 1);
+}
+
+// Records what the workspace hands the scratch side.
+struct RecordingScratchSide : lm::ProcessingScratchSide {
+    std::vector<std::string> calls;
+    void on_stone_scratched(const std::shared_ptr<lm::StoneData>&) override { calls.push_back("scratched"); }
+    void on_stone_scratch_ended(const std::shared_ptr<lm::StoneData>&) override { calls.push_back("ended"); }
+    void on_brush_slider_changed(double value) override { calls.push_back(value >= 0.5 ? "brush high" : "brush low"); }
+    void open_bid_card(const std::shared_ptr<lm::StoneData>&) override { calls.push_back("open card"); }
+    void close_bid_card() override { calls.push_back("close card"); }
+    std::string collector_display_name(const lm::StoneData&) override { return "老周"; }
+};
+
+TEST_F(ProcessingWorkspaceTest, AScratchSideAnswersTheStrokeTheBrushSliderAndThePendingBid) {
+    RecordingScratchSide side;
+    complete_tutorial();
+    mount();
+    workspace().set_scratch_side(&side);
+    scratch_two_stones(0.5);
+    rebuild();
+    // No bid pending: every build closes the card.
+    ASSERT_FALSE(side.calls.empty());
+    for (const std::string& call : side.calls) EXPECT_EQ(call, "close card");
+    side.calls.clear();
+
+    // The stroke's events go to the side alone: the figures stay for it to move.
+    open_to(0.7);
+    screen->stone_ops().scratched.emit(game().selected_stone);
+    screen->stone_ops().scratch_ended.emit(game().selected_stone);
+    EXPECT_EQ(workspace().value_column().opened_label()->text(), "50%");
+
+    named<eng::Button>("TutorialTargetBrushTool")->pressed.emit();
+    auto* slider = workspace().stone_tools().brush_slider();
+    ASSERT_NE(slider, nullptr);
+    slider->set_value(0.9);
+    EXPECT_NEAR(screen->stone_ops().brush_slider_value(), 0.9, 1e-6);
+    EXPECT_EQ(side.calls, (std::vector<std::string>{"scratched", "ended", "brush high"}));
+    side.calls.clear();
+
+    // A pending bid: the card opens, the note names the bidder, and the collector call gives way.
+    game().last_bid_price = 900;
+    workspace().refresh_scratch_bottom();
+    EXPECT_EQ(side.calls, std::vector<std::string>{"open card"});
+    EXPECT_EQ(named("ProcessingCollectorButton"), nullptr);
+    EXPECT_NE(named("ProcessingExitButton"), nullptr);
+    bool named_bidder = false;
+    for (eng::Node* n : named_with_prefix("")) {
+        auto* l = dynamic_cast<eng::Label*>(n);
+        if (l && !n->is_queued_for_deletion() && l->text() == "老周正在出价 · 看上面单子拿主意") named_bidder = true;
+    }
+    EXPECT_TRUE(named_bidder);
+    workspace().set_scratch_side(nullptr);
 }
 
 TEST_F(ProcessingWorkspaceTest, CraftWithAStoneNotFullyOpenFallsBackToOneScratchForm) {
@@ -183,8 +268,7 @@ TEST_F(ProcessingWorkspaceTest, CraftWithAStoneNotFullyOpenFallsBackToOneScratch
     frame();
     ASSERT_EQ(game().phase, lm::Phase::CRAFT);
     game().selected_stone->opened_ratio = 0.9;
-    screen->refresh();
-    frame();
+    rebuild();
     EXPECT_EQ(game().phase, lm::Phase::SCRATCH);
     EXPECT_EQ(live_stone_views().size(), 1u);
     EXPECT_EQ(named<eng::Label>("BlueprintValueInfoTitle")->text(), "原石估价");
@@ -194,8 +278,7 @@ TEST_F(ProcessingWorkspaceTest, CraftWithAStoneNotFullyOpenFallsBackToOneScratch
 TEST_F(ProcessingWorkspaceTest, ProcessedStoneIsShownForReviewWithTheExitOnly) {
     scratch_two_stones(1.0);
     game().selected_stone->processed = true;
-    screen->refresh();
-    frame();
+    rebuild();
     lm::StoneView* view = workspace().stone_view();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->review_only);
@@ -215,6 +298,50 @@ TEST_F(ProcessingWorkspaceTest, ProcessedStoneIsShownForReviewWithTheExitOnly) {
     }
 }
 
+TEST_F(ProcessingWorkspaceTest, PortraitSelectorDragSwallowsTheTapThatEndsItAndKeepsItsScrollAcrossASelection) {
+    tree->set_viewport_size(eng::Vec2f(600.0f, 1067.0f));
+    scratch_two_stones(0.2);
+    // Six stones: more than the strip shows.
+    for (int i = 0; i < 4; ++i) game().state.owned_stones.push_back(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(900 + i)));
+    rebuild();
+    auto* strip = named<eng::ScrollContainer>(lm::ProcessingWorkspace::SELECTOR_SCROLL_NAME);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_GT(strip->h_scroll_max(), 60);
+    const eng::Vec2f start = strip->global_rect().center();
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, start));
+    eng::Vec2f at = start;
+    // 7 px move nothing; from the 8th on, each step scrolls by itself.
+    for (float step : {7.0f, 20.0f, 20.0f, 20.0f}) {
+        const eng::Vec2f next = at - eng::Vec2f(step, 0.0f);
+        tree->push_input(eng::InputEvent::mouse_motion(next, next - at, eng::MOUSE_MASK_LEFT));
+        at = next;
+        if (step < 8.0f) {
+            EXPECT_EQ(strip->h_scroll(), 0);
+        }
+    }
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, at));
+    frame();
+    const int scrolled = strip->h_scroll();
+    EXPECT_EQ(scrolled, 60);
+
+    auto select_button = [&](int index) {
+        std::vector<eng::Button*> buttons;
+        for (eng::Node* n : named_with_prefix("OwnedStoneCardSelect")) {
+            if (!n->is_queued_for_deletion()) buttons.push_back(dynamic_cast<eng::Button*>(n));
+        }
+        return buttons.at(static_cast<size_t>(index));
+    };
+    select_button(3)->pressed.emit();  // the release of the drag, 16 ms later
+    EXPECT_EQ(screen->selection().selected_stone_index, 0);
+    frames_for(200);
+    select_button(3)->pressed.emit();
+    frames_for(64);
+    EXPECT_EQ(screen->selection().selected_stone_index, 3);
+    strip = named<eng::ScrollContainer>(lm::ProcessingWorkspace::SELECTOR_SCROLL_NAME);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->h_scroll(), scrolled);
+}
+
 class NoStoneTest : public ProcessingWorkspaceTest, public ::testing::WithParamInterface<lm::Phase> {};
 
 TEST_P(NoStoneTest, NoOwnedStoneShowsTheBannerAndTheWayToSelling) {
@@ -222,8 +349,7 @@ TEST_P(NoStoneTest, NoOwnedStoneShowsTheBannerAndTheWayToSelling) {
     start_run_into_view();
     game().continue_phase();
     if (craft) game().phase = lm::Phase::CRAFT;
-    screen->refresh();
-    frame();
+    rebuild();
     auto* button = named<eng::Button>("ProcessingNoStoneContinue");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "进入卖货  →");
@@ -246,7 +372,7 @@ TEST_F(ProcessingWorkspaceTest, CollectorButtonFollowsTheCallsLeft) {
     scratch_two_stones(0.3);
     game().state.rogue_items.clear();
     auto button_enabled = [&] {
-        screen->refresh();
+        rebuild();
         auto* button = named<eng::Button>("ProcessingCollectorButton");
         return button && !button->is_disabled();
     };
