@@ -53,6 +53,8 @@ void ProcessingWorkspace::_on_scratch_ended(const std::shared_ptr<StoneData>& st
         _scratch_side->on_stone_scratch_ended(stone);
         return;
     }
+    // The stone's cards show its new windows.
+    if (auto* bus = eng::find_service<EventBus>()) bus->publish_stone_changed(stone.get());
     update_scratch_live_status();
     _unlock_craft_when_fully_open();
 }
