@@ -30,6 +30,7 @@
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/stone_view.h"
 #include "ui/main_screen.h"
+#include "stroke_frames.h"
 
 namespace {
 
@@ -159,29 +160,17 @@ void BM_ProcessingScratchStrokeFrame(benchmark::State& state) {
         return;
     }
     int64_t seed = 500;
-    int step = 0;
-    Vec2f pointer = at(0.25f, 0.3f);
-    view.tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, pointer));
-    std::vector<double> frame_ms;
+    StrokeFrames stroke(clock, *view.tree, renderer, at);
+    stroke.press();
     for (auto _ : state) {
-        const float v = 0.3f + 0.02f * static_cast<float>(step + 1);
-        const Vec2f next = at(step % 2 == 0 ? 0.75f : 0.25f, v);
-        const auto started = std::chrono::steady_clock::now();
-        clock.advance_usec(16667);
-        view.tree->push_input(eng::InputEvent::mouse_motion(next, next - pointer, eng::MOUSE_MASK_LEFT));
-        view.tree->run_frame();
-        renderer.render();
-        benchmark::DoNotOptimize(renderer.surface());
-        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-        pointer = next;
-        if (++step == 20) {
-            // Rows used up: the stroke ends and the other stone is chosen afresh, not timed.
+        if (stroke.frame()) {
+            // Rows used up: the stroke ends and a fresh closed stone takes the selected one's place, with
+            // the workspace built for it; not timed.
             state.PauseTiming();
-            view.tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, pointer));
+            stroke.release();
             clock.advance_usec(16667);
             view.tree->run_frame();
             game->flush_pending_autosave();
-            // A fresh closed stone in the selected one's place, and the workspace built for it.
             auto& owned = game->state.owned_stones;
             const auto slot = std::find(owned.begin(), owned.end(), game->selected_stone);
             if (slot != owned.end()) *slot = std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(++seed));
@@ -191,17 +180,11 @@ void BM_ProcessingScratchStrokeFrame(benchmark::State& state) {
                 view.tree->run_frame();
             }
             renderer.render();
-            step = 0;
-            pointer = at(0.25f, 0.3f);
-            view.tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, pointer));
+            stroke.press();
             state.ResumeTiming();
         }
     }
-    std::sort(frame_ms.begin(), frame_ms.end());
-    if (!frame_ms.empty()) {
-        state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
-        state.counters["max_ms"] = frame_ms.back();
-    }
+    stroke.report(state);
 }
 BENCHMARK(BM_ProcessingScratchStrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 
