@@ -84,6 +84,8 @@ void ProcessingWorkspace::before_rebuild(Phase phase) {
 
 void ProcessingWorkspace::drop_view_references() {
     ++_rebuild_generation;
+    // A centring asked for the old view went with it.
+    _center_queued = false;
     _stone_view.reset();
     _mode_switch_row.reset();
     _blueprint_slot.reset();
@@ -94,7 +96,6 @@ void ProcessingWorkspace::drop_view_references() {
 void ProcessingWorkspace::reset_on_route() {
     drop_view_references();
     _selector_drag.reset();
-    _center_queued = false;
 }
 
 void ProcessingWorkspace::reset_for_run_restart() {

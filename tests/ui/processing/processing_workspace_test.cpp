@@ -262,6 +262,39 @@ TEST_F(ProcessingWorkspaceTest, AScratchSideAnswersTheStrokeTheBrushSliderAndThe
     workspace().set_scratch_side(nullptr);
 }
 
+TEST_F(ProcessingWorkspaceTest, ToolButtonsToggleOnePopoverAndATapBesideItClosesItWithoutScratching) {
+    scratch_two_stones(0.0);
+    rebuild();
+    lm::ProcessingStoneTools& tools = workspace().stone_tools();
+    auto press = [&](const char* name) { named<eng::Button>(name)->pressed.emit(); };
+    press("TutorialTargetBrushTool");
+    EXPECT_EQ(tools.popover_mode(), lm::ProcessingStoneTools::BRUSH);
+    press("TutorialTargetBrushTool");
+    EXPECT_EQ(tools.popover_mode(), lm::ProcessingStoneTools::NONE);
+    EXPECT_EQ(tools.popover(), nullptr);
+    press("TutorialTargetBrushTool");
+    press("StoneViewZoomToolButton");
+    EXPECT_EQ(tools.popover_mode(), lm::ProcessingStoneTools::VIEW_ZOOM);
+    EXPECT_NE(tools.view_zoom_slider(), nullptr);
+    EXPECT_EQ(tools.brush_slider(), nullptr);
+    frame();
+    EXPECT_EQ(named_with_prefix("StoneViewToolPopover").size(), 1u);
+
+    // A tap on the stone while the popover is open only closes it.
+    const eng::Vec2f centre = workspace().stone_view()->global_rect().center();
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, centre));
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, centre));
+    frame();
+    EXPECT_EQ(tools.popover_mode(), lm::ProcessingStoneTools::NONE);
+    EXPECT_EQ(game().selected_stone->opened_ratio, 0.0);
+    // Closed, the same tap scratches.
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, centre));
+    frame();
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, centre));
+    frame();
+    EXPECT_GT(game().selected_stone->opened_ratio, 0.0);
+}
+
 TEST_F(ProcessingWorkspaceTest, CraftWithAStoneNotFullyOpenFallsBackToOneScratchForm) {
     scratch_two_stones(1.0);
     game().continue_phase();
