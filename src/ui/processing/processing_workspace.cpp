@@ -30,6 +30,8 @@ TradingDragScroll::Options selector_drag_options() {
     options.area_name = ProcessingWorkspace::SELECTOR_SCROLL_NAME;
     options.tap_suppress_msec = ProcessingWorkspace::SELECTOR_TAP_SUPPRESS_MSEC;
     options.suppress_taps_on_step = true;
+    // A card's select button starts a drag as the rest of the card does.
+    options.bind_buttons = true;
     return options;
 }
 
@@ -297,7 +299,7 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_build_owned_stone_selector()
             row->add(_owned_stone_card(owned[i], index, _owned_stone_label(*owned[i], index)));
         }
     }
-    // The strip, its row and every card in it (once each; the cards' buttons take their own presses).
+    // The strip, its row and every card in it, each bound once.
     _selector_drag.bind(area, area);
     _selector_drag.restore(area);
     return scroll;

@@ -340,7 +340,15 @@ TEST_F(ProcessingWorkspaceTest, PortraitSelectorDragSwallowsTheTapThatEndsItAndK
     auto* strip = named<eng::ScrollContainer>(lm::ProcessingWorkspace::SELECTOR_SCROLL_NAME);
     ASSERT_NE(strip, nullptr);
     ASSERT_GT(strip->h_scroll_max(), 60);
-    const eng::Vec2f start = strip->global_rect().center();
+    // The drag starts on a card's select button, as a thumb would.
+    eng::Button* first_select = nullptr;
+    for (eng::Node* n : named_with_prefix("OwnedStoneCardSelect")) {
+        if (!n->is_queued_for_deletion() && !first_select) first_select = dynamic_cast<eng::Button*>(n);
+    }
+    ASSERT_NE(first_select, nullptr);
+    int first_presses = 0;
+    first_select->pressed.connect([&] { ++first_presses; });
+    const eng::Vec2f start = first_select->global_rect().center();
     tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, start));
     eng::Vec2f at = start;
     // 7 px move nothing; from the 8th on, each step scrolls by itself.
@@ -356,6 +364,7 @@ TEST_F(ProcessingWorkspaceTest, PortraitSelectorDragSwallowsTheTapThatEndsItAndK
     frame();
     const int scrolled = strip->h_scroll();
     EXPECT_EQ(scrolled, 60);
+    EXPECT_EQ(first_presses, 0);  // the release that ended the drag
 
     auto select_button = [&](int index) {
         std::vector<eng::Button*> buttons;
