@@ -24,6 +24,7 @@
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/stone_view.h"
 #include "ui/visual/paper_style.h"
+#include "stroke_frames.h"
 
 namespace {
 
@@ -126,40 +127,26 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
     };
     int64_t seed = 100;
     bind_fresh(seed);
-    auto at = [&](float u, float v) { return screen.view->get_global_transform().xform(screen.view->uv_to_local(Vec2f(u, v))); };
-    int step = 0;
-    Vec2f pointer = at(0.25f, 0.3f);
-    screen.tree.push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, pointer));
-    std::vector<double> frame_ms;
+    StrokeFrames stroke(clock, screen.tree, renderer, [&](float u, float v) {
+        return screen.view->get_global_transform().xform(screen.view->uv_to_local(Vec2f(u, v)));
+    });
+    stroke.press();
     int64_t stamps = 0;
     for (auto _ : state) {
-        const float v = 0.3f + 0.02f * static_cast<float>(step + 1);
-        const Vec2f next = at(step % 2 == 0 ? 0.75f : 0.25f, v);
-        const auto started = std::chrono::steady_clock::now();
-        clock.advance_usec(16667);
-        screen.tree.push_input(eng::InputEvent::mouse_motion(next, next - pointer, eng::MOUSE_MASK_LEFT));
-        stamps += static_cast<int64_t>(screen.view->mask_painter()->pending_stamps().size());
-        screen.tree.run_frame();
-        renderer.render();
-        benchmark::DoNotOptimize(renderer.surface());
-        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-        pointer = next;
-        if (++step == 20) {
-            // Rows used up: a fresh closed stone, not timed.
+        const bool rows_used = stroke.frame(
+            [&] { stamps += static_cast<int64_t>(screen.view->mask_painter()->pending_stamps().size()); });
+        if (rows_used) {
+            // A fresh closed stone, not timed.
             state.PauseTiming();
-            screen.tree.push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, pointer));
+            stroke.release();
             bind_fresh(++seed);
-            step = 0;
-            pointer = at(0.25f, 0.3f);
-            screen.tree.push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, pointer));
+            stroke.press();
             state.ResumeTiming();
         }
     }
-    std::sort(frame_ms.begin(), frame_ms.end());
-    if (!frame_ms.empty()) {
-        state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
-        state.counters["max_ms"] = frame_ms.back();
-        state.counters["stamps_per_frame"] = static_cast<double>(stamps) / static_cast<double>(frame_ms.size());
+    stroke.report(state);
+    if (!stroke.frame_ms.empty()) {
+        state.counters["stamps_per_frame"] = static_cast<double>(stamps) / static_cast<double>(stroke.frame_ms.size());
     }
 }
 BENCHMARK(BM_ScratchStrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(400);

@@ -176,6 +176,9 @@ public:
     bool accept_collector_bid();
     void decline_collector_bid();
     bool use_collector_card_on_selected_stone();
+    // Collector card calls still free today: 0 without the card, else the level's daily calls less
+    // today's uses, never below 0.
+    int64_t collector_calls_left() const;
     // The tutorial's bid of a fixed price (multiplier 1.38); 0 asks for the maximum bid instead.
     bool force_tutorial_collector_bid(int64_t price = 0);
 
