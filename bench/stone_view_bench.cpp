@@ -41,9 +41,9 @@ struct StoneScreen {
     lm::StoneView* view = nullptr;
     std::vector<eng::CanvasItem*> items;
 
-    explicit StoneScreen(int64_t seed = 100) {
+    explicit StoneScreen(int64_t seed = 100, Vec2f window = Vec2f(1280, 720)) {
         eng::PangoTextMeasure::install();
-        tree.set_viewport_size(Vec2f(1280, 720));
+        tree.set_viewport_size(window);
         auto* screen = tree.root()->make_child<eng::ColorRect>("Screen");
         screen->set_color(lm::PaperStyle::MAT_GREEN);
         screen->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -114,10 +114,11 @@ BENCHMARK(BM_StoneViewBindAndFirstDraw)->Unit(benchmark::kMillisecond)->Iteratio
 
 // One frame of a stroke: the pointer moves 0.5 UV (32 stamps) with the button held, then the frame step
 // (hold stamps, mask render) and the draw (shell dirty rect, overlay with the effects, composition). The
-// counters give the 95th percentile and the worst frame.
+// counters give the 95th percentile, the worst frame and the share of the window redrawn. Arguments: the
+// window's width and height.
 void BM_ScratchStrokeFrame(benchmark::State& state) {
     eng::ManualClock clock;
-    StoneScreen screen;
+    StoneScreen screen(100, Vec2f(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))));
     eng::ScreenRenderer renderer(screen.tree);
     auto bind_fresh = [&](int64_t seed) {
         screen.view->set_stone(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed)));
@@ -132,6 +133,7 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
     screen.tree.push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, pointer));
     std::vector<double> frame_ms;
     int64_t stamps = 0;
+    double redrawn = 0.0;
     for (auto _ : state) {
         const float v = 0.3f + 0.02f * static_cast<float>(step + 1);
         const Vec2f next = at(step % 2 == 0 ? 0.75f : 0.25f, v);
@@ -142,6 +144,7 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
         screen.tree.run_frame();
         renderer.render();
         benchmark::DoNotOptimize(renderer.surface());
+        for (const eng::PixelRect& r : renderer.last_damage()) redrawn += static_cast<double>(r.area());
         frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         pointer = next;
         if (++step == 20) {
@@ -160,9 +163,11 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
         state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
         state.counters["max_ms"] = frame_ms.back();
         state.counters["stamps_per_frame"] = static_cast<double>(stamps) / static_cast<double>(frame_ms.size());
+        state.counters["redrawn_share"] =
+            redrawn / (static_cast<double>(frame_ms.size()) * static_cast<double>(state.range(0) * state.range(1)));
     }
 }
-BENCHMARK(BM_ScratchStrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ScratchStrokeFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Iterations(400);
 
 }  // namespace
 
