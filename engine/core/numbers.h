@@ -3,10 +3,32 @@
 #pragma once
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 namespace eng {
+
+// The circle constants every drawing and geometry file uses, in double and float.
+inline constexpr double PI = std::numbers::pi;
+inline constexpr double TAU = 2.0 * std::numbers::pi;
+inline constexpr double HALF_PI = 0.5 * std::numbers::pi;
+inline constexpr float PI_F = std::numbers::pi_v<float>;
+inline constexpr float TAU_F = 2.0f * std::numbers::pi_v<float>;
+
+// Any whole number as the argument of a "%lld" in Log::format; unsigned values beyond the range stop at
+// its top instead of turning negative.
+template <std::integral T>
+constexpr long long lld(T v) {
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(long long)) {
+        constexpr auto top = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+        return static_cast<unsigned long long>(v) > top ? std::numeric_limits<long long>::max()
+                                                        : static_cast<long long>(v);
+    } else {
+        return static_cast<long long>(v);
+    }
+}
 
 // Clamp that is defined for lo > hi: v < lo ? lo : (v > hi ? hi : v).
 constexpr int64_t clampi(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }

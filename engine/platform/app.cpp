@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -45,6 +47,23 @@ App::~App() {
     if (_sdl_flags) SDL_QuitSubSystem(_sdl_flags);
 }
 
+namespace {
+
+// A hang-up (the terminal closed, a session logging out) asks to close as SIGTERM does; SDL turns only
+// SIGINT and SIGTERM into its quit event.
+volatile sig_atomic_t g_hangup = 0;
+
+void on_hangup(int) { g_hangup = 1; }
+
+void install_hangup_handler() {
+    struct sigaction action {};
+    action.sa_handler = on_hangup;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace
+
 App* App::current() {
     auto& apps = live_apps();
     return apps.empty() ? nullptr : apps.back();
@@ -57,13 +76,14 @@ bool App::start() {
     // One kind of event per contact: no touches made from the mouse, no mouse made from touches.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // Events also run headless, so SIGINT/SIGTERM still arrive as a close request.
+    // Events also run headless, so SIGINT/SIGTERM (and SIGHUP, below) still arrive as a close request.
     const uint32_t flags = SDL_INIT_EVENTS | (_options.headless ? 0u : static_cast<uint32_t>(SDL_INIT_VIDEO));
     if (SDL_InitSubSystem(flags) != 0) {
         Log::error(Log::format("[App] Could not start SDL: %s", SDL_GetError()));
         return false;
     }
     _sdl_flags = flags;
+    install_hangup_handler();
     if (!_options.headless) {
         _window = Window::open(_options.title, _options.window_size, _options.min_window_size, _options.borderless);
         if (!_window) return false;
@@ -133,6 +153,10 @@ bool App::iterate() {
 }
 
 void App::_poll_events() {
+    if (g_hangup) {
+        g_hangup = 0;
+        _close_asked = true;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

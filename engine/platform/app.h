@@ -59,7 +59,7 @@ public:
     bool is_quitting() const { return _quitting; }
     int exit_code() const { return _exit_code; }
 
-    // Close requests (the window's close button, SIGINT/SIGTERM) emit quit_requested once per frame;
+    // Close requests (the window's close button, SIGINT/SIGTERM/SIGHUP) emit quit_requested once per frame;
     // then, with auto-accept on (the default), the app quits. A screen that wants to confirm turns
     // auto-accept off and calls quit() itself.
     Signal<> quit_requested;

@@ -30,6 +30,10 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             out.headless = true;
             continue;
         }
+        if (a == "--debug-tools") {
+            out.debug_tools = true;
+            continue;
+        }
         const bool takes_value =
             a == "--size" || a == "--user-dir" || a == "--seed" || a == "--script" || a == "--shots";
         if (!takes_value) {
@@ -73,9 +77,10 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
 
 std::string LaunchOptions::usage(const std::string& program) {
     return "usage: " + program +
-           " [--headless] [--size WxH] [--user-dir DIR] [--seed N] [--script FILE [--shots DIR]]\n"
+           " [--headless] [--debug-tools] [--size WxH] [--user-dir DIR] [--seed N] [--script FILE [--shots DIR]]\n"
            "\n"
            "  --headless      no window: frames are drawn in memory\n"
+           "  --debug-tools   show the developer tools\n"
            "  --size WxH      window (or headless frame) size in pixels, default 1280x720\n"
            "  --user-dir DIR  read and write saves and settings in DIR\n"
            "  --seed N        the seed of every run started\n"

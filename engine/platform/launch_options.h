@@ -1,5 +1,5 @@
-// The command line every program on this engine takes: --help, --headless, --size WxH, --user-dir DIR,
-// --seed N, and --script FILE with --shots DIR. Parsing refuses unknown options and bad values with a
+// The command line every program on this engine takes: --help, --headless, --debug-tools, --size WxH,
+// --user-dir DIR, --seed N, and --script FILE with --shots DIR. Parsing refuses unknown options and bad values with a
 // message; nothing starts before the whole line is read.
 #pragma once
 
@@ -15,6 +15,8 @@ namespace eng {
 struct LaunchOptions {
     bool help = false;
     bool headless = false;
+    // The program's developer tools are shown.
+    bool debug_tools = false;
     std::optional<Size2i> size;
     std::optional<std::string> user_dir;
     std::optional<uint64_t> seed;

@@ -346,15 +346,26 @@ bool UiScriptRunner::_scrub(const UiScriptStep& step, std::string& why) {
         why = "scrub " + step.target.describe() + ": not visible";
         return false;
     }
-    // Rows across the rectangle, a tenth in from its sides, left to right and back.
-    const float left = r->position.x + r->size.x * 0.1f;
-    const float right = r->position.x + r->size.x * 0.9f;
+    // Pressed at the centre (a player starts on the stone, not beside it), then rows over the middle
+    // 60 % of the rectangle, left to right and back.
+    const float left = r->position.x + r->size.x * 0.2f;
+    const float right = r->position.x + r->size.x * 0.8f;
     const int passes = static_cast<int>(step.number);
-    auto row_y = [&](int i) { return r->position.y + r->size.y * (static_cast<float>(i) + 0.5f) / static_cast<float>(passes); };
-    Vec2f at(left, row_y(0));
+    auto row_y = [&](int i) {
+        return r->position.y + r->size.y * (0.2f + 0.6f * (static_cast<float>(i) + 0.5f) / static_cast<float>(passes));
+    };
+    Vec2f at = r->position + r->size * 0.5f;
     _motion(at);
     _button(MouseButton::LEFT, true, at);
     _frame();
+    // Over to the first row's start without lifting.
+    const Vec2f centre = at;
+    const Vec2f start(left, row_y(0));
+    for (int s = 1; s <= SCRUB_STEPS_PER_PASS / 2; ++s) {
+        at = centre + (start - centre) * (static_cast<float>(s) / (SCRUB_STEPS_PER_PASS / 2));
+        _motion(at);
+        _frame();
+    }
     for (int i = 0; i < passes; ++i) {
         const float from = (i % 2 == 0) ? left : right;
         const float to = (i % 2 == 0) ? right : left;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/numbers.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/style_box_painter.h"
@@ -82,7 +83,7 @@ void CairoCanvas::draw_circle(const Vec2f& center, float radius, const Color& co
     cairo_save(_cr);
     set_color(_cr, color);
     cairo_new_path(_cr);
-    cairo_arc(_cr, center.x, center.y, radius, 0.0, 2.0 * M_PI);
+    cairo_arc(_cr, center.x, center.y, radius, 0.0, TAU);
     cairo_fill(_cr);
     cairo_restore(_cr);
 }

@@ -22,6 +22,15 @@ RenderTarget::RenderTarget(std::string name, int width, int height)
     _allocate();
 }
 
+std::unique_ptr<RenderTarget> RenderTarget::make_on_demand(std::string name, int width, int height, bool transparent,
+                                                           ClearMode clear) {
+    auto target = std::make_unique<RenderTarget>(std::move(name), width, height);
+    target->set_transparent_background(transparent);
+    target->set_clear_mode(clear);
+    target->set_update_mode(UpdateMode::DISABLED);
+    return target;
+}
+
 RenderTarget::~RenderTarget() {
     if (_pass_signal) _pass_signal->disconnect(_pass_connection);
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "engine/core/signal.h"
 #include "engine/ui/node.h"
@@ -25,6 +27,10 @@ public:
 
     explicit RenderTarget(std::string name = {}, int width = 1, int height = 1);
     ~RenderTarget() override;
+    // The offscreen target of bakes and picture caches: renders only when asked (render_now or
+    // request_update), clearing as told first.
+    static std::unique_ptr<RenderTarget> make_on_demand(std::string name, int width, int height, bool transparent,
+                                                        ClearMode clear = ClearMode::ALWAYS);
     const char* class_name() const override { return "RenderTarget"; }
 
     // Size in pixels, each side held to 1..MAX_SIDE. A new size starts from a cleared picture.

@@ -8,13 +8,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/numbers.h"
 #include "engine/ui/surface_conversion.h"
 
 namespace eng {
 
 namespace {
 
-constexpr double HALF_PI = 1.57079632679489661923;
 
 float non_negative(float v) { return v > 0.0f ? v : 0.0f; }
 

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         lm::MainScreenOptions screen_options;
         // A script's shots show the layout a window of its size would.
         screen_options.layout_follows_viewport = options.script.has_value();
+        screen_options.debug_tools = options.debug_tools;
         if (options.seed) screen_options.run_seed = static_cast<int64_t>(*options.seed);
         auto main_screen = std::make_unique<lm::MainScreen>(screen_options);
         main_screen->register_script_probes(script_probes);

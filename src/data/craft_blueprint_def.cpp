@@ -16,7 +16,6 @@ namespace lm {
 namespace {
 
 constexpr double STONE_ASPECT = 512.0 / 384.0;
-constexpr double TWO_PI = 6.283185307179586;
 constexpr int ALPHA_THRESHOLD_BYTE = 8;  // alpha above 0.03 of 255
 
 using eng::Json;
@@ -84,7 +83,7 @@ std::vector<Vec2f> circle_points(Vec2f offset, double radius, int64_t count) {
     std::vector<Vec2f> out;
     out.reserve(static_cast<size_t>(count));
     for (int64_t i = 0; i < count; ++i) {
-        const double angle = static_cast<double>(i) / static_cast<double>(count) * TWO_PI;
+        const double angle = static_cast<double>(i) / static_cast<double>(count) * eng::TAU;
         out.emplace_back(static_cast<float>(offset.x + radius * std::cos(angle)),
                          static_cast<float>(offset.y + radius * std::sin(angle)));
     }

@@ -13,7 +13,6 @@ namespace lm {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 
 // Positions come from pointer and slider maths; a value that is not a number falls back to the centre,
 // the default scale or no turn instead of reaching the pixel lookups.
@@ -280,7 +279,7 @@ std::vector<eng::Vec2f> StoneData::_auto_craft_position_candidates() {
     append(0.5, 0.5);
     for (double r : AUTO_CRAFT_POSITION_RADII) {
         for (int i = 0; i < 12; ++i) {
-            const double angle = i * PI / 6.0;
+            const double angle = i * eng::PI / 6.0;
             append(0.5 + r * std::cos(angle), 0.5 + r * std::sin(angle));
         }
     }
@@ -349,7 +348,7 @@ std::optional<CraftPlacement> StoneData::auto_craft_position(int64_t blueprint_i
     const std::vector<BlockingCrackInfo>& cracks = _ensure_blocking_crack_info();
     std::vector<double> scales = {blueprint->default_scale, blueprint->max_scale};
     if (blueprint->min_scale < blueprint->default_scale) scales.push_back(blueprint->min_scale);
-    const double rotations[] = {0.0, PI / 2.0, PI / 4.0, 3.0 * PI / 4.0};
+    const double rotations[] = {0.0, eng::PI / 2.0, eng::PI / 4.0, 3.0 * eng::PI / 4.0};
     CraftShapeData probe;
     probe.instance_id = PROBE_INSTANCE_ID;
     probe.blueprint_id = blueprint->id;

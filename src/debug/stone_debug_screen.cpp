@@ -37,8 +37,6 @@ namespace lm {
 
 namespace {
 
-long long ll(int64_t v) { return static_cast<long long>(v); }
-
 // A random 32-bit integer for the "随机" seed; a debug tool wants a new stone, not a replay.
 uint32_t random_u32() {
     static std::random_device device;
@@ -61,15 +59,15 @@ int64_t StoneDebugScreen::variant_for_seed(int64_t seed) { return eng::posmod(se
 std::vector<std::string> StoneDebugScreen::stone_info_lines(const StoneData& stone, int64_t seed) {
     const int64_t current = eng::round_half_away(stone.current_value());
     return {
-        eng::Log::format("买入价:  %lld", ll(stone.purchase_price)),
-        eng::Log::format("现价:    %lld  (盈亏 %+lld)", ll(current), ll(current - stone.purchase_price)),
-        eng::Log::format("真实总价: %lld  (全开后的最终价值)", ll(eng::round_half_away(stone.true_value))),
+        eng::Log::format("买入价:  %lld", eng::lld(stone.purchase_price)),
+        eng::Log::format("现价:    %lld  (盈亏 %+lld)", eng::lld(current), eng::lld(current - stone.purchase_price)),
+        eng::Log::format("真实总价: %lld  (全开后的最终价值)", eng::lld(eng::round_half_away(stone.true_value))),
         eng::Log::format("刮开:    %.1f%%   risk×%.2f", stone.opened_ratio * 100.0, stone.risk_coefficient()),
-        eng::Log::format("种水: BO %lld  /  NUO %lld  /  DOU %lld   色带: %lld", ll(stone.bo_count), ll(stone.nuo_count),
-                         ll(stone.dou_count), ll(stone.color_band_count)),
-        eng::Log::format("裂: 小%lld  大%lld   crack_penalty×%.2f", ll(stone.small_crack_count), ll(stone.big_crack_count),
+        eng::Log::format("种水: BO %lld  /  NUO %lld  /  DOU %lld   色带: %lld", eng::lld(stone.bo_count), eng::lld(stone.nuo_count),
+                         eng::lld(stone.dou_count), eng::lld(stone.color_band_count)),
+        eng::Log::format("裂: 小%lld  大%lld   crack_penalty×%.2f", eng::lld(stone.small_crack_count), eng::lld(stone.big_crack_count),
                          stone.crack_penalty()),
-        eng::Log::format("变体: #%02lld   (seed = %lld)", ll(variant_for_seed(seed)), ll(seed)),
+        eng::Log::format("变体: #%02lld   (seed = %lld)", eng::lld(variant_for_seed(seed)), eng::lld(seed)),
     };
 }
 

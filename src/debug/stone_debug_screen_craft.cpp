@@ -28,9 +28,6 @@ namespace lm {
 
 namespace {
 
-long long ll(int64_t v) { return static_cast<long long>(v); }
-
-constexpr double PI = 3.14159265358979323846;
 
 // The blueprint's name, or its id as text when the catalogue has none.
 std::string shape_name(const CraftShapeData& shape) {
@@ -183,22 +180,22 @@ void StoneDebugScreen::_refresh_craft_labels() {
             any_invalid = true;
             first_invalid_reason = shape->invalid_reason;
         }
-        details.push_back(eng::Log::format("#%lld %s  %lld  value %.1f  裂×%.2f  %s", ll(shape->instance_id),
-                                    shape_name(*shape).c_str(), ll(price), shape->region_value, shape->crack_penalty,
+        details.push_back(eng::Log::format("#%lld %s  %lld  value %.1f  裂×%.2f  %s", eng::lld(shape->instance_id),
+                                    shape_name(*shape).c_str(), eng::lld(price), shape->region_value, shape->crack_penalty,
                                     shape->is_valid ? "OK" : shape->invalid_reason.c_str()));
     }
     std::string gate = stone->opened_ratio >= 1.0 ? "可生产" : "未全开";
     if (any_invalid) gate = first_invalid_reason;
 
-    _craft_status_label->set_text(eng::Log::format("蓝图: %lld/%lld 有效 · 预计 %lld · %s", ll(valid_count),
-                                                   ll(static_cast<int64_t>(stone->craft_shapes.size())), ll(total),
+    _craft_status_label->set_text(eng::Log::format("蓝图: %lld/%lld 有效 · 预计 %lld · %s", eng::lld(valid_count),
+                                                   eng::lld(stone->craft_shapes.size()), eng::lld(total),
                                                    gate.c_str()));
     _show_detail_lines(details);
     if (_craft_selected_label) {
         const CraftShapeData* selected = stone->find_craft_shape(_stone_ops->selected_shape_id);
         _craft_selected_label->set_text(
-            selected ? eng::Log::format("选中: #%lld %s  scale %.2f  rot %.0f°  valid=%s", ll(selected->instance_id),
-                                        shape_name(*selected).c_str(), selected->scale, selected->rotation * 180.0 / PI,
+            selected ? eng::Log::format("选中: #%lld %s  scale %.2f  rot %.0f°  valid=%s", eng::lld(selected->instance_id),
+                                        shape_name(*selected).c_str(), selected->scale, selected->rotation * 180.0 / eng::PI,
                                         selected->is_valid ? "true" : "false")
                      : std::string("选中: --"));
     }
@@ -257,7 +254,7 @@ void StoneDebugScreen::run_production_preview() {
     if (_craft_preview) _craft_preview->set_jewelry(items.front());
     if (_craft_status_label) {
         _craft_status_label->set_text(
-            eng::Log::format("生产预览: %lld 件，总标价 %lld", ll(static_cast<int64_t>(items.size())), ll(total)));
+            eng::Log::format("生产预览: %lld 件，总标价 %lld", eng::lld(items.size()), eng::lld(total)));
     }
 }
 

@@ -3,21 +3,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 
 namespace lm {
 
 namespace {
-
-std::unique_ptr<eng::Label> wrapped_label(const std::string& text, int size, const eng::Color& color) {
-    auto label = std::make_unique<eng::Label>("", text);
-    label->set_font_size(size);
-    label->set_font_color(color);
-    label->set_autowrap_mode(eng::Label::AutowrapMode::WORD_SMART);
-    label->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    label->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return label;
-}
 
 // The kit's button box with slimmer margins, so a caption fits a 34 px row.
 eng::StyleBox compact(eng::StyleBox box, bool pressed) {
@@ -31,11 +22,11 @@ eng::StyleBox compact(eng::StyleBox box, bool pressed) {
 }  // namespace
 
 std::unique_ptr<eng::Label> StoneDebugStyle::make_section_label(const std::string& text) {
-    return wrapped_label(text, SECTION_FONT_SIZE, SECTION_COLOR);
+    return PaperLabel::make(text, SECTION_FONT_SIZE, SECTION_COLOR, PaperLabel::Layout::WRAPPED);
 }
 
 std::unique_ptr<eng::Label> StoneDebugStyle::make_info_label(const std::string& text) {
-    return wrapped_label(text, INFO_FONT_SIZE, INFO_COLOR);
+    return PaperLabel::make(text, INFO_FONT_SIZE, INFO_COLOR, PaperLabel::Layout::WRAPPED);
 }
 
 std::unique_ptr<eng::HSlider> StoneDebugStyle::make_slider(const std::string& node_name) {
@@ -54,9 +45,8 @@ std::unique_ptr<eng::HSlider> StoneDebugStyle::make_slider(const std::string& no
 
 std::unique_ptr<eng::Button> StoneDebugStyle::make_button(const std::string& text, int tone, eng::Vec2f min_size) {
     auto button = PaperStyle::make_button(text, tone, BUTTON_FONT_SIZE);
-    const eng::StyleBoxRef raised = eng::make_style_box(compact(PaperStyle::button_box(tone, false), false));
-    for (const char* look : {"normal", "hover", "focus", "disabled"}) button->add_theme_stylebox_override(look, raised);
-    button->add_theme_stylebox_override("pressed", eng::make_style_box(compact(PaperStyle::button_box(tone, true), true)));
+    const eng::StyleBox raised = compact(PaperStyle::button_box(tone, false), false);
+    PaperStyle::set_button_looks(*button, raised, compact(PaperStyle::button_box(tone, true), true), &raised);
     button->set_custom_minimum_size(min_size);
     button->set_text_overrun_behavior(eng::Button::OverrunBehavior::TRIM_ELLIPSIS);
     return button;

@@ -11,6 +11,7 @@ namespace lm {
 PlatformService::PlatformService(PlatformEnvironment& environment) : _env(environment) {}
 
 PlatformService::~PlatformService() {
+    if (_show_source && _show_connection != 0) _show_source->disconnect("on_show", _show_connection);
     if (_timeout_connection != 0) eng::Scheduler::main().process_callbacks().disconnect(_timeout_connection);
     // Host objects may outlive the service; they must not call back into it.
     for (auto& [placement, live] : _live_rewarded_ads) {
@@ -27,6 +28,9 @@ void PlatformService::start() {
     SaveService* saves = eng::find_service<SaveService>();
     _vibration_enabled = saves ? saves->is_vibration_enabled() : true;
     _platform_id = _detect_platform();
+    _subscribe_host_shows();
+    report_event("lm_app_start", eng::Json{{"platform", _platform_id}});
+    eng::Scheduler::main().call_deferred(*this, [this] { _announce_startup_show(); });
 }
 
 std::string PlatformService::_profile_platform_id() const {

@@ -2,13 +2,18 @@
 // the TapTap mini-game host or the TapTap Android package): it detects the platform once at start,
 // answers GM (tester) access and vibration, and runs rewarded and interstitial advertisements by
 // placement name, through the host's ad objects or as mock successes where there are none. Registered
-// as "PlatformService"; the run controller sees it through AdPlatform.
+// as "PlatformService"; the run controller sees it through AdPlatform. It also delivers the game's
+// analytics events to the host, turns the host's launch and show data into launch info, and runs the
+// navigation to the host's sidebar.
 //
-// Implementation files: platform_service.cpp (start, detection, bridge, GM access, vibration) and
-// platform_service_ads.cpp (the advertising flows and the preparing mask).
+// Implementation files: platform_service.cpp (start, detection, bridge, GM access, vibration),
+// platform_service_ads.cpp (the advertising flows and the preparing mask), platform_service_events.cpp
+// (event reporting) and platform_service_launch.cpp (launch info, shows, sidebar navigation).
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,7 +65,8 @@ public:
     explicit PlatformService(PlatformEnvironment& environment = PlatformEnvironment::system());
     ~PlatformService() override;
 
-    // Reads the saved vibration setting and detects the platform. Called once, after
+    // Reads the saved vibration setting, detects the platform, listens to the Douyin host's shows and
+    // reports "lm_app_start"; the start-up show is announced at the end of the frame. Called once, after
     // BuildProfileService (and the TapTap bridges on their platforms) exist.
     void start();
 
@@ -108,6 +114,40 @@ public:
     // the host outlives the scene tree. The exit step.
     void shut_down_ads();
 
+    // ---- Event reporting -----------------------------------------------------------------------------
+    static constexpr size_t MAX_REPORTED_EVENTS = 200;
+    static constexpr size_t MAX_REPORTED_GRAVITY_EVENTS = 200;
+    // Records {event, params} (name trimmed, case kept) and hands it to the platform's bridge.
+    void report_event(const std::string& event_name, const eng::Json& params = eng::Json::object());
+    // Records a host analytics event and, on Douyin in a web build, hands it to the host page's object.
+    void report_gravity_event(const std::string& event_name, const eng::Json& params = eng::Json::object());
+    void report_gravity_user_set_once(const eng::Json& properties);
+    void report_gravity_time_event(const std::string& event_name);
+    // Oldest first, each {"event": name, "params": {...}}.
+    eng::Json get_reported_events() const;
+    eng::Json get_reported_gravity_events() const;
+    eng::Json get_reported_gravity_user_properties() const;
+    eng::Json get_reported_gravity_time_events() const;
+    void clear_reported_events();
+
+    // ---- Launch info and the sidebar -----------------------------------------------------------------
+    // Host scene values that mark a launch from the sidebar (each also with "02" in front).
+    static inline const std::vector<std::string> SIDEBAR_SCENE_CODES = {"1001", "1036", "1042"};
+    static constexpr const char* SIDEBAR_SCENE = "sidebar";
+    static constexpr const char* SIDEBAR_RETURN_SOURCE = "navigate_to_sidebar";
+    using HostResultCallback = std::function<void(const eng::Json&)>;
+    // Opens the host sidebar; on_done gets the navigation result (at once off Douyin).
+    void navigate_to_sidebar(HostResultCallback on_done = {});
+    // The player came back from a navigation: initiated by it, and a sidebar launch.
+    static bool is_sidebar_return_info(const eng::Json& info);
+    void check_scene(const std::string& scene, HostResultCallback on_done);
+    void check_sidebar(HostResultCallback on_done) { check_scene(SIDEBAR_SCENE, std::move(on_done)); }
+    // Announces a return as the host would; empty info: a sidebar launch from the host's home page.
+    void simulate_sidebar_return_for_tests(const eng::Json& info = eng::Json());
+    const eng::Json& get_last_sidebar_return_info() const { return _last_sidebar_return_info; }
+    bool is_sidebar_return_pending() const { return _sidebar_return_pending; }
+    int64_t mock_sidebar_navigation_count() const { return _mock_sidebar_navigation_count; }
+
     // ---- Signals -----------------------------------------------------------------------------------
     eng::Signal<const std::string&> rewarded_ad_completed;
     eng::Signal<const std::string&, const std::string&> rewarded_ad_failed;  // placement, reason
@@ -117,6 +157,12 @@ public:
     eng::Signal<const std::string&> interstitial_ad_requested;
     eng::Signal<const std::string&> interstitial_ad_shown;
     eng::Signal<const std::string&, const std::string&> interstitial_ad_failed;  // placement, reason
+    eng::Signal<const std::string&, const eng::Json&> analytics_event_reported;
+    eng::Signal<const std::string&, const eng::Json&> gravity_event_reported;
+    // The game came to the front: once at start, and on Douyin at every host show.
+    eng::Signal<const eng::Json&> app_shown;
+    // The player came back from the sidebar after a navigation.
+    eng::Signal<const eng::Json&> sidebar_returned;
 
 private:
     // A host ad held from its creation until its error or close, with the handlers subscribed to it.
@@ -161,6 +207,15 @@ private:
     void _show_mask();
     void _remove_mask();
 
+    // Events and shows.
+    std::shared_ptr<HostObject> _gravity_object() const;
+    void _subscribe_host_shows();
+    void _announce_startup_show();
+    void _on_host_show(const HostArgs& args);
+    eng::Task<void> _navigate_on_host(std::shared_ptr<HostObject> tt, int64_t ticket, HostResultCallback on_done);
+    eng::Task<void> _check_scene_on_host(std::shared_ptr<HostObject> tt, std::string scene,
+                                         HostResultCallback on_done);
+
     PlatformEnvironment& _env;
     std::string _platform_id = EDITOR;
     int64_t _mock_ad_count = 0;
@@ -181,6 +236,16 @@ private:
     std::map<std::string, eng::Json> _finished_rewarded_results;
     eng::WeakRef<RewardedAdPreparingMask> _mask;
     int _gm_override = -1;  // -1 none, 0 forced off, 1 forced on
+    std::deque<eng::Json> _reported_events;
+    std::deque<eng::Json> _reported_gravity_events;
+    eng::Json _gravity_user_properties = eng::Json::array();
+    eng::Json _gravity_time_events = eng::Json::array();
+    bool _sidebar_return_pending = false;
+    int64_t _sidebar_return_ticket = 0;
+    int64_t _mock_sidebar_navigation_count = 0;
+    eng::Json _last_sidebar_return_info = eng::Json::object();
+    std::shared_ptr<HostObject> _show_source;  // the "tt" object whose shows we listen to
+    eng::ConnectionId _show_connection = 0;
     // Expires with the service, so a host event or a waiting request never reaches a freed one.
     std::shared_ptr<char> _life = std::make_shared<char>(0);
 };

@@ -1,7 +1,9 @@
-// Creates the global platform services in their start order (the build profile before the platform
-// service, which reads it while it detects the platform; the storefront after them), registers each
-// under its global name and starts it; and their exit step. Install after the run controller's services
-// (the platform service reads the saved vibration setting) and once the scene tree exists.
+// Creates the global platform services in their start order (the build profile, then the TapTap host
+// bridges, then the platform service, which reads the profile while it detects the platform, then
+// analytics, the storefront and the leaderboards), registers each under its global name and starts it;
+// and their exit step. Install after the run controller's services (the platform service reads the
+// saved vibration setting) and once the scene tree exists. The translation service, when there is one,
+// then takes the storefront's game language for the "auto" language preference.
 #pragma once
 
 namespace lm {

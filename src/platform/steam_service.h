@@ -31,6 +31,8 @@ public:
     // The game language Steam reports, lower-cased; "" when it cannot be learned.
     std::string get_current_game_language();
     bool is_initialized() const { return _initialized; }
+    // Whether the binding registered its "Steam" object at all (without it every operation fails).
+    bool has_binding() const { return _singletons.has_singleton(STEAM_SINGLETON_NAME); }
     const std::string& get_last_error() const { return _last_error; }
 
 private:

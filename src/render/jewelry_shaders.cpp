@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/numbers.h"
 #include "engine/ui/channel_plane.h"
 #include "engine/ui/material.h"
 #include "engine/ui/shader_inputs.h"
@@ -261,14 +262,14 @@ eng::ShaderProgram JewelryShaders::outline_program() {
         for (int ring = 1; ring <= LINE_RINGS; ++ring) {
             const float r = line_width * static_cast<float>(ring) / LINE_RINGS;
             for (int d = 0; d < DIRECTIONS; ++d) {
-                const float a = 6.2831853f * static_cast<float>(d) / DIRECTIONS;
+                const float a = eng::TAU_F * static_cast<float>(d) / DIRECTIONS;
                 b->line_taps.push_back(texels(r * std::cos(a), r * std::sin(a)));
             }
         }
         for (int k = 0; k < 2; ++k) {
             const float r = HALO_RINGS[k] * line_width;
             for (int d = 0; d < DIRECTIONS; ++d) {
-                const float a = 6.2831853f * (static_cast<float>(d) + 0.5f) / DIRECTIONS;
+                const float a = eng::TAU_F * (static_cast<float>(d) + 0.5f) / DIRECTIONS;
                 b->halo_taps[k].push_back(texels(r * std::cos(a), r * std::sin(a)));
             }
         }
@@ -279,12 +280,12 @@ eng::ShaderProgram JewelryShaders::outline_program() {
                                  MAX_SHADOW_OFFSET_TEXELS, 0.0f);
         b->shadow_taps.push_back(texels(-sx, -sy));
         for (int d = 0; d < SHADOW_TAPS - 1; ++d) {
-            const float a = 6.2831853f * static_cast<float>(d) / (SHADOW_TAPS - 1);
+            const float a = eng::TAU_F * static_cast<float>(d) / (SHADOW_TAPS - 1);
             b->shadow_taps.push_back(texels(-sx + line_width * std::cos(a), -sy + line_width * std::sin(a)));
         }
         const float inner_r = std::max(0.5f, 0.5f * line_width * inner_thickness);
         for (int d = 0; d < INNER_DIRECTIONS; ++d) {
-            const float a = 6.2831853f * static_cast<float>(d) / INNER_DIRECTIONS;
+            const float a = eng::TAU_F * static_cast<float>(d) / INNER_DIRECTIONS;
             b->inner_taps.push_back(texels(inner_r * std::cos(a), inner_r * std::sin(a)));
         }
         const float reach = std::max({HALO_RINGS[1] * line_width, std::fabs(sx) + line_width, std::fabs(sy) + line_width});

@@ -21,8 +21,7 @@ constexpr int FIELD_WIDTH = static_cast<int>(StoneTextureFactory::PICTURE_WIDTH)
 constexpr int FIELD_HEIGHT = static_cast<int>(StoneTextureFactory::PICTURE_HEIGHT);
 
 std::unique_ptr<eng::RenderTarget> jade_field(const StoneData& stone, const eng::Texture& shell) {
-    auto field = std::make_unique<eng::RenderTarget>("JadeField", FIELD_WIDTH, FIELD_HEIGHT);
-    field->set_transparent_background(true);
+    auto field = eng::RenderTarget::make_on_demand("JadeField", FIELD_WIDTH, FIELD_HEIGHT, true);
     auto* content = field->make_child<eng::Node2D>("JadeContent");
     JadeSpawner::populate(&stone, content, eng::Vec2f(FIELD_WIDTH, FIELD_HEIGHT), shell, true);
     field->render_now();

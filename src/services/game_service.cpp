@@ -6,7 +6,7 @@
 #include "services/day_asset_presentation.h"
 #include "services/economy_service.h"
 #include "services/event_bus.h"
-#include "services/leaderboard_service.h"
+#include "services/leaderboard_submissions.h"
 #include "services/save_store.h"
 #include "services/sfx_service.h"
 
@@ -38,7 +38,7 @@ EventBus* GameService::_bus() { return eng::find_service<EventBus>(); }
 EconomyService* GameService::_economy() { return eng::find_service<EconomyService>(); }
 SfxService* GameService::_sfx() { return eng::find_service<SfxService>(); }
 SaveStore* GameService::_saves() { return eng::find_service<SaveStore>(); }
-LeaderboardService* GameService::_leaderboard() { return eng::find_service<LeaderboardService>(); }
+LeaderboardSubmissions* GameService::_leaderboard() { return eng::find_service<LeaderboardSubmissions>(); }
 AdPlatform* GameService::_ad_platform() { return eng::find_service<AdPlatform>(); }
 
 void GameService::_toast(const std::string& text) {

@@ -43,7 +43,7 @@ class AdPlatform;
 class DayAssetPresentation;
 class EconomyService;
 class EventBus;
-class LeaderboardService;
+class LeaderboardSubmissions;
 class PackMarketSource;
 class SaveStore;
 class SfxService;
@@ -123,6 +123,20 @@ public:
     void begin_permanent_mode_loading(int64_t seed = -1);
     void start_tutorial_run(int64_t seed = -1, const eng::Json& field = eng::Json::object(), bool persist_run = false);
     void enter_lobby();
+
+    // ---- Figures the screens share -------------------------------------------------------------------
+    // Today's rent after the owned discounts.
+    int64_t rent_due_after_discount() const;
+    // Days of the run: 1 for the tutorial run, else the field's.
+    int64_t run_days() const;
+    // Today's rent, once paid, ends the run (the tutorial day, or the field's last day).
+    bool is_last_day() const;
+    // Owned stones not sold yet; with unprocessed_only, also not yet made into pieces.
+    int64_t held_stone_count(bool unprocessed_only = false) const;
+    // A customer is making an offer on a piece on the shelf.
+    bool customer_offer_open() const { return _has_active_customer_offer(); }
+    // Chooses the owned stone at index; while cutting, a stone not fully open goes back to scratching.
+    void choose_owned_stone_for_processing(int64_t index);
 
     // ---- Day phase machine -------------------------------------------------------------------------
     void continue_phase();  // one step of the day
@@ -335,7 +349,7 @@ public:
     static EconomyService* _economy();
     static SfxService* _sfx();
     static SaveStore* _saves();
-    static LeaderboardService* _leaderboard();
+    static LeaderboardSubmissions* _leaderboard();
     static AdPlatform* _ad_platform();
     static void _toast(const std::string& text);
 

@@ -232,4 +232,34 @@ bool GameService::_run_accepts(Phase required) const {
     return !in_lobby && !state.is_finished && phase == required;
 }
 
+// ---- Figures the screens share ---------------------------------------------------------------------------
+
+int64_t GameService::rent_due_after_discount() const {
+    const EconomyService* economy = _economy();
+    return economy ? economy->rent_after_discount(&state) : state.rent_due;
+}
+
+int64_t GameService::run_days() const {
+    if (tutorial_run_active || state.tutorial_run) return 1;
+    return FieldConfig::max_days(state.field);
+}
+
+bool GameService::is_last_day() const {
+    if (_is_permanent_mode_run()) return false;
+    return state.day >= run_days();
+}
+
+int64_t GameService::held_stone_count(bool unprocessed_only) const {
+    int64_t count = 0;
+    for (const auto& stone : state.owned_stones) {
+        if (stone && !stone->sold && !(unprocessed_only && stone->processed)) ++count;
+    }
+    return count;
+}
+
+void GameService::choose_owned_stone_for_processing(int64_t index) {
+    select_owned_stone(index);
+    if (phase == Phase::CRAFT && selected_stone && selected_stone->opened_ratio < 1.0) return_to_scratch_processing();
+}
+
 }  // namespace lm

@@ -9,7 +9,7 @@
 #include "services/economy_service.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
-#include "services/leaderboard_service.h"
+#include "services/leaderboard_submissions.h"
 #include "services/save_store.h"
 #include "services/sfx_service.h"
 #include "systems/runtime/economy_config.h"
@@ -98,7 +98,7 @@ bool GameService::pay_rent() {
     if (_is_permanent_mode_run()) {
         if (SaveStore* saves = _saves()) {
             saves->record_permanent_progress(state.day, state.cash, state.day);
-            if (LeaderboardService* board = _leaderboard()) board->submit_permanent_day(saves->permanent_highest_day());
+            if (LeaderboardSubmissions* board = _leaderboard()) board->submit_permanent_day(saves->permanent_highest_day());
         }
     }
     _finish_rent_phase();
@@ -182,7 +182,7 @@ void GameService::forfeit_run() {
 }
 
 void GameService::_submit_score(int64_t score) const {
-    if (LeaderboardService* board = _leaderboard()) board->submit_score(_field_id(state.field), score);
+    if (LeaderboardSubmissions* board = _leaderboard()) board->submit_score(_field_id(state.field), score);
 }
 
 // ---- Run records ---------------------------------------------------------------------------------

@@ -4,13 +4,11 @@
 
 #include <chrono>
 
-#include "debug/stone_debug_screen.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
 #include "engine/ui/scene_tree.h"
 #include "services/build_profile_switches.h"
-#include "services/economy_service.h"
 #include "services/game_service.h"
 #include "services/sfx_service.h"
 #include "systems/runtime/field_config.h"
@@ -18,7 +16,6 @@
 #include "ui/common/stone_view_day_assets.h"
 #include "ui/game_script_probes.h"
 #include "ui/lobby/lobby_screen.h"
-#include "ui/plain_phase_screen.h"
 #include "ui/services/audio_sfx_service.h"
 #include "ui/visual/paper_style.h"
 
@@ -53,18 +50,7 @@ std::string MainScreen::phase_name(Phase phase) {
 MainScreen::MainScreen(MainScreenOptions options)
     : eng::Control("MainScreen"), _options(std::move(options)),
       _widgets([this] { return _is_pc_landscape_viewport(); }, [this] { _play_ui_click(); }) {
-    // Until their screens land, every phase shows its plain body.
-    set_phase_screen({Phase::BUY}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
-    set_debug_screen_factory([this] {
-        auto debug_screen = std::make_unique<StoneDebugScreen>();
-        debug_screen->close_requested.connect(*this, [this] { _debug_screen.reset(); });
-        return debug_screen;
-    });
+    _add_parts();
 }
 
 MainScreen::~MainScreen() {
@@ -78,14 +64,29 @@ MainScreen::~MainScreen() {
 
 MainScreenPart* MainScreen::add_part(std::unique_ptr<MainScreenPart> part) {
     if (!part) return nullptr;
+    const std::vector<PartRequest> requests = part->answers();
+    for (PartRequest request : requests) {
+        const size_t slot = static_cast<size_t>(request);
+        if (slot >= _answerers.size() || _answerers[slot]) {
+            eng::Log::error(eng::Log::format("[MainScreen] A second part answers request %zu: refused", slot));
+            return nullptr;
+        }
+    }
+    MainScreenPart* raw = part.get();
+    for (PartRequest request : requests) _answerers[static_cast<size_t>(request)] = raw;
     _parts.push_back(std::move(part));
-    return _parts.back().get();
+    return raw;
+}
+
+MainScreenPart* MainScreen::answerer(PartRequest request) const {
+    const size_t slot = static_cast<size_t>(request);
+    return slot < _answerers.size() ? _answerers[slot] : nullptr;
 }
 
 PhaseScreen* MainScreen::set_phase_screen(std::initializer_list<Phase> phases, std::unique_ptr<PhaseScreen> screen) {
     if (!screen) return nullptr;
     PhaseScreen* raw = screen.get();
-    add_part(std::move(screen));
+    if (!add_part(std::move(screen))) return nullptr;
     for (Phase phase : phases) {
         const int64_t v = phase_value(phase);
         if (v >= 0 && v < static_cast<int64_t>(_phase_screens.size())) _phase_screens[static_cast<size_t>(v)] = raw;
@@ -142,12 +143,12 @@ void MainScreen::_process(double delta) {
 }
 
 void MainScreen::_resized() {
-    // Debug buttons sit at the top on the desktop layout and near the bottom otherwise (also over the
-    // intro, where there is no run layout).
-    if (eng::alive(_debug_button) || eng::alive(_tutorial_debug_button) || eng::alive(_value_matrix_debug_button)) {
-        _maybe_mount_debug_button();
-    }
+    _for_parts([](MainScreenPart& part) { part.on_resized(); });
     _apply_run_responsive_layout();
+}
+
+void MainScreen::_after_view_mounted(bool run_view) {
+    _for_parts([run_view](MainScreenPart& part) { part.after_view_mounted(run_view); });
 }
 
 // ---- Routing ----------------------------------------------------------------------------------------
@@ -204,10 +205,6 @@ void MainScreen::_reset_members_on_route() {
     _toast_text.clear();
     _toast_frame = 0;
     _lobby.reset();
-    _debug_button.reset();
-    _tutorial_debug_button.reset();
-    _value_matrix_debug_button.reset();
-    _debug_screen.reset();
     _tutorial_help_popup.reset();
     _defer_next_sell_refresh = false;
     _sell_refresh_deferred = false;
@@ -242,7 +239,7 @@ void MainScreen::_clear_children(eng::Node* node) {
     }
 }
 
-eng::Node* MainScreen::find_named(const eng::Node& root, std::string_view name) {
+eng::Node* ScreenContext::find_named(const eng::Node& root, std::string_view name) {
     for (eng::Node* child : root.children()) {
         if (child->is_queued_for_deletion()) continue;
         if (child->name() == name) return child;
@@ -307,19 +304,10 @@ void MainScreen::register_script_probes(GameScriptProbes& probes) {
         if (!game || game->in_lobby) return std::nullopt;
         const RunState& run = game->state;
         if (key == "day") return run.day;
-        if (key == "max_days") return FieldConfig::max_days(run.field);
+        if (key == "max_days") return game->run_days();
         if (key == "cash") return run.cash;
-        if (key == "rent_due") {
-            const auto* economy = eng::find_service<EconomyService>();
-            return economy ? economy->rent_after_discount(&run) : run.rent_due;
-        }
-        if (key == "owned_stones") {
-            int64_t count = 0;
-            for (const auto& stone : run.owned_stones) {
-                if (stone && !stone->sold) ++count;
-            }
-            return count;
-        }
+        if (key == "rent_due") return game->rent_due_after_discount();
+        if (key == "owned_stones") return game->held_stone_count();
         if (key == "shelf_pieces") return static_cast<int64_t>(run.display_jewelry.size());
         if (key == "score") return run.final_score;
         return std::nullopt;

@@ -30,12 +30,15 @@
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "ui/common/stone_operation_controller.h"
+#include "ui/common/stone_view.h"
 #include "ui/main_screen_part.h"
 #include "ui/screen_context.h"
-#include "ui/screen_widgets.h"
+#include "ui/visual/screen_widgets.h"
 
 namespace lm {
 
+class DebugToolsPart;
 class GameScriptProbes;
 class GameService;
 class LobbyScreen;
@@ -46,27 +49,13 @@ struct MainScreenOptions {
     bool layout_follows_viewport = false;
     // Seed of every run the lobby starts; none: wall-clock milliseconds.
     std::optional<int64_t> run_seed;
+    // The floating debug tools (stone debug screen, tutorial restart, value matrix), asked for on the
+    // command line; never on the Douyin host.
+    bool debug_tools = false;
 };
 
 class MainScreen : public eng::Control, public ScreenContext {
 public:
-    // ---- Layers (z of the direct children) ------------------------------------------------------
-    static constexpr int LAYER_VIEW = 0;
-    static constexpr int LAYER_BOTTOM_BAR = 50;
-    static constexpr int LAYER_DEBUG_BUTTONS = 100;
-    static constexpr int LAYER_ITEM_DETAIL = 155;
-    static constexpr int LAYER_PROCESSING_COMPLETE = 158;
-    static constexpr int LAYER_CONFIRMATIONS = 159;
-    static constexpr int LAYER_LOUPE_CARD = 159;
-    static constexpr int LAYER_PAUSE = 160;
-    static constexpr int LAYER_BID_CARD = 170;
-    static constexpr int LAYER_HELP_POPUP = 190;
-    static constexpr int LAYER_DEBUG_SCREEN = 200;
-    static constexpr int LAYER_TUTORIAL = 240;
-    static constexpr int LAYER_PC_META = 2600;
-    static constexpr int LAYER_PC_META_POPUP = 2700;
-    static constexpr int LAYER_SALE_COINS = 3500;
-
     // ---- Run view layout ------------------------------------------------------------------------
     static constexpr float HUD_ROW_HEIGHT = 56.0f;
     static constexpr float HUD_CAPSULE_RESERVED_WIDTH = 150.0f;
@@ -87,8 +76,6 @@ public:
     static constexpr double PC_PROCESSING_STONE_CENTER_Y_RATIO = 0.46;
     static constexpr float PC_PROCESSING_STONE_DEFAULT_PAN_X = 52.0f;
     static constexpr float TOAST_FONT_SIZE = 18.0f;
-    static constexpr float DEBUG_BUTTON_WIDTH = 96.0f;
-    static constexpr float DEBUG_BUTTON_HEIGHT = 52.0f;
 
     // ---- Run intro ------------------------------------------------------------------------------
     static constexpr int64_t INTRO_MIN_LOADING_MSEC = 900;
@@ -116,21 +103,25 @@ public:
     const char* class_name() const override { return "MainScreen"; }
 
     // ---- Parts ----------------------------------------------------------------------------------
-    // Adds a part that hears every hook; answers it.
+    // Adds a part that hears every hook and answers the requests it names. A part naming a request
+    // that an earlier part answers is refused: nullptr, an error logged, the part dropped.
     MainScreenPart* add_part(std::unique_ptr<MainScreenPart> part);
-    // Adds a phase screen and makes it the renderer of the given phases (replacing the previous one).
+    // Adds a phase screen and makes it the renderer of the given phases (replacing the previous one);
+    // nullptr when refused.
     PhaseScreen* set_phase_screen(std::initializer_list<Phase> phases, std::unique_ptr<PhaseScreen> screen);
     PhaseScreen* phase_screen(Phase phase) const;
+    // The part that answers the request, or nullptr.
+    MainScreenPart* answerer(PartRequest request) const;
 
-    // Builders of overlays whose classes live elsewhere: the rules help popup, the stone debug
-    // screen, and the desktop meta overlay for a screen id. None set: the matching button or request
-    // opens nothing (and the automatic help popup is not marked as seen).
-    using OverlayFactory = std::function<std::unique_ptr<eng::Control>()>;
+    // Builders of overlays whose classes live elsewhere: the rules help popup and the desktop meta
+    // overlay for a screen id. None set: the matching button or request opens nothing (and the
+    // automatic help popup is not marked as seen). Set by the wiring.
     using HelpPopupFactory = std::function<std::unique_ptr<eng::Control>(const eng::Json& field_context)>;
     using MetaOverlayFactory = std::function<std::unique_ptr<eng::Control>(const std::string& screen_id)>;
     void set_tutorial_help_popup_factory(HelpPopupFactory factory) { _help_popup_factory = std::move(factory); }
-    void set_debug_screen_factory(OverlayFactory factory) { _debug_screen_factory = std::move(factory); }
     void set_pc_meta_overlay_factory(MetaOverlayFactory factory) { _pc_meta_factory = std::move(factory); }
+    // The debug tools part, when the options asked for it.
+    DebugToolsPart* debug_tools() const { return _debug_tools; }
 
     // ---- Scripts and the way out ------------------------------------------------------------------
     // Registers the phase, screen and state readers for UI scripts.
@@ -151,10 +142,22 @@ public:
     bool is_headless_display() const override { return _is_headless_display(); }
     eng::Vec2f viewport_size() const override;
     double processing_stone_view_min_height() const override { return _processing_stone_view_min_height(); }
+    std::optional<eng::Vec2f> cash_chip_position() const override;
     const ScreenWidgets& widgets() const override { return _widgets; }
+    GameService* game() const override { return _game_service(); }
     ProcessingSelection& selection() override { return _selection; }
+    StoneOperationController& stone_ops() override { return _stone_ops; }
     bool tutorial_active() const override { return _tutorial_active(); }
+    bool value_matrix_visible() const override { return _value_matrix_on; }
+    void set_value_matrix_visible(bool visible) override;
+    void toggle_pause_overlay() override { _toggle_pause_overlay(); }
+    void open_rent_abandon_confirm() override;
+    void open_craft_locked_reason() override;
+    void open_loupe_card(int64_t market_index) override;
+    bool is_finish_processing_confirm_open() const override;
     void refresh() override { _refresh(); }
+    void route() override { _route(); }
+    void restart_tutorial() override { _restart_tutorial_from_debug(); }
     void update_hud() override { _update_hud(); }
     void advance_phase() override { _advance_phase(); }
     void finish_processing() override { _finish_processing(); }
@@ -166,6 +169,9 @@ public:
     void accept_collector_bid(eng::Control* source) override { _accept_collector_bid_from_overlay(source); }
     void play_ui_click() override { _play_ui_click(); }
     void show_toast(const std::string& text) override { _show_toast(text); }
+    const std::string& toast_text() const override;
+    // Put off the sell view's rebuild until the end of the frame (a sale from the accept stamp).
+    void set_defer_next_sell_refresh(bool defer) override { _defer_next_sell_refresh = defer; }
 
     // ---- Frame and routing ------------------------------------------------------------------------
     // The game service the screen shows and drives, or nullptr.
@@ -176,9 +182,6 @@ public:
     void _route_now();
     void _mount_lobby();
     void _clear_children(eng::Node* node);
-    // The first node named `name` below root, depth first, passing over everything that is being
-    // freed (the "__freeing_" copies and what they hold), so only the live view is found.
-    static eng::Node* find_named(const eng::Node& root, std::string_view name);
     bool _is_pc_meta_system_visible() const;
     void _open_pc_meta_screen(const std::string& screen_id);
     void _close_pc_meta_overlay();
@@ -187,9 +190,9 @@ public:
     void _mount_run_layout();
     bool _is_pc_landscape_viewport() const;
     bool _is_headless_display() const;
+    // The options asked for the debug tools and the host is not Douyin.
     bool _is_debug_ui_enabled() const;
     float _run_top_margin() const;
-    void _maybe_mount_debug_button();
     void _connect_events();
     void _refresh();
     void _update_hud();
@@ -205,9 +208,8 @@ public:
     void _open_tutorial_help_popup(bool play_sound = true);
     void _on_tutorial_help_closed();
     void _maybe_auto_open_tutorial_help_popup();
-    void _open_debug_screen();
     void _restart_tutorial_from_debug();
-    void _toggle_value_matrix();
+    void _toggle_value_matrix() { set_value_matrix_visible(!_value_matrix_on); }
     bool _value_matrix_visible() const { return _value_matrix_on; }
 
     // ---- Events, toasts and run actions -----------------------------------------------------------
@@ -228,9 +230,7 @@ public:
     void _release_run_texture_caches();
     void _select_stone(int64_t index);
     void _toggle_pause_overlay();
-    // Put off the sell view's rebuild until the end of the frame (a sale from the accept stamp).
-    void set_defer_next_sell_refresh(bool defer) { _defer_next_sell_refresh = defer; }
-    const std::string& toast_text() const;
+    void _close_bid_overlay();
 
     // ---- Run intro --------------------------------------------------------------------------------
     void _mount_intro_screen();
@@ -275,9 +275,6 @@ public:
     LobbyScreen* lobby() const;
     eng::Control* pc_meta_overlay() const;
     eng::Control* tutorial_help_popup() const;
-    eng::Button* debug_button() const { return _debug_button.get(); }
-    eng::Button* tutorial_debug_button() const { return _tutorial_debug_button.get(); }
-    eng::Button* value_matrix_debug_button() const { return _value_matrix_debug_button.get(); }
     // Seed the lobby's next start takes.
     int64_t next_run_seed() const;
 
@@ -291,18 +288,21 @@ private:
     void _for_parts(F&& f) {
         for (const std::unique_ptr<MainScreenPart>& part : _parts) f(*part);
     }
+    // Creates and adds every part, plain body, factory and the debug tools (main_screen_parts.cpp).
+    void _add_parts();
     void _reset_members_on_route();
     Phase _current_phase() const;
     void _run_deferred_sell_refresh();
-    eng::Button* _make_debug_button(const std::string& text, float left_from_right, std::function<void()> action);
-    void _place_debug_button(eng::Button& button, float left_from_right) const;
-    void _paint_value_matrix_button();
+    void _after_view_mounted(bool run_view);
 
     MainScreenOptions _options;
     ScreenWidgets _widgets;
     ProcessingSelection _selection;
+    StoneOperationController _stone_ops;
     std::vector<std::unique_ptr<MainScreenPart>> _parts;
     std::array<PhaseScreen*, 7> _phase_screens{};
+    std::array<MainScreenPart*, PART_REQUEST_COUNT> _answerers{};
+    DebugToolsPart* _debug_tools = nullptr;
 
     // Run view frame (reset on route).
     eng::WeakRef<eng::VBoxContainer> _run_root;
@@ -325,15 +325,10 @@ private:
     bool _route_deferred = false;
     std::string _pending_lobby_note;
 
-    // Debug tools and the help popup (reset on route).
-    eng::WeakRef<eng::Button> _debug_button;
-    eng::WeakRef<eng::Button> _tutorial_debug_button;
-    eng::WeakRef<eng::Button> _value_matrix_debug_button;
-    eng::WeakRef<eng::Control> _debug_screen;
+    // The help popup (reset on route).
     eng::WeakRef<eng::Control> _tutorial_help_popup;
     bool _value_matrix_on = false;  // lasts for the screen's life
     HelpPopupFactory _help_popup_factory;
-    OverlayFactory _debug_screen_factory;
     MetaOverlayFactory _pc_meta_factory;
 
     // Desktop meta overlay (not reset on route; tested before use).

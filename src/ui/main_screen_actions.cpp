@@ -52,6 +52,12 @@ void MainScreen::_run_deferred_sell_refresh() {
     if (game && game->phase == Phase::SELL) _refresh();
 }
 
+std::optional<eng::Vec2f> MainScreen::cash_chip_position() const {
+    const eng::Label* chip = eng::alive(_cash_chip_value);
+    if (!chip || !chip->is_inside_tree()) return std::nullopt;
+    return chip->global_rect().center();
+}
+
 void MainScreen::_on_cash_changed(int64_t cash) {
     if (eng::Label* chip = eng::alive(_cash_chip_value)) chip->set_text(std::to_string(cash));
 }
@@ -89,13 +95,48 @@ void MainScreen::_on_run_finished(int64_t score) {
 // ---- Run actions -------------------------------------------------------------------------------------------
 
 void MainScreen::_play_ui_click() {
-    if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_ui_click();
+    if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->play_ui_click();
 }
 
+// ---- Requests answered by one part -------------------------------------------------------------------------
+
 void MainScreen::_toggle_pause_overlay() {
-    for (const std::unique_ptr<MainScreenPart>& part : _parts) {
-        if (part->toggle_pause_overlay()) return;
-    }
+    if (MainScreenPart* part = answerer(PartRequest::TOGGLE_PAUSE_OVERLAY)) part->toggle_pause_overlay();
+}
+
+void MainScreen::open_rent_abandon_confirm() {
+    if (MainScreenPart* part = answerer(PartRequest::OPEN_RENT_ABANDON_CONFIRM)) part->open_rent_abandon_confirm();
+}
+
+void MainScreen::open_craft_locked_reason() {
+    if (MainScreenPart* part = answerer(PartRequest::OPEN_CRAFT_LOCKED_REASON)) part->open_craft_locked_reason();
+}
+
+void MainScreen::open_loupe_card(int64_t market_index) {
+    if (MainScreenPart* part = answerer(PartRequest::OPEN_LOUPE_CARD)) part->open_loupe_card(market_index);
+}
+
+bool MainScreen::is_finish_processing_confirm_open() const {
+    const MainScreenPart* part = answerer(PartRequest::IS_FINISH_PROCESSING_CONFIRM_OPEN);
+    return part && part->is_finish_processing_confirm_open();
+}
+
+void MainScreen::_close_bid_overlay() {
+    if (MainScreenPart* part = answerer(PartRequest::CLOSE_BID_OVERLAY)) part->close_bid_overlay();
+}
+
+// ---- Debug switches ----------------------------------------------------------------------------------------
+
+void MainScreen::set_value_matrix_visible(bool visible) {
+    if (visible == _value_matrix_on) return;
+    _value_matrix_on = visible;
+    _refresh();
+}
+
+void MainScreen::_restart_tutorial_from_debug() {
+    if (GameService* game = _game_service()) game->abandon_saved_run();
+    _start_tutorial_run(true);
+    _route();
 }
 
 void MainScreen::_advance_phase() {
@@ -112,7 +153,7 @@ void MainScreen::_advance_phase() {
 void MainScreen::_refresh_shop_by_cash() {
     GameService* game = _game_service();
     if (!game || !game->cash_refresh_shop()) return;
-    _for_parts([](MainScreenPart& part) { part.clear_item_detail_selection(); });
+    if (MainScreenPart* part = answerer(PartRequest::CLEAR_ITEM_DETAIL_SELECTION)) part->clear_item_detail_selection();
     _refresh();
 }
 
@@ -120,9 +161,8 @@ void MainScreen::_finish_processing() {
     GameService* game = _game_service();
     if (!game) return;
     if (game->phase == Phase::CRAFT && !game->state.owned_stones.empty()) {
-        for (const std::unique_ptr<MainScreenPart>& part : _parts) {
-            if (part->open_finish_processing_confirm()) return;
-        }
+        MainScreenPart* part = answerer(PartRequest::OPEN_FINISH_PROCESSING_CONFIRM);
+        if (part && part->open_finish_processing_confirm()) return;
     }
     game->finish_processing();
     _refresh();
@@ -132,7 +172,7 @@ void MainScreen::_decline_collector_bid() {
     GameService* game = _game_service();
     if (!game) return;
     game->decline_collector_bid();
-    _for_parts([](MainScreenPart& part) { part.close_bid_overlay(); });
+    _close_bid_overlay();
     if (_tutorial_active() && game->selected_stone) {
         // The tutorial opens the stone at once so the player can go on to the mould.
         StoneData* stone = game->selected_stone.get();
@@ -157,9 +197,9 @@ void MainScreen::_accept_collector_bid_from_overlay(eng::Control* source) {
     eng::Vec2f origin = viewport_size() * 0.5f;
     if (eng::Control* s = eng::alive(source_ref)) origin = s->global_rect().center();
     if (!game->accept_collector_bid()) return;
-    _for_parts([](MainScreenPart& part) { part.close_bid_overlay(); });
+    _close_bid_overlay();
     _refresh();
-    _for_parts([origin, amount](MainScreenPart& part) { part.on_sale_paid(origin, amount); });
+    if (MainScreenPart* part = answerer(PartRequest::ON_SALE_PAID)) part->on_sale_paid(origin, amount);
 }
 
 void MainScreen::_restart_run() {
@@ -197,10 +237,7 @@ void MainScreen::_select_stone(int64_t index) {
     if (!game) return;
     _selection.selected_stone_index = index;
     _selection.selected_shape_id = -1;
-    game->select_owned_stone(index);
-    if (game->phase == Phase::CRAFT && game->selected_stone && game->selected_stone->opened_ratio < 1.0) {
-        game->return_to_scratch_processing();
-    }
+    game->choose_owned_stone_for_processing(index);
     _refresh();
 }
 

@@ -20,6 +20,7 @@
 #include "systems/runtime/rule_file.h"
 #include "ui/main_screen.h"
 #include "ui/visual/lobby_home_style.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 
 namespace lm {
@@ -29,14 +30,6 @@ namespace {
 constexpr float INTRO_CARD_WIDTH = 540.0f;
 constexpr float INTRO_CARD_EDGE = 24.0f;
 constexpr float INTRO_BAR_HEIGHT = 16.0f;
-
-std::unique_ptr<eng::Label> intro_label(const std::string& text, int size, const eng::Color& color) {
-    auto label = std::make_unique<eng::Label>("", text);
-    label->set_font_size(size);
-    label->set_font_color(color);
-    label->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return label;
-}
 
 eng::StyleBox bar_box(const eng::Color& fill, const eng::Color& border, float border_width) {
     eng::StyleBox box = eng::StyleBox::flat(fill);
@@ -63,23 +56,19 @@ std::unique_ptr<eng::Control> MainScreen::_intro_stat_chip(const std::string& ca
     auto* column = chip->make_child<eng::VBoxContainer>();
     column->set_separation(2);
     column->set_mouse_filter(eng::MouseFilter::IGNORE);
-    column->add(intro_label(caption, 15, PaperStyle::INK_SOFT));
+    column->add(PaperLabel::make(caption, 15, PaperStyle::INK_SOFT));
     auto* line = column->make_child<eng::HBoxContainer>();
     line->set_separation(6);
     line->set_mouse_filter(eng::MouseFilter::IGNORE);
     auto coin = PaperStyle::make_coin_icon(22);
     coin->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     line->add(std::move(coin));
-    line->add(intro_label(value, 26, value_color));
+    line->add(PaperLabel::make(value, 26, value_color));
     return chip;
 }
 
 std::unique_ptr<eng::Control> MainScreen::_intro_dashed_hairline() {
-    auto line = std::make_unique<eng::Panel>();
-    line->add_theme_stylebox_override("panel", eng::make_style_box(eng::StyleBox::flat(eng::Color(0, 0, 0, 0.28))));
-    line->set_custom_minimum_size(eng::Vec2f(0.0f, 2.0f));
-    line->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return line;
+    return PaperStyle::make_hairline(eng::Color(0, 0, 0, 0.28));
 }
 
 // ---- The intro card -----------------------------------------------------------------------------------------
@@ -115,7 +104,7 @@ void MainScreen::_mount_intro_screen() {
 
     auto* title_row = column->make_child<eng::HBoxContainer>("RunIntroTitleRow");
     title_row->set_separation(12);
-    auto title = intro_label(name, 40, PaperStyle::INK);
+    auto title = PaperLabel::make(name, 40, PaperStyle::INK);
     title->set_name("RunIntroFieldName");
     title->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     title_row->add(std::move(title));
@@ -123,11 +112,16 @@ void MainScreen::_mount_intro_screen() {
     badge->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     title_row->add(std::move(badge));
 
-    const std::string day_line =
-        endless ? std::string("第 1 天  ·  无限经营")
-                : eng::Log::format("第 1 天  ·  共 %lld 天", static_cast<long long>(FieldConfig::max_days(field)));
-    column->add(intro_label(day_line, 20, PaperStyle::INK_SOFT))->set_name("RunIntroDayLine");
-    auto flavor = intro_label(_field_flavor(id), 18, PaperStyle::INK_SOFT);
+    // The tutorial day has its own figures (one day, its own cash and rent); a field run opens with the
+    // field's.
+    const bool tutorial = game && game->tutorial_run_active && !game->in_lobby;
+    const int64_t days = tutorial ? game->run_days() : FieldConfig::max_days(field);
+    const int64_t opening_cash = tutorial ? game->state.cash : FieldConfig::initial_cash(field);
+    const int64_t opening_rent = tutorial ? game->rent_due_after_discount() : FieldConfig::rent_for_day(field, 1);
+    const std::string day_line = endless ? std::string("第 1 天  ·  无限经营")
+                                         : eng::Log::format("第 1 天  ·  共 %lld 天", static_cast<long long>(days));
+    column->add(PaperLabel::make(day_line, 20, PaperStyle::INK_SOFT))->set_name("RunIntroDayLine");
+    auto flavor = PaperLabel::make(_field_flavor(id), 18, PaperStyle::INK_SOFT);
     flavor->set_name("RunIntroFlavor");
     flavor->set_autowrap_mode(eng::Label::AutowrapMode::WORD_SMART);
     column->add(std::move(flavor));
@@ -135,16 +129,16 @@ void MainScreen::_mount_intro_screen() {
 
     auto* chips = column->make_child<eng::HBoxContainer>("RunIntroChips");
     chips->set_separation(12);
-    chips->add(_intro_stat_chip("开局现金", std::to_string(FieldConfig::initial_cash(field)), PaperStyle::INK));
-    chips->add(_intro_stat_chip("今日租金", std::to_string(FieldConfig::rent_for_day(field, 1)), PaperStyle::WARM_RED_DEEP));
+    chips->add(_intro_stat_chip("开局现金", std::to_string(opening_cash), PaperStyle::INK));
+    chips->add(_intro_stat_chip("今日租金", std::to_string(opening_rent), PaperStyle::WARM_RED_DEEP));
 
     auto* status_row = column->make_child<eng::HBoxContainer>("RunIntroStatusRow");
-    auto status = intro_label(INTRO_LOADING_STATUS, 18, PaperStyle::INK);
+    auto status = PaperLabel::make(INTRO_LOADING_STATUS, 18, PaperStyle::INK);
     status->set_name("RunIntroStatus");
     status->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     status->set_text_overrun_behavior(eng::Label::OverrunBehavior::TRIM_ELLIPSIS);
     eng::Label* status_label = status_row->add(std::move(status));
-    auto percent = intro_label("0%", 18, PaperStyle::GOLD_DEEP);
+    auto percent = PaperLabel::make("0%", 18, PaperStyle::GOLD_DEEP);
     percent->set_name("RunIntroPercent");
     percent->set_horizontal_alignment(eng::HorizontalAlignment::RIGHT);
     eng::Label* percent_label = status_row->add(std::move(percent));
@@ -178,7 +172,7 @@ void MainScreen::_mount_intro_screen() {
             scheduler.spawn(_run_intro_loading(self, generation, fill_ref, percent_ref, status_ref));
         });
     }
-    _maybe_mount_debug_button();
+    _after_view_mounted(false);
 }
 
 // ---- Loading ------------------------------------------------------------------------------------------------------
@@ -237,7 +231,10 @@ eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_
     };
     const eng::ConnectionId handler = game->day_assets_progress_changed.connect(*screen, report);
     screen->_intro_progress_handler = handler;
-    report(game->day_assets_progress, game->day_assets_status);
+    // A day prepared before the card came up (a restart, the tutorial) fills the bar with the time held,
+    // so the bar never reads full while the status still says loading.
+    const bool ready_at_start = game->day_assets_are_ready;
+    report(ready_at_start ? 0.0 : game->day_assets_progress, game->day_assets_status);
 
     if (!game->day_assets_are_ready) {
         co_await game->prepare_day_assets_incremental(INTRO_ASSET_FRAME_BUDGET_MSEC);
@@ -254,7 +251,7 @@ eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_
         const int64_t elapsed = eng::Clock::ticks_msec() - start_msec;
         if (elapsed >= INTRO_MIN_LOADING_MSEC || !screen->_is_intro_loading_current(generation, fill)) break;
         const GameService* g = game_ref.get();
-        const double service_progress = g ? g->day_assets_progress : 0.0;
+        const double service_progress = g && !ready_at_start ? g->day_assets_progress : 0.0;
         const double time_progress =
             eng::clampf(static_cast<double>(elapsed) / static_cast<double>(INTRO_MIN_LOADING_MSEC), 0.0, 1.0);
         report(std::max(service_progress, time_progress), INTRO_LOADING_STATUS);

@@ -10,7 +10,6 @@
 #include "engine/platform/os.h"
 #include "engine/ui/scene_tree.h"
 #include "platform/platform_service.h"
-#include "services/economy_service.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
@@ -27,16 +26,7 @@ namespace lm {
 namespace {
 
 constexpr eng::Color TOAST_COLOR = color8(247, 220, 144);
-constexpr eng::Color DEBUG_TEXT = eng::Color(0.95, 0.95, 0.88);
-constexpr eng::Color DEBUG_TEXT_HOVER = eng::Color(1.0, 1.0, 0.7);
-constexpr eng::Color DEBUG_TEXT_ON = eng::Color(1.0, 0.9, 0.4);
-constexpr float DEBUG_TOP_DESKTOP = 16.0f;
-constexpr float DEBUG_ABOVE_BOTTOM = 68.0f;
-constexpr float DEBUG_SCREEN_LEFT = 112.0f;
-constexpr float DEBUG_TUTORIAL_LEFT = 220.0f;
-constexpr float DEBUG_MATRIX_LEFT = 328.0f;
 constexpr float NARROW_VIEWPORT_WIDTH = 430.0f;
-constexpr float WIDE_BOTTOM_RATIO = 1.25f;
 
 // The value label of a heads-up chip: the second line of the chip's column.
 eng::Label* chip_value(eng::Control& chip) {
@@ -63,12 +53,9 @@ bool MainScreen::_is_pc_landscape_viewport() const {
 }
 
 bool MainScreen::_is_debug_ui_enabled() const {
+    if (!_options.debug_tools) return false;
     const auto* platform = eng::find_service<PlatformService>();
-    if (!platform) return true;
-    const std::string& id = platform->platform_id();
-    if (id == PlatformService::DOUYIN) return false;
-    if (id == PlatformService::PC_WINDOWS) return _is_headless_display();
-    return true;
+    return !platform || platform->platform_id() != PlatformService::DOUYIN;
 }
 
 float MainScreen::_run_top_margin() const {
@@ -187,104 +174,8 @@ void MainScreen::_mount_run_layout() {
         _toast_label = eng::WeakRef<eng::Label>(column->add(std::move(toast)));
     }
 
-    _maybe_mount_debug_button();
     _apply_run_responsive_layout();
-}
-
-// ---- Floating debug tools ---------------------------------------------------------------------------------
-
-void MainScreen::_place_debug_button(eng::Button& button, float left_from_right) const {
-    button.set_anchor(eng::SIDE_LEFT, 1.0f);
-    button.set_anchor(eng::SIDE_RIGHT, 1.0f);
-    button.set_offset(eng::SIDE_LEFT, -left_from_right);
-    button.set_offset(eng::SIDE_RIGHT, -left_from_right + DEBUG_BUTTON_WIDTH);
-    if (_is_pc_landscape_viewport()) {
-        button.set_anchor(eng::SIDE_TOP, 0.0f);
-        button.set_anchor(eng::SIDE_BOTTOM, 0.0f);
-        button.set_offset(eng::SIDE_TOP, DEBUG_TOP_DESKTOP);
-        button.set_offset(eng::SIDE_BOTTOM, DEBUG_TOP_DESKTOP + DEBUG_BUTTON_HEIGHT);
-    } else {
-        button.set_anchor(eng::SIDE_TOP, 1.0f);
-        button.set_anchor(eng::SIDE_BOTTOM, 1.0f);
-        button.set_offset(eng::SIDE_TOP, -DEBUG_ABOVE_BOTTOM);
-        button.set_offset(eng::SIDE_BOTTOM, -DEBUG_ABOVE_BOTTOM + DEBUG_BUTTON_HEIGHT);
-    }
-}
-
-eng::Button* MainScreen::_make_debug_button(const std::string& text, float left_from_right,
-                                            std::function<void()> action) {
-    auto button = std::make_unique<eng::Button>("", text);
-    button->set_custom_minimum_size(eng::Vec2f(DEBUG_BUTTON_WIDTH, DEBUG_BUTTON_HEIGHT));
-    button->set_z_index(LAYER_DEBUG_BUTTONS);
-    button->set_focus_mode(eng::FocusMode::NONE);
-    button->set_font_size(16);
-    for (const char* state : {"font_color", "font_pressed_color", "font_focus_color"}) {
-        button->add_theme_color_override(state, DEBUG_TEXT);
-    }
-    button->add_theme_color_override("font_hover_color", DEBUG_TEXT_HOVER);
-    _place_debug_button(*button, left_from_right);
-    button->pressed.connect(*this, std::move(action));
-    return add(std::move(button));
-}
-
-void MainScreen::_maybe_mount_debug_button() {
-    if (!_is_debug_ui_enabled()) return;
-    if (eng::Button* b = eng::alive(_debug_button)) {
-        _place_debug_button(*b, DEBUG_SCREEN_LEFT);
-    } else {
-        _debug_button = eng::WeakRef<eng::Button>(
-            _make_debug_button("石头\n调试", DEBUG_SCREEN_LEFT, [this] { _open_debug_screen(); }));
-        _debug_button.get()->set_name("DebugStoneButton");
-    }
-    if (eng::Button* b = eng::alive(_tutorial_debug_button)) {
-        _place_debug_button(*b, DEBUG_TUTORIAL_LEFT);
-    } else {
-        _tutorial_debug_button = eng::WeakRef<eng::Button>(
-            _make_debug_button("新手\n引导", DEBUG_TUTORIAL_LEFT, [this] { _restart_tutorial_from_debug(); }));
-        _tutorial_debug_button.get()->set_name("DebugTutorialButton");
-    }
-    if (eng::Button* b = eng::alive(_value_matrix_debug_button)) {
-        _place_debug_button(*b, DEBUG_MATRIX_LEFT);
-    } else {
-        _value_matrix_debug_button = eng::WeakRef<eng::Button>(
-            _make_debug_button("价值\n矩阵", DEBUG_MATRIX_LEFT, [this] { _toggle_value_matrix(); }));
-        _value_matrix_debug_button.get()->set_name("DebugValueMatrixButton");
-    }
-    _paint_value_matrix_button();
-}
-
-void MainScreen::_paint_value_matrix_button() {
-    eng::Button* button = eng::alive(_value_matrix_debug_button);
-    if (!button) return;
-    button->set_text(_value_matrix_on ? "矩阵\nON" : "价值\n矩阵");
-    const eng::Color color = _value_matrix_on ? DEBUG_TEXT_ON : DEBUG_TEXT;
-    for (const char* state : {"font_color", "font_pressed_color", "font_focus_color"}) {
-        button->add_theme_color_override(state, color);
-    }
-}
-
-void MainScreen::_open_debug_screen() {
-    if (eng::alive(_debug_screen) || !_debug_screen_factory) return;
-    if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
-    std::unique_ptr<eng::Control> screen = _debug_screen_factory();
-    if (!screen) return;
-    screen->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    screen->set_z_index(LAYER_DEBUG_SCREEN);
-    // The debug screen frees itself when it closes; the weak reference then reads as closed.
-    _debug_screen = eng::WeakRef<eng::Control>(add(std::move(screen)));
-}
-
-void MainScreen::_restart_tutorial_from_debug() {
-    if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
-    if (GameService* game = _game_service()) game->abandon_saved_run();
-    _start_tutorial_run(true);
-    _route();
-}
-
-void MainScreen::_toggle_value_matrix() {
-    _value_matrix_on = !_value_matrix_on;
-    _paint_value_matrix_button();
-    _refresh();
+    _after_view_mounted(true);
 }
 
 // ---- Events ------------------------------------------------------------------------------------------------
@@ -353,24 +244,15 @@ void MainScreen::_update_hud() {
     const RunState& run = game->state;
     if (eng::Label* day = eng::alive(_day_chip_value)) day->set_text(_day_progress_text(run.day, run.field));
     if (eng::Label* cash = eng::alive(_cash_chip_value)) cash->set_text(std::to_string(run.cash));
-    if (eng::Label* rent = eng::alive(_rent_chip_value)) {
-        const auto* economy = eng::find_service<EconomyService>();
-        rent->set_text(std::to_string(economy ? economy->rent_after_discount(&run) : run.rent_due));
-    }
+    if (eng::Label* rent = eng::alive(_rent_chip_value)) rent->set_text(std::to_string(game->rent_due_after_discount()));
     if (eng::Label* phase = eng::alive(_phase_chip_value)) phase->set_text(phase_name(game->phase));
 }
 
 // ---- Responsive layout ----------------------------------------------------------------------------------------
 
 float MainScreen::_bottom_min_height_for_phase(Phase phase) const {
-    if (_is_pc_landscape_viewport()) return phase == Phase::BUY ? 42.0f : 0.0f;
-    const eng::Vec2f viewport = viewport_size();
-    switch (phase) {
-        case Phase::BUY: return viewport.x >= viewport.y * WIDE_BOTTOM_RATIO ? 42.0f : 112.0f;
-        case Phase::RENT:
-        case Phase::RESULT: return 220.0f;
-        default: return 0.0f;
-    }
+    const PhaseScreen* renderer = phase_screen(phase);
+    return renderer ? renderer->bottom_min_height(phase, _is_pc_landscape_viewport(), viewport_size()) : 0.0f;
 }
 
 double MainScreen::_processing_stone_view_min_height() const {
@@ -457,7 +339,7 @@ void MainScreen::_sync_bottom_bar_layout() {
 void MainScreen::_open_tutorial_help_popup(bool play_sound) {
     if (eng::alive(_tutorial_help_popup) || !_help_popup_factory) return;
     if (play_sound) {
-        if (auto* sfx = eng::ServiceRegistry::main().find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->play_guide_click();
+        if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->play_guide_click();
     }
     std::unique_ptr<eng::Control> popup = _help_popup_factory(_tutorial_help_field_context());
     if (!popup) return;

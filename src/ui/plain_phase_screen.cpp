@@ -9,26 +9,14 @@
 #include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
-#include "services/economy_service.h"
 #include "services/game_service.h"
-#include "systems/runtime/field_config.h"
-#include "ui/screen_widgets.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
+#include "ui/visual/screen_widgets.h"
 
 namespace lm {
 
 namespace {
-
-long long ll(int64_t v) { return static_cast<long long>(v); }
-
-std::unique_ptr<eng::Label> body_label(const std::string& text, int size, const eng::Color& color) {
-    auto label = std::make_unique<eng::Label>("", text);
-    label->set_font_size(size);
-    label->set_font_color(color);
-    label->set_autowrap_mode(eng::Label::AutowrapMode::WORD_SMART);
-    label->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return label;
-}
 
 // The title the panel names its phase with.
 std::string body_title(Phase phase) {
@@ -44,7 +32,20 @@ std::string body_title(Phase phase) {
     return "";
 }
 
+// A portrait viewport this much wider than high keeps the buy bar as low as the desktop's.
+constexpr float WIDE_BOTTOM_RATIO = 1.25f;
+
 }  // namespace
+
+float PlainPhaseScreen::bottom_min_height(Phase phase, bool landscape, eng::Vec2f viewport) const {
+    if (landscape) return phase == Phase::BUY ? 42.0f : 0.0f;
+    switch (phase) {
+        case Phase::BUY: return viewport.x >= viewport.y * WIDE_BOTTOM_RATIO ? 42.0f : 112.0f;
+        case Phase::RENT:
+        case Phase::RESULT: return 220.0f;
+        default: return 0.0f;
+    }
+}
 
 void PlainPhaseScreen::_add_buttons(std::vector<std::unique_ptr<eng::Control>> buttons) {
     eng::VBoxContainer* target = _context.is_pc_landscape_viewport() ? _context.center() : _context.bottom();
@@ -69,90 +70,88 @@ void PlainPhaseScreen::render(Phase phase) {
     auto* column = panel->make_child<eng::VBoxContainer>();
     column->set_separation(10);
     column->set_mouse_filter(eng::MouseFilter::IGNORE);
-    column->add(body_label(body_title(phase), 30, PaperStyle::INK))->set_name("PlainPhaseTitle");
+    column->add(PaperLabel::make(body_title(phase), 30, PaperStyle::INK, PaperLabel::Layout::WRAPPED))
+        ->set_name("PlainPhaseTitle");
 
     std::vector<std::string> lines;
     std::vector<std::unique_ptr<eng::Control>> buttons;
     switch (phase) {
         case Phase::BUY: {
-            lines.push_back(eng::Log::format("今日市场 %lld 块原石", ll(static_cast<int64_t>(run.generated_stones.size()))));
-            lines.push_back(eng::Log::format("手上已有 %lld 块原石", ll(static_cast<int64_t>(run.owned_stones.size()))));
+            lines.push_back(eng::Log::format("今日市场 %lld 块原石", eng::lld(run.generated_stones.size())));
+            lines.push_back(eng::Log::format("手上已有 %lld 块原石", eng::lld(run.owned_stones.size())));
             if (!run.generated_stones.empty() && run.generated_stones.front()) {
                 const StoneData* first = run.generated_stones.front().get();
                 const std::string text = eng::Log::format("买入 %s · %lld", first->display_name.c_str(),
-                                                          ll(game->effective_stone_price(first)));
+                                                          eng::lld(game->effective_stone_price(first)));
                 // The card names the stone it shows, so a second press never buys the next one.
                 buttons.push_back(widgets.make_tutorial_named_cta(
-                    text, PaperStyle::Tone::GOLD, [game, first] { game->buy_stone(0, first); },
-                    "TutorialTargetBuyStone", "buy"));
+                    text, PaperStyle::Tone::GOLD, [game, first] { game->buy_stone(0, first); }, "TutorialTargetBuyStone"));
             }
             buttons.push_back(widgets.make_tutorial_named_cta("买完了，去加工 →", PaperStyle::Tone::GOLD,
-                                                              [this] { _context.advance_phase(); },
-                                                              "TutorialTargetBuyContinue", "buy_continue"));
+                                                              [this] { _context.advance_phase(); }, "TutorialTargetBuyContinue"));
             break;
         }
         case Phase::SCRATCH:
         case Phase::CRAFT: {
-            int64_t held = 0;
-            for (const auto& stone : run.owned_stones) {
-                if (stone && !stone->sold && !stone->processed) ++held;
-            }
-            lines.push_back(eng::Log::format("手上 %lld 块原石待加工", ll(held)));
+            lines.push_back(eng::Log::format("手上 %lld 块原石待加工", eng::lld(game->held_stone_count(true))));
             if (game->selected_stone) {
                 const StoneData& stone = *game->selected_stone;
                 lines.push_back(eng::Log::format("%s · 已开 %lld%%", stone.display_name.c_str(),
-                                                 ll(eng::round_half_away(stone.opened_ratio * 100.0))));
+                                                 eng::lld(eng::round_half_away(stone.opened_ratio * 100.0))));
             }
             buttons.push_back(widgets.make_cta("进入卖货  →", PaperStyle::Tone::GOLD,
                                                [this] { _context.finish_processing(); }));
             break;
         }
         case Phase::SELL: {
-            lines.push_back(eng::Log::format("货架 %lld 件 · 今日进账 %lld", ll(static_cast<int64_t>(run.display_jewelry.size())),
-                                             ll(run.cash_earned_today)));
-            const bool offer_open = run.current_customer_offer > 0 && run.current_customer_jewelry_index >= 0 &&
-                                    run.current_customer_jewelry_index < static_cast<int64_t>(run.display_jewelry.size());
-            if (offer_open) {
+            lines.push_back(eng::Log::format("货架 %lld 件 · 今日进账 %lld", eng::lld(run.display_jewelry.size()),
+                                             eng::lld(run.cash_earned_today)));
+            if (game->customer_offer_open()) {
                 buttons.push_back(widgets.make_tutorial_named_cta(
-                    eng::Log::format("成交 %lld", ll(run.current_customer_offer)), PaperStyle::Tone::JADE,
-                    [game] { game->accept_customer_offer(); }, "TutorialTargetSellAccept", "sell"));
+                    eng::Log::format("成交 %lld", eng::lld(run.current_customer_offer)), PaperStyle::Tone::JADE,
+                    [game] { game->accept_customer_offer(); }, "TutorialTargetSellAccept"));
             } else {
                 buttons.push_back(widgets.make_tutorial_named_cta("收摊交租  →", PaperStyle::Tone::GOLD,
-                                                                  [this] { _context.advance_phase(); },
-                                                                  "TutorialTargetSellContinue", "sell_continue"));
+                                                                  [this] { _context.advance_phase(); }, "TutorialTargetSellContinue"));
             }
             break;
         }
         case Phase::RENT: {
-            const auto* economy = eng::find_service<EconomyService>();
-            const int64_t due = economy ? economy->rent_after_discount(&run) : run.rent_due;
-            lines.push_back(eng::Log::format("今日租金 %lld · 现金 %lld", ll(due), ll(run.cash)));
+            const int64_t due = game->rent_due_after_discount();
+            lines.push_back(eng::Log::format("今日租金 %lld · 现金 %lld", eng::lld(due), eng::lld(run.cash)));
             if (run.cash >= due) {
-                const bool last = game->tutorial_run_active || run.day >= FieldConfig::max_days(run.field);
+                const bool last = game->is_last_day();
                 buttons.push_back(widgets.make_tutorial_named_cta(last ? "付清 · 结算 →" : "付清 · 去道具铺 →",
-                                                                  PaperStyle::Tone::GOLD, [game] { game->pay_rent(); },
-                                                                  "TutorialTargetRentPay", "rent"));
+                                                                  PaperStyle::Tone::GOLD, [game] { game->pay_rent(); }, "TutorialTargetRentPay"));
             } else {
                 lines.push_back("现金不足，只能放弃这局。");
-                buttons.push_back(widgets.make_cta("放弃这局", PaperStyle::Tone::WARM_RED, [game] { game->forfeit_run(); }));
+                // Giving up settles the run (or ends the tutorial) and leaves the rent phase for good.
+                auto forfeit = widgets.make_cta("放弃这局", PaperStyle::Tone::WARM_RED, [this, game] {
+                    game->forfeit_run();
+                    _context.route();
+                });
+                forfeit->set_name("PlainRentForfeit");
+                buttons.push_back(std::move(forfeit));
             }
             break;
         }
         case Phase::ITEM_SHOP: {
-            lines.push_back(eng::Log::format("今日道具 %lld 件", ll(static_cast<int64_t>(run.shop_items.size()))));
+            lines.push_back(eng::Log::format("今日道具 %lld 件", eng::lld(run.shop_items.size())));
             buttons.push_back(widgets.make_tutorial_named_cta(
                 _context.is_pc_landscape_viewport() ? "下一天" : "下一天进货  →", PaperStyle::Tone::GOLD,
-                [this] { _context.advance_phase(); }, "TutorialTargetShopContinue", "shop_continue"));
+                [this] { _context.advance_phase(); }, "TutorialTargetShopContinue"));
             break;
         }
         case Phase::RESULT: {
-            lines.push_back(eng::Log::format("结算分数 %lld · 现金 %lld", ll(run.final_score), ll(run.cash)));
+            lines.push_back(eng::Log::format("结算分数 %lld · 现金 %lld", eng::lld(run.final_score), eng::lld(run.cash)));
             buttons.push_back(widgets.make_cta("再开一摊", PaperStyle::Tone::GOLD, [this] { _context.restart_run(); }));
             buttons.push_back(widgets.make_cta("回大厅", PaperStyle::Tone::PAPER, [this] { _context.return_to_lobby(); }));
             break;
         }
     }
-    for (const std::string& line : lines) column->add(body_label(line, 20, PaperStyle::INK_SOFT));
+    for (const std::string& line : lines) {
+        column->add(PaperLabel::make(line, 20, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED));
+    }
     center->add(std::move(panel));
     _add_buttons(std::move(buttons));
 }

@@ -20,6 +20,7 @@ public:
     explicit PlainPhaseScreen(ScreenContext& context) : _context(context) {}
 
     void render(Phase phase) override;
+    float bottom_min_height(Phase phase, bool landscape, eng::Vec2f viewport) const override;
 
 private:
     // The panel goes into the centre; its buttons into the centre on the desktop layout, else into

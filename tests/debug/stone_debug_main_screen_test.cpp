@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "debug/debug_tools_part.h"
 #include "debug/stone_debug_screen.h"
 #include "engine/ui/button.h"
 #include "tests/ui/main_screen_fixture.h"
@@ -21,10 +22,14 @@ std::vector<lm::StoneDebugScreen*> debug_screens(lm::MainScreen& screen) {
 }
 
 TEST_F(MainScreenTest, StoneDebugButtonOpensOneDebugScreenOverEverythingAndForgetsItWhenItCloses) {
+    complete_tutorial();
+    mount(with_debug_tools());
     start_run_into_view();
-    ASSERT_NE(screen->debug_button(), nullptr);
-    screen->debug_button()->pressed.emit();
-    screen->debug_button()->pressed.emit();
+    ASSERT_NE(screen->debug_tools(), nullptr);
+    eng::Button* button = screen->debug_tools()->debug_button();
+    ASSERT_NE(button, nullptr);
+    button->pressed.emit();
+    button->pressed.emit();
     frame();
     std::vector<lm::StoneDebugScreen*> open = debug_screens(*screen);
     ASSERT_EQ(open.size(), 1u);
@@ -34,7 +39,7 @@ TEST_F(MainScreenTest, StoneDebugButtonOpensOneDebugScreenOverEverythingAndForge
 
     open[0]->close();
     EXPECT_TRUE(debug_screens(*screen).empty());
-    screen->debug_button()->pressed.emit();  // forgotten at once: a new one opens
+    button->pressed.emit();  // forgotten at once: a new one opens
     frame();
     open = debug_screens(*screen);
     ASSERT_EQ(open.size(), 1u);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <limits>
 
-#include "services/leaderboard_service.h"
+#include "services/leaderboard_submissions.h"
 #include "services/trade_fixture.h"
 #include "systems/runtime/stone_generator.h"
 
@@ -17,7 +17,7 @@ using lm::testing_services::Journal;
 using lm::testing_services::TradeTest;
 
 // Writes "board:<field>:<score>" for every submitted score.
-class RecordingLeaderboard : public lm::LeaderboardService {
+class RecordingLeaderboard : public lm::LeaderboardSubmissions {
 public:
     explicit RecordingLeaderboard(Journal& journal) : _journal(journal) {}
     void submit_score(const std::string& field_id, int64_t score) override {
@@ -33,7 +33,7 @@ class Settlement : public TradeTest {
 protected:
     void SetUp() override {
         TradeTest::SetUp();
-        eng::ServiceRegistry::main().add_external(lm::LeaderboardService::SERVICE_NAME, board);
+        eng::ServiceRegistry::main().add_external(lm::LeaderboardSubmissions::SERVICE_NAME, board);
     }
     // Day `day` of the default field, standing in RENT with this cash.
     void at_rent(int64_t day, int64_t cash) {

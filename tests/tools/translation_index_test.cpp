@@ -2,11 +2,15 @@
 // index keeps the hand-written cells.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/csv.h"
+#include "engine/core/file_system.h"
+#include "engine/core/utf8.h"
 #include "source_literal_scanner.h"
+#include "support/test_support.h"
 #include "translation_index_maker.h"
 
 namespace {
@@ -92,6 +96,48 @@ TEST(TranslationIndexMerge, ConfigStringValuesAreTextsAndKeysAreNot) {
     EXPECT_EQ(entries[1].source, "{price}，成交。");
     EXPECT_EQ(entries[2].source, "精明");
     EXPECT_TRUE(TranslationIndexMaker::collect_json("{broken", "config/d.json").empty());
+}
+
+TEST(TranslationIndexStonePacks, TheShippedPackGivesChineseNamesAndAnUnreadablePackIsNamed) {
+    const std::string where = "data/stone_packs/jade_stone_pool_pc_expanded_v3.lmpack";
+    auto bytes = eng::FileSystem::read_bytes(eng::FileSystem::join(testing_support::source_dir(), where));
+    ASSERT_TRUE(bytes.has_value());
+    const auto entries = TranslationIndexMaker::collect_stone_pack(std::move(*bytes), where);
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_FALSE(entries->empty());
+    for (const auto& e : *entries) {
+        EXPECT_TRUE(eng::Utf8::contains_han(e.source)) << e.source;
+        EXPECT_EQ(e.where, where);
+    }
+    EXPECT_FALSE(TranslationIndexMaker::collect_stone_pack({'L', 'M', 0, 1, 2}, where).has_value());
+
+}
+
+TEST(TranslationIndexStonePacks, PackTextsPassOnlyWhenTheIndexShowsThemInEnglish) {
+    testing_support::TempDir root;
+    auto put = [&](const std::string& dir, const std::string& name, const std::string& text) {
+        ASSERT_TRUE(eng::FileSystem::make_dirs(eng::FileSystem::join(root.path(), dir)));
+        ASSERT_TRUE(eng::FileSystem::atomic_write(eng::FileSystem::join(root.path(), dir + "/" + name), text));
+    };
+    const std::string shipped_pack = "data/stone_packs/jade_stone_pool_pc_expanded_v3.lmpack";
+    const std::string shipped_index = eng::FileSystem::join(testing_support::source_dir(), TranslationIndexMaker::INDEX_PATH);
+    auto pack = eng::FileSystem::read_file(eng::FileSystem::join(testing_support::source_dir(), shipped_pack));
+    ASSERT_TRUE(pack.has_value());
+    put("data/stone_packs", "shipped.lmpack", *pack);
+
+    const auto passing = TranslationIndexMaker::check_stone_packs(root.path(), shipped_index);
+    EXPECT_TRUE(passing.unreadable.empty());
+    EXPECT_TRUE(passing.untranslated.empty()) << passing.untranslated.front();
+
+    // An index without the phrases: every name is reported, once.
+    put("localization", "bare.txt", "source,en,zh_TW,where\n开始,Start,開始,test\n");
+    const auto bare = TranslationIndexMaker::check_stone_packs(root.path(), root.path() + "/localization/bare.txt");
+    EXPECT_FALSE(bare.untranslated.empty());
+    EXPECT_EQ(std::set<std::string>(bare.untranslated.begin(), bare.untranslated.end()).size(), bare.untranslated.size());
+
+    put("data/stone_packs", "broken.lmpack", "nope");
+    EXPECT_EQ(TranslationIndexMaker::check_stone_packs(root.path(), shipped_index).unreadable,
+              (std::vector<std::string>{"data/stone_packs/broken.lmpack"}));
 }
 
 }  // namespace

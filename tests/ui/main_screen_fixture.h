@@ -30,6 +30,10 @@ namespace main_screen_testing {
 // Counts what the frame tells a part, and can take the finish-processing confirmation.
 class RecordingPart : public lm::MainScreenPart {
 public:
+    std::vector<lm::PartRequest> answers() const override {
+        return {lm::PartRequest::CLOSE_BID_OVERLAY, lm::PartRequest::ON_SALE_PAID,
+                lm::PartRequest::OPEN_FINISH_PROCESSING_CONFIRM};
+    }
     void reset_on_route() override { ++routes; }
     void on_phase_changed() override { ++phase_changes; }
     void before_rebuild(lm::Phase) override { ++rebuilds; }
@@ -91,6 +95,11 @@ protected:
     static lm::MainScreenOptions landscape() {
         lm::MainScreenOptions o;
         o.layout_follows_viewport = true;
+        return o;
+    }
+    static lm::MainScreenOptions with_debug_tools() {
+        lm::MainScreenOptions o = landscape();
+        o.debug_tools = true;
         return o;
     }
     void frame(int64_t ms = 16) {

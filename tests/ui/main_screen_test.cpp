@@ -18,6 +18,7 @@
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/permanent_mode_config.h"
 #include "systems/runtime/tutorial_stones.h"
+#include "debug/debug_tools_part.h"
 #include "ui/lobby/lobby_screen.h"
 #include "ui/services/english_ui_walker.h"
 #include "ui/stone_market_preview_texture.h"
@@ -266,7 +267,7 @@ TEST_F(MainScreenTest, PortraitBottomBarKeepsTheColumnClearAndAResizeMovesIt) {
     EXPECT_NE(screen->run_root()->find_by_name("TutorialTargetBuyContinue"), nullptr);
 }
 
-TEST_F(MainScreenTest, DebugButtonsFollowThePlatform) {
+TEST_F(MainScreenTest, DebugToolsShowOnlyWhenAskedForAndNeverOnDouyin) {
     complete_tutorial();
     game().start_new_run(5);  // the intro mounts them too
     struct Case {
@@ -274,14 +275,16 @@ TEST_F(MainScreenTest, DebugButtonsFollowThePlatform) {
         lm::platform_testing::FakePlatformEnvironment::Build build;
         bool douyin_root;
         bool headless;
+        bool asked;
         bool shown;
     };
     const Case cases[] = {
-        {"no platform service", {}, false, false, true},
-        {"desktop with a display", {false, false, false, true}, false, false, false},
-        {"desktop without a display", {false, false, false, true}, false, true, true},
-        {"douyin", {false, true, false, false}, true, true, false},
-        {"web", {false, true, false, false}, false, false, true},
+        {"no platform service", {}, false, false, true, true},
+        {"no platform service, not asked", {}, false, false, false, false},
+        {"desktop with a display", {false, false, false, true}, false, false, true, true},
+        {"desktop without a display, not asked", {false, false, false, true}, false, true, false, false},
+        {"douyin", {false, true, false, false}, true, true, true, false},
+        {"web", {false, true, false, false}, false, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,18 +296,21 @@ TEST_F(MainScreenTest, DebugButtonsFollowThePlatform) {
                                                                    std::make_shared<lm::platform_testing::FakeAdHost>()));
         }
         auto platform = std::make_unique<lm::PlatformService>(env);
-        const bool real = std::string(c.name) != "no platform service";
+        const bool real = std::string(c.name).rfind("no platform service", 0) != 0;
         if (real) {
             platform->start();
             eng::ServiceRegistry::main().add_external(lm::PlatformService::SERVICE_NAME, *platform);
         }
-        mount();
+        lm::MainScreenOptions options = landscape();
+        options.debug_tools = c.asked;
+        mount(options);
         EXPECT_EQ(screen->_is_debug_ui_enabled(), c.shown);
-        EXPECT_EQ(screen->debug_button() != nullptr, c.shown);
+        ASSERT_EQ(screen->debug_tools() != nullptr, c.shown);
+        EXPECT_EQ(screen->find_by_name("DebugStoneButton") != nullptr, c.shown);
         if (c.shown) {
-            EXPECT_EQ(screen->debug_button()->text(), "石头\n调试");
-            EXPECT_EQ(screen->tutorial_debug_button()->text(), "新手\n引导");
-            EXPECT_EQ(screen->value_matrix_debug_button()->z_index(), lm::MainScreen::LAYER_DEBUG_BUTTONS);
+            EXPECT_EQ(screen->debug_tools()->debug_button()->text(), "石头\n调试");
+            EXPECT_EQ(screen->debug_tools()->tutorial_debug_button()->text(), "新手\n引导");
+            EXPECT_EQ(screen->debug_tools()->value_matrix_debug_button()->z_index(), lm::MainScreen::LAYER_DEBUG_BUTTONS);
         }
         screen->queue_free();
         if (eng::Node* tt = tree->root()->find_child(lm::PlatformService::DOUYIN_ROOT_NAME)) tt->queue_free();
@@ -315,16 +321,19 @@ TEST_F(MainScreenTest, DebugButtonsFollowThePlatform) {
 }
 
 TEST_F(MainScreenTest, ValueMatrixButtonShowsItsStateAndRebuilds) {
+    complete_tutorial();
+    mount(with_debug_tools());
     start_run_into_view();
-    ASSERT_NE(screen->value_matrix_debug_button(), nullptr);
+    lm::DebugToolsPart* tools = screen->debug_tools();
+    ASSERT_NE(tools, nullptr);
     auto* part = static_cast<RecordingPart*>(screen->add_part(std::make_unique<RecordingPart>()));
-    screen->value_matrix_debug_button()->pressed.emit();
+    tools->value_matrix_debug_button()->pressed.emit();
     EXPECT_TRUE(screen->_value_matrix_visible());
-    EXPECT_EQ(screen->value_matrix_debug_button()->text(), "矩阵\nON");
+    EXPECT_EQ(tools->value_matrix_debug_button()->text(), "矩阵\nON");
     EXPECT_EQ(part->rebuilds, 1);
     screen->_route();  // the switch lasts for the screen's life
     EXPECT_TRUE(screen->_value_matrix_visible());
-    EXPECT_EQ(screen->value_matrix_debug_button()->text(), "矩阵\nON");
+    EXPECT_EQ(tools->value_matrix_debug_button()->text(), "矩阵\nON");
 }
 
 TEST_F(MainScreenTest, RebuildEmptiesTheToastLineButKeepsAToastOfTheSameFrame) {

@@ -24,6 +24,18 @@ protected:
         auto* l = dynamic_cast<eng::Label*>(lm::MainScreen::find_named(*screen, name));
         return l ? l->text() : std::string("<none>");
     }
+    // The value of each opening-figure chip, left to right.
+    std::vector<std::string> chip_values() const {
+        std::vector<std::string> values;
+        eng::Node* chips = lm::MainScreen::find_named(*screen, "RunIntroChips");
+        if (!chips) return values;
+        for (eng::Node* chip : chips->children()) {
+            eng::Node* line = chip->child(0) ? chip->child(0)->child(1) : nullptr;
+            auto* value = line ? dynamic_cast<eng::Label*>(line->child(1)) : nullptr;
+            values.push_back(value ? value->text() : std::string("<none>"));
+        }
+        return values;
+    }
     // The lobby's start pressed, then the frame in which routing mounts the intro.
     void press_start() {
         complete_tutorial();
@@ -78,17 +90,35 @@ TEST_F(RunIntroTest, StaysAtLeast900msWithItsBarFollowingTheLoadThenOpensForOneF
     EXPECT_TRUE(game().day_assets_are_ready);
 }
 
-TEST_F(RunIntroTest, AReadyDayOpensAtFullAndStillHolds) {
+TEST_F(RunIntroTest, AReadyDayFillsItsBarWithTheTimeHeldAndStillHolds) {
     complete_tutorial();
     game().start_new_run(9);  // prepared at once, as a restart is
     mount();
     ASSERT_EQ(screen->shown_screen(), "intro");
     frame();
-    EXPECT_EQ(label("RunIntroPercent"), "100%");
+    EXPECT_NE(label("RunIntroPercent"), "100%");
     EXPECT_EQ(label("RunIntroStatus"), lm::MainScreen::INTRO_LOADING_STATUS);
-    frames_for(800);
+    frames_for(400);
+    const double halfway = fill()->anchor(eng::SIDE_RIGHT);
+    EXPECT_GT(halfway, 0.3);
+    EXPECT_LT(halfway, 0.7);
+    frames_for(400);
     EXPECT_EQ(screen->shown_screen(), "intro");
+    EXPECT_NE(label("RunIntroPercent"), "100%");
     ASSERT_TRUE(frames_until_screen("run", 400));
+}
+
+TEST_F(RunIntroTest, TheTutorialCardShowsItsOneDayAndItsOwnRent) {
+    mount();  // a first-time player goes straight into the tutorial's intro
+    ASSERT_EQ(screen->shown_screen(), "intro");
+    ASSERT_TRUE(game().tutorial_run_active);
+    EXPECT_EQ(label("RunIntroDayLine"), "第 1 天  ·  共 1 天");
+    const std::vector<std::string> figures = chip_values();
+    ASSERT_EQ(figures.size(), 2u);
+    EXPECT_EQ(figures[0], std::to_string(game().state.cash));
+    EXPECT_EQ(figures[1], "200");
+    EXPECT_EQ(game().rent_due_after_discount(), 200);
+    EXPECT_NE(label("RunIntroPercent"), "100%");
 }
 
 TEST_F(RunIntroTest, AStaleLoadNeverReachesTheCardNorDismissesAfterARoute) {

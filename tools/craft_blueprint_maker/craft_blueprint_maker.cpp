@@ -11,6 +11,7 @@
 
 #include "data/craft_blueprint_def.h"
 #include "engine/core/file_system.h"
+#include "engine/core/numbers.h"
 #include "systems/runtime/game_config.h"
 
 namespace {
@@ -18,7 +19,6 @@ namespace {
 using eng::Vec2f;
 using Path = std::vector<Vec2f>;
 
-constexpr double PI = 3.14159265358979323846;
 // Samples stay this far inside the outline so that a mould's samples never sit on its own edge.
 constexpr double SAMPLE_INSET = 0.012;
 
@@ -35,7 +35,7 @@ struct Shape {
 Path circle(double cx, double cy, double r, int count) {
     Path out;
     for (int i = 0; i < count; ++i) {
-        const double a = 2.0 * PI * i / count;
+        const double a = 2.0 * eng::PI * i / count;
         out.emplace_back(float(cx + r * std::cos(a)), float(cy + r * std::sin(a)));
     }
     return out;
@@ -90,13 +90,13 @@ Shape plain_tablet() {
     Shape s;
     s.art_name = "plain_tablet";
     Path p;
-    append_arc(p, hw - r, -hh + r, r, -PI / 2, 0, 10);
+    append_arc(p, hw - r, -hh + r, r, -eng::PI / 2, 0, 10);
     append_line(p, hw, hh - r);
-    append_arc(p, hw - r, hh - r, r, 0, PI / 2, 10);
+    append_arc(p, hw - r, hh - r, r, 0, eng::PI / 2, 10);
     append_line(p, -hw + r, hh);
-    append_arc(p, -hw + r, hh - r, r, PI / 2, PI, 10);
+    append_arc(p, -hw + r, hh - r, r, eng::PI / 2, eng::PI, 10);
     append_line(p, -hw, -hh + r);
-    append_arc(p, -hw + r, -hh + r, r, PI, 1.5 * PI, 10);
+    append_arc(p, -hw + r, -hh + r, r, eng::PI, 1.5 * eng::PI, 10);
     append_line(p, hw - r, -hh);
     drop_closing_point(p);
     s.paths = {p};
@@ -113,9 +113,9 @@ Shape drop() {
     Shape s;
     s.art_name = "drop";
     Path p;
-    append_arc(p, 0, cy, r, PI / 2 + phi, 2.5 * PI - phi, 56);
+    append_arc(p, 0, cy, r, eng::PI / 2 + phi, 2.5 * eng::PI - phi, 56);
     append_line(p, 0, tip);
-    append_line(p, r * std::cos(PI / 2 + phi), cy + r * std::sin(PI / 2 + phi));
+    append_line(p, r * std::cos(eng::PI / 2 + phi), cy + r * std::sin(eng::PI / 2 + phi));
     drop_closing_point(p);
     s.paths = {p};
     s.min_x = -r;
@@ -145,7 +145,7 @@ Shape hairpin() {
     p.emplace_back(float(tip), 0.0f);
     append_line(p, shaft_end, half);
     append_line(p, head_x + head_r * std::cos(junction), half);
-    append_arc(p, head_x, 0, head_r, junction, 2 * PI - junction, 40);
+    append_arc(p, head_x, 0, head_r, junction, 2 * eng::PI - junction, 40);
     append_line(p, shaft_end, -half);
     append_line(p, tip, 0);
     drop_closing_point(p);

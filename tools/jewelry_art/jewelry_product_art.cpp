@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "engine/core/numbers.h"
 #include "engine/core/png_codec.h"
 #include "engine/core/vec2f.h"
 #include "stone_art/art_raster.h"
@@ -14,7 +15,6 @@ namespace art {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr double STONE_W = 512.0;
 constexpr double STONE_H = 384.0;
 // The stone-slice bake's spare room around the mould.
@@ -38,7 +38,7 @@ Profile profile_for(const std::string& name) {
     if (name == "无事牌") return {false, 0.16, 0.8, 0.0};  // a flat tablet with a rounded rim
     if (name == "水滴") return {true, 0.0, 0.6, 0.0};     // a cabochon
     if (name == "珠子") return {true, 0.0, 1.0, 0.0};     // a sphere
-    if (name == "簪子") return {true, 0.0, 0.9, -PI / 4};  // a rounded rod, shown turned
+    if (name == "簪子") return {true, 0.0, 0.9, -eng::PI / 4};  // a rounded rod, shown turned
     return {};
 }
 

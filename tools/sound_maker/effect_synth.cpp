@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/numbers.h"
+
 namespace lm_tools {
 
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
 
 // A second-order section (the usual cookbook forms), direct form I.
 struct Biquad {
@@ -24,19 +24,19 @@ struct Biquad {
         return q;
     }
     static Biquad lowpass(double hz, double q) {
-        const double w = 2 * PI * std::min(hz, EffectSynth::RATE * 0.45) / EffectSynth::RATE;
+        const double w = 2 * eng::PI * std::min(hz, EffectSynth::RATE * 0.45) / EffectSynth::RATE;
         const double alpha = std::sin(w) / (2 * q);
         const double c = std::cos(w);
         return make((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha);
     }
     static Biquad highpass(double hz, double q) {
-        const double w = 2 * PI * std::min(hz, EffectSynth::RATE * 0.45) / EffectSynth::RATE;
+        const double w = 2 * eng::PI * std::min(hz, EffectSynth::RATE * 0.45) / EffectSynth::RATE;
         const double alpha = std::sin(w) / (2 * q);
         const double c = std::cos(w);
         return make((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
     }
     static Biquad bandpass(double hz, double q) {
-        const double w = 2 * PI * std::min(hz, EffectSynth::RATE * 0.45) / EffectSynth::RATE;
+        const double w = 2 * eng::PI * std::min(hz, EffectSynth::RATE * 0.45) / EffectSynth::RATE;
         const double alpha = std::sin(w) / (2 * q);
         const double c = std::cos(w);
         return make(alpha, 0, -alpha, 1 + alpha, -2 * c, 1 - alpha);
@@ -87,10 +87,10 @@ EffectSynth::Envelope EffectSynth::decay(double tau) {
 EffectSynth::Envelope EffectSynth::swell(double attack, double hold, double release) {
     return [attack, hold, release](double t) {
         if (t < 0) return 0.0;
-        if (t < attack) return 0.5 - 0.5 * std::cos(PI * t / attack);
+        if (t < attack) return 0.5 - 0.5 * std::cos(eng::PI * t / attack);
         if (t < attack + hold) return 1.0;
         const double r = (t - attack - hold) / release;
-        return r >= 1 ? 0.0 : 0.5 + 0.5 * std::cos(PI * r);
+        return r >= 1 ? 0.0 : 0.5 + 0.5 * std::cos(eng::PI * r);
     };
 }
 
@@ -99,8 +99,8 @@ void EffectSynth::add_modes(Pcm& out, double at, const std::vector<Mode>& modes,
     const size_t n = frames(length);
     _ensure(out, start + n);
     for (const Mode& m : modes) {
-        const double phase = uniform(0, 2 * PI);
-        const double w = 2 * PI * m.freq / RATE;
+        const double phase = uniform(0, 2 * eng::PI);
+        const double w = 2 * eng::PI * m.freq / RATE;
         for (size_t i = 0; i < n; ++i) {
             const double t = static_cast<double>(i) / RATE;
             out[start + i] += static_cast<float>(gain * m.amp * std::exp(-t / m.decay) * std::sin(phase + w * i));
@@ -115,7 +115,7 @@ void EffectSynth::add_pluck(Pcm& out, double at, double freq, double length, dou
     std::vector<Mode> modes;
     const double position = 0.18;  // near the bridge: bright, hollow
     for (int k = 1; k * freq < 9000.0 && k <= 24; ++k) {
-        const double amp = std::abs(std::sin(PI * k * position)) / std::pow(k, 1.3 - 0.5 * brightness);
+        const double amp = std::abs(std::sin(eng::PI * k * position)) / std::pow(k, 1.3 - 0.5 * brightness);
         const double tau = (0.9 + 0.6 * brightness) / (1.0 + 0.45 * (k - 1)) * std::sqrt(220.0 / std::max(freq, 80.0));
         // A little stiffness stretches the upper partials.
         modes.push_back({freq * k * (1.0 + 0.0004 * k * k), amp, tau});
@@ -134,11 +134,11 @@ void EffectSynth::add_bell(Pcm& out, double at, double freq, double length, doub
         const double t = static_cast<double>(i) / RATE;
         const double index = 2.2 * std::exp(-t / 0.25);
         const double env = std::exp(-t / (length * 0.35)) * std::min(1.0, t / 0.002);
-        const double mod = index * std::sin(2 * PI * freq * ratio * t);
-        out[start + i] += static_cast<float>(gain * env * std::sin(2 * PI * freq * t + mod));
+        const double mod = index * std::sin(2 * eng::PI * freq * ratio * t);
+        out[start + i] += static_cast<float>(gain * env * std::sin(2 * eng::PI * freq * t + mod));
         // A quiet octave partial that outlives the strike.
         out[start + i] += static_cast<float>(gain * 0.25 * std::exp(-t / (length * 0.5)) * std::min(1.0, t / 0.004) *
-                                             std::sin(2 * PI * freq * 2.01 * t));
+                                             std::sin(2 * eng::PI * freq * 2.01 * t));
     }
 }
 
@@ -182,7 +182,7 @@ void EffectSynth::add_grain(Pcm& out, double at, double length, double centre_hz
     Biquad a = Biquad::bandpass(centre_hz, 2.5);
     Biquad b = Biquad::bandpass(centre_hz, 2.5);
     for (size_t i = 0; i < n; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2 * PI * static_cast<double>(i) / static_cast<double>(n - 1));
+        const double w = 0.5 - 0.5 * std::cos(2 * eng::PI * static_cast<double>(i) / static_cast<double>(n - 1));
         out[start + i] += static_cast<float>(gain * w * 4.0 * b.run(a.run(_noise())));
     }
 }
@@ -206,11 +206,11 @@ void EffectSynth::add_syllable(Pcm& out, double at, double length, double f0_fro
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / RATE;
         const double u = length > 0 ? t / length : 0;
-        const double f0 = (f0_from + (f0_to - f0_from) * u) * (1.0 + 0.012 * std::sin(2 * PI * vibrato_rate * t));
+        const double f0 = (f0_from + (f0_to - f0_from) * u) * (1.0 + 0.012 * std::sin(2 * eng::PI * vibrato_rate * t));
         double s = 0;
         for (int k = 1; k <= harmonics; ++k) {
             const double f = f0 * k;
-            phase[static_cast<size_t>(k)] += 2 * PI * f / RATE;
+            phase[static_cast<size_t>(k)] += 2 * eng::PI * f / RATE;
             if (f > 5500.0) continue;
             // A soft glottal pulse: the harmonics fall off faster than a buzz's.
             s += formant(f) / std::pow(k, 1.3) * std::sin(phase[static_cast<size_t>(k)]);
@@ -229,7 +229,7 @@ void EffectSynth::add_motor(Pcm& out, double at, double length, double f_from, d
     std::vector<double> phase(static_cast<size_t>(harmonics) + 1, 0.0);
     std::vector<double> amp(static_cast<size_t>(harmonics) + 1, 0.0);
     for (int k = 1; k <= harmonics; ++k) {
-        phase[static_cast<size_t>(k)] = uniform(0, 2 * PI);
+        phase[static_cast<size_t>(k)] = uniform(0, 2 * eng::PI);
         // Odd harmonics carry a motor's buzz; even ones are softer.
         amp[static_cast<size_t>(k)] = (k % 2 == 1 ? 1.0 : 0.55) / std::pow(k, tilt);
     }
@@ -239,7 +239,7 @@ void EffectSynth::add_motor(Pcm& out, double at, double length, double f_from, d
         const double f = f_from + (f_to - f_from) * u;
         double s = 0;
         for (int k = 1; k <= harmonics; ++k) {
-            phase[static_cast<size_t>(k)] += 2 * PI * f * k / RATE;
+            phase[static_cast<size_t>(k)] += 2 * eng::PI * f * k / RATE;
             s += amp[static_cast<size_t>(k)] * std::sin(phase[static_cast<size_t>(k)]);
         }
         out[start + i] += static_cast<float>(gain * env(t) * s);
@@ -255,7 +255,7 @@ void EffectSynth::add_thud(Pcm& out, double at, double f_from, double f_to, doub
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / RATE;
         const double f = f_to + (f_from - f_to) * std::exp(-t / (tau * 0.6));
-        phase += 2 * PI * f / RATE;
+        phase += 2 * eng::PI * f / RATE;
         out[start + i] += static_cast<float>(gain * std::exp(-t / tau) * std::min(1.0, t / 0.0015) * std::sin(phase));
     }
 }
@@ -297,7 +297,7 @@ void EffectSynth::make_loop(Pcm& pcm, double overlap) {
     for (size_t i = 0; i < x; ++i) {
         const double u = (static_cast<double>(i) + 0.5) / static_cast<double>(x);
         // The loop's end runs on into pcm[length + i], which fades out as the start fades in.
-        pcm[i] = static_cast<float>(pcm[i] * std::sin(0.5 * PI * u) + pcm[length + i] * std::cos(0.5 * PI * u));
+        pcm[i] = static_cast<float>(pcm[i] * std::sin(0.5 * eng::PI * u) + pcm[length + i] * std::cos(0.5 * eng::PI * u));
     }
     pcm.resize(length);
 }

@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "engine/core/image.h"
+#include "engine/core/numbers.h"
 #include "engine/core/png_codec.h"
 
 namespace lm_tools {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr int RATE = 44100;
 
 struct Memory {
@@ -54,7 +54,7 @@ void fft(std::vector<std::complex<double>>& a) {
         if (i < j) std::swap(a[i], a[j]);
     }
     for (size_t len = 2; len <= n; len <<= 1) {
-        const double ang = -2 * PI / static_cast<double>(len);
+        const double ang = -2 * eng::PI / static_cast<double>(len);
         const std::complex<double> w(std::cos(ang), std::sin(ang));
         for (size_t i = 0; i < n; i += len) {
             std::complex<double> wn(1);
@@ -123,7 +123,7 @@ void spectrogram(eng::Image& img, const std::vector<double>& m, int64_t top, int
     const int64_t w = img.width();
     constexpr size_t N = 2048;
     std::vector<double> window(N);
-    for (size_t i = 0; i < N; ++i) window[i] = 0.5 - 0.5 * std::cos(2 * PI * static_cast<double>(i) / (N - 1));
+    for (size_t i = 0; i < N; ++i) window[i] = 0.5 - 0.5 * std::cos(2 * eng::PI * static_cast<double>(i) / (N - 1));
     const double f_lo = 40.0, f_hi = 18000.0;
     for (int64_t x = 0; x < w; ++x) {
         const size_t centre = m.size() * static_cast<size_t>(x) / static_cast<size_t>(w);

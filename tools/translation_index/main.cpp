@@ -1,9 +1,12 @@
 // Brings localization/runtime_index.txt in step with the game's Chinese texts (see TranslationIndexMaker).
 // Usage: translation_index_maker --update ROOT   rewrites the index, keeping every written cell
 //        translation_index_maker --check ROOT    exit 1 when the index lacks a text or a translation
-// Results go to stdout, one line per text: "added", "dropped", "untranslated".
+// Results go to stdout, one line per text: "added", "dropped", "untranslated"; a stone pack text the
+// index cannot show in English is an "untranslated" line too, and a stone pack that cannot be read an
+// "unreadable" one. Either fails both modes: no row can be added for them.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/file_system.h"
 #include "translation_index_maker.h"
@@ -31,6 +34,16 @@ int main(int argc, char** argv) {
     }
     const std::string existing = eng::FileSystem::read_file(path).value_or("");
     const auto result = TranslationIndexMaker::merge(TranslationIndexMaker::collect(root), existing);
+    const auto packs = TranslationIndexMaker::check_stone_packs(root, path);
+    list("unreadable", packs.unreadable);
+    list("untranslated", packs.untranslated);
+    if (!packs.unreadable.empty() || !packs.untranslated.empty()) {
+        std::fprintf(stderr,
+                     "translation_index_maker: %zu stone packs unreadable, %zu stone pack texts without an English "
+                     "form; add rows for their phrases\n",
+                     packs.unreadable.size(), packs.untranslated.size());
+        return 1;
+    }
     list("added", result.added);
     list("dropped", result.dropped);
     list("untranslated", result.untranslated);

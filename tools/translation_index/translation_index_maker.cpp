@@ -1,6 +1,7 @@
 #include "translation_index_maker.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -8,6 +9,8 @@
 #include "engine/core/file_system.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/utf8.h"
+#include "systems/runtime/stone_pack_codec.h"
+#include "ui/services/localization_service.h"
 #include "source_literal_scanner.h"
 
 namespace lm_tools {
@@ -59,6 +62,45 @@ std::vector<TranslationIndexMaker::Entry> TranslationIndexMaker::collect_json(co
     const eng::Json root = eng::JsonReader::parse(text);
     if (!root.is_discarded()) walk_json(root, where, out);
     return out;
+}
+
+std::optional<std::vector<TranslationIndexMaker::Entry>> TranslationIndexMaker::collect_stone_pack(
+    std::vector<uint8_t> bytes, const std::string& where) {
+    std::optional<lm::StonePack> pack = lm::StonePackCodec::parse_pack(std::move(bytes));
+    if (!pack || !pack->is_direct()) return std::nullopt;
+    std::vector<Entry> out;
+    for (const lm::StoneLiteRecord& stone : pack->market_lite) {
+        for (const std::string* text : {&stone.display_name, &stone.market_badge_text, &stone.market_badge_note}) {
+            if (eng::Utf8::contains_han(*text)) out.push_back({*text, where});
+        }
+    }
+    return out;
+}
+
+TranslationIndexMaker::PackCheck TranslationIndexMaker::check_stone_packs(const std::string& root,
+                                                                        const std::string& index_path) {
+    PackCheck check;
+    std::vector<std::string> packs;
+    list_files(root, STONE_PACK_DIR, {".lmpack"}, false, packs);
+    if (packs.empty()) return check;
+    // The service reads a relative path inside the resource root; the index is the caller's file.
+    lm::LocalizationService l10n(nullptr, std::filesystem::absolute(index_path).string());
+    l10n.set_preference("en");
+    std::set<std::string> seen;
+    for (const std::string& file : packs) {
+        std::optional<std::vector<uint8_t>> bytes = FileSystem::read_bytes(FileSystem::join(root, file));
+        std::optional<std::vector<Entry>> texts;
+        if (bytes) texts = collect_stone_pack(std::move(*bytes), file);
+        if (!texts) {
+            check.unreadable.push_back(file);
+            continue;
+        }
+        for (const Entry& e : *texts) {
+            if (!seen.insert(e.source).second) continue;
+            if (eng::Utf8::contains_han(l10n.translate_runtime_text(e.source))) check.untranslated.push_back(e.source);
+        }
+    }
+    return check;
 }
 
 std::vector<TranslationIndexMaker::Entry> TranslationIndexMaker::collect(const std::string& root) {

@@ -22,11 +22,11 @@
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
 #include "engine/ui/texture_rect.h"
-#include "ui/screen_widgets.h"
 #include "ui/visual/icon_svg.h"
 #include "ui/visual/lobby_home_style.h"
 #include "ui/visual/paper_style.h"
 #include "ui/visual/popup_style.h"
+#include "ui/visual/screen_widgets.h"
 #include "ui/visual/tilted_frame.h"
 #include "ui/visual/ui_art.h"
 
@@ -112,6 +112,12 @@ ControlPtr icon_in_square(int kind, int size) {
     return icon;
 }
 
+// A button drawn still in one of its looks ("hover", "pressed"), as the pointer would show it.
+std::unique_ptr<eng::Button> showing(std::unique_ptr<eng::Button> button, const char* look) {
+    button->add_theme_stylebox_override("normal", button->get_theme_stylebox(look));
+    return button;
+}
+
 // ------------------------------------------------------------------------------------------ Pages
 
 std::vector<ControlPtr> kit_sections(const Lang& t) {
@@ -124,9 +130,8 @@ std::vector<ControlPtr> kit_sections(const Lang& t) {
         auto red = PaperStyle::make_button(t("确认放弃", "Give up"), Tone::WARM_RED);
         ScreenWidgets::set_button_tone(*red, Tone::WARM_RED);
         b.push_back(sample(std::move(red), "WARM_RED"));
-        auto held = PaperStyle::make_button(t("按下", "Held"), Tone::PAPER);
-        held->add_theme_stylebox_override("normal", eng::make_style_box(PaperStyle::button_box(Tone::PAPER, true)));
-        b.push_back(sample(std::move(held), t("按下", "pressed")));
+        b.push_back(sample(showing(PaperStyle::make_button(t("买入", "Buy"), Tone::GOLD), "hover"), t("悬停", "hover")));
+        b.push_back(sample(showing(PaperStyle::make_button(t("买入", "Buy"), Tone::GOLD), "pressed"), t("按下", "pressed")));
         auto off = PaperStyle::make_button(t("不可用", "Disabled"), Tone::PAPER_COOL, 16);
         off->set_disabled(true);
         b.push_back(sample(std::move(off), t("禁用", "disabled")));
@@ -153,6 +158,8 @@ std::vector<ControlPtr> kit_sections(const Lang& t) {
         pic->set_stretch_mode(eng::TextureRect::StretchMode::KEEP_ASPECT_CENTERED);
         pic->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT, eng::PresetResizeMode::KEEP_SIZE, 6);
         b.push_back(sample(std::move(brush), t("笔刷", "brush")));
+        b.push_back(sample(showing(PaperStyle::make_icon_button("?", Tone::GOLD, 44), "hover"), t("悬停", "hover")));
+        b.push_back(sample(showing(PaperStyle::make_icon_button("?", Tone::GOLD, 44), "pressed"), t("按下", "pressed")));
         out.push_back(section(t("图标按钮 make_icon_button", "Icon buttons make_icon_button"), row(std::move(b))));
     }
     {

@@ -24,7 +24,6 @@ const std::array<std::string, 8> StoneGenerator::NAME_SHAPES = {"水路料", "�
 namespace {
 
 using Layer = StoneLayerData;
-constexpr double TAU = 2.0 * std::numbers::pi;
 constexpr int64_t RANDOM_POINT_ATTEMPTS = 80;
 
 float f32(double v) { return static_cast<float>(v); }
@@ -54,11 +53,11 @@ bool is_small_crack_stamp(int64_t stamp_id) {
 
 std::vector<double> build_outline(eng::RandomStream& rng) {
     const int64_t n = rng.next_int(GameConfig::OUTLINE_CONTROL_MIN, GameConfig::OUTLINE_CONTROL_MAX);
-    const double phase_a = rng.next_real(0.0, TAU);
-    const double phase_b = rng.next_real(0.0, TAU);
+    const double phase_a = rng.next_real(0.0, eng::TAU);
+    const double phase_b = rng.next_real(0.0, eng::TAU);
     std::vector<double> controls(static_cast<size_t>(n));
     for (int64_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(n) * TAU;
+        const double t = static_cast<double>(i) / static_cast<double>(n) * eng::TAU;
         const double r = 0.92 + 0.13 * std::sin(2.0 * t + phase_a) + 0.085 * std::sin(3.0 * t + phase_b) +
                          rng.next_real(-0.1, 0.1);
         controls[static_cast<size_t>(i)] = eng::clampf(r, 0.62, 1.2);
@@ -69,7 +68,7 @@ std::vector<double> build_outline(eng::RandomStream& rng) {
     radii.reserve(static_cast<size_t>(segments));
     auto control = [&](int64_t k) { return controls[static_cast<size_t>(eng::posmod(k, n))]; };
     for (int64_t i = 0; i < segments; ++i) {
-        const double theta = static_cast<double>(i) / static_cast<double>(segments) * TAU;
+        const double theta = static_cast<double>(i) / static_cast<double>(segments) * eng::TAU;
         const double s = static_cast<double>(i) / static_cast<double>(segments) * static_cast<double>(n);
         const double kf = std::floor(s);
         const int64_t k = static_cast<int64_t>(kf);
@@ -125,7 +124,7 @@ void add_blob(Layer& layer, eng::RandomStream& rng) {
     const double cy = layer.position_uv.y;
     layer.value_points.push_back(eng::Vec3f{f32(cx), f32(cy), f32(rng.next_real(0.045, 0.11) * s)});
     for (int i = 1; i <= 5; ++i) {
-        const double angle = layer.rotation + rng.next_real(0.0, TAU);
+        const double angle = layer.rotation + rng.next_real(0.0, eng::TAU);
         const double distance = rng.next_real(0.035, 0.13) * s;
         const double radius = rng.next_real(0.045, 0.11) * s;
         layer.value_points.push_back(eng::Vec3f{f32(clamp_uv(cx + std::cos(angle) * distance)),
@@ -142,7 +141,7 @@ void add_band(Layer& layer, eng::RandomStream& rng) {
     const double dy = std::sin(layer.rotation);
     for (int64_t i = 0; i < m; ++i) {
         const double t = -0.5 + static_cast<double>(i) / static_cast<double>(std::max<int64_t>(1, m - 1));
-        const double bend = std::sin((t + rng.next_real(-0.06, 0.06)) * TAU) * wave;
+        const double bend = std::sin((t + rng.next_real(-0.06, 0.06)) * eng::TAU) * wave;
         const double radius = rng.next_real(0.035, 0.075) * s;
         const double x = layer.position_uv.x + dx * (t * length) - dy * bend;
         const double y = layer.position_uv.y + dy * (t * length) + dx * bend;
@@ -188,7 +187,7 @@ void make_seed_water_group(StoneData& stone, eng::RandomStream& rng, const Stone
                                   : (roll < bo + nuo ? Layer::SeedSubtype::NUO : Layer::SeedSubtype::DOU);
         layer.stamp_id = rng.next_int(0, 3);
         layer.position_uv = picker.pick(rng);
-        layer.rotation = rng.next_real(0.0, TAU);
+        layer.rotation = rng.next_real(0.0, eng::TAU);
         layer.scale = 1.0;
         add_blob(layer, rng);
         layer.sprite_index = static_cast<int64_t>(rng.next_r32() % StoneGenerator::SPRITE_COUNT_NUO);
@@ -212,7 +211,7 @@ void make_color_band_group(StoneData& stone, eng::RandomStream& rng, const Stone
         layer.layout_type = Layer::LayoutType::COLOR_BAND;
         layer.stamp_id = weighted_index(tuning.color_band_weights, rng);
         layer.position_uv = picker.pick(rng);
-        layer.rotation = rng.next_real(0.0, TAU);
+        layer.rotation = rng.next_real(0.0, eng::TAU);
         layer.scale = 1.0;
         add_band(layer, rng);
         layer.sprite_index = static_cast<int64_t>(rng.next_r32() % StoneGenerator::SPRITE_COUNT_SE);
@@ -231,7 +230,7 @@ void make_crack_group(StoneData& stone, eng::RandomStream& rng, const StoneValue
         layer.stamp_id = rng.next_int(0, 13);
         layer.crack_size = is_small_crack_stamp(layer.stamp_id) ? Layer::CrackSize::SMALL : Layer::CrackSize::BIG;
         layer.position_uv = picker.pick(rng);
-        layer.rotation = rng.next_real(0.0, TAU);
+        layer.rotation = rng.next_real(0.0, eng::TAU);
         layer.scale = 1.0;
         add_crack_line(layer, rng);
         layer.sprite_index = static_cast<int64_t>(rng.next_r32() % StoneGenerator::SPRITE_COUNT_LIE);

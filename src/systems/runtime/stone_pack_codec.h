@@ -46,7 +46,6 @@ public:
     static constexpr int64_t HEADER_SIZE = 34;
     static constexpr int64_t DIRECT_HEADER_SIZE = 38;
     static constexpr int64_t MAX_HEADER_SIZE = 38;
-    static constexpr double TAU_VALUE = 6.283185307179586;
     // Builder defaults.
     static constexpr int64_t DEFAULT_CHUNK_STONES = 16;
     static constexpr int64_t DEFAULT_TARGET_STONES = 3600;

@@ -26,12 +26,12 @@ double StonePackCodec::_unit_unquantize(int64_t value) {
 }
 
 int64_t StonePackCodec::_angle_quantize(double value) {
-    const double turn = eng::posfmod(value, TAU_VALUE);
-    return eng::clampi(eng::round_half_away(turn / TAU_VALUE * 65535.0), 0, U16_MAX);
+    const double turn = eng::posfmod(value, eng::TAU);
+    return eng::clampi(eng::round_half_away(turn / eng::TAU * 65535.0), 0, U16_MAX);
 }
 
 double StonePackCodec::_angle_unquantize(int64_t value) {
-    return static_cast<double>(eng::clampi(value, 0, U16_MAX)) / 65535.0 * TAU_VALUE;
+    return static_cast<double>(eng::clampi(value, 0, U16_MAX)) / 65535.0 * eng::TAU;
 }
 
 int64_t StonePackCodec::_signed_quantize(double value, double scale) {

@@ -17,7 +17,6 @@ using eng::Vec2f;
 
 namespace {
 
-constexpr double TAU = 6.283185307179586;
 // Blueprint pictures kept as textures; far more than the catalogue holds.
 constexpr size_t OVERLAY_TEXTURE_CACHE_LIMIT = 32;
 
@@ -114,8 +113,8 @@ void BlueprintShapeDrawer::_draw_circle(Canvas& target, const CraftBlueprintDef&
     const Vec2f center = map_point(blueprint.circle_offset, s, offset);
     const float radius = static_cast<float>(blueprint.circle_radius * s);
     target.draw_circle(center, radius, fill);
-    if (outlined) target.draw_arc(center, radius, 0.0f, static_cast<float>(TAU), CIRCLE_POINTS, outline, width_of(outline_width));
-    target.draw_arc(center, radius, 0.0f, static_cast<float>(TAU), CIRCLE_POINTS, line, width_of(line_width));
+    if (outlined) target.draw_arc(center, radius, 0.0f, static_cast<float>(eng::TAU), CIRCLE_POINTS, outline, width_of(outline_width));
+    target.draw_arc(center, radius, 0.0f, static_cast<float>(eng::TAU), CIRCLE_POINTS, line, width_of(line_width));
 }
 
 void BlueprintShapeDrawer::_draw_paths(Canvas& target, const CraftBlueprintDef& blueprint, double s, Vec2f offset,

@@ -100,11 +100,7 @@ eng::Texture JewelryThumbnailView::_start_bake(const CraftBlueprintDef& blueprin
     JewelryThumbnailBakeCache::count_bake(_active_bake_cache_key);
     eng::RenderTarget* target = _render_target.get();
     if (!target) {
-        auto made = std::make_unique<eng::RenderTarget>("JewelryBodyBake", THUMBNAIL_SIZE, THUMBNAIL_SIZE);
-        made->set_transparent_background(true);
-        made->set_clear_mode(eng::RenderTarget::ClearMode::ALWAYS);
-        made->set_update_mode(eng::RenderTarget::UpdateMode::DISABLED);
-        target = add(std::move(made));
+        target = add(eng::RenderTarget::make_on_demand("JewelryBodyBake", THUMBNAIL_SIZE, THUMBNAIL_SIZE, true));
         _render_target = eng::WeakRef<eng::RenderTarget>(target);
         _render_content = eng::WeakRef<eng::Node2D>(target->add(std::make_unique<eng::Node2D>("Content")));
     }

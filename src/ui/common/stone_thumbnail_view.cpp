@@ -299,12 +299,9 @@ eng::Texture StoneThumbnailView::_field_picture(int width, int height) {
 
     eng::RenderTarget* target = _field_target.get();
     if (!target) {
-        auto made = std::make_unique<eng::RenderTarget>("JadeField", width, height);
-        made->set_transparent_background(true);
-        made->set_clear_mode(eng::RenderTarget::ClearMode::ALWAYS);
-        made->set_update_mode(eng::RenderTarget::UpdateMode::DISABLED);
         // First among the children, under the two pictures.
-        target = static_cast<eng::RenderTarget*>(add_child(std::move(made), 0));
+        target = static_cast<eng::RenderTarget*>(
+            add_child(eng::RenderTarget::make_on_demand("JadeField", width, height, true), 0));
         _field_target = eng::WeakRef<eng::RenderTarget>(target);
         _content = eng::WeakRef<eng::Node2D>(target->add(std::make_unique<eng::Node2D>("Content")));
     }

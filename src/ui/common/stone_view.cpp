@@ -75,12 +75,9 @@ StoneView::CraftShapeListRef StoneView::shapes_of(const std::shared_ptr<StoneDat
 
 void StoneView::_ensure_layers() {
     if (!_mask_viewport) {
-        auto target = std::make_unique<eng::RenderTarget>("ScratchMaskViewport", static_cast<int>(GameConfig::RENDER_MASK_WIDTH),
-                                                          static_cast<int>(GameConfig::RENDER_MASK_HEIGHT));
-        target->set_transparent_background(false);
-        target->set_clear_mode(eng::RenderTarget::ClearMode::NEVER);
-        target->set_update_mode(eng::RenderTarget::UpdateMode::DISABLED);
-        _mask_viewport = add(std::move(target));
+        _mask_viewport = add(eng::RenderTarget::make_on_demand(
+            "ScratchMaskViewport", static_cast<int>(GameConfig::RENDER_MASK_WIDTH),
+            static_cast<int>(GameConfig::RENDER_MASK_HEIGHT), false, eng::RenderTarget::ClearMode::NEVER));
         _mask_painter = _mask_viewport->make_child<ScratchMaskPainter>();
     }
     if (!_field_clip_shader_checked) {
@@ -89,12 +86,9 @@ void StoneView::_ensure_layers() {
         _field_clip_shader = eng::ShaderRegistry::has_shader(FIELD_CLIP_SHADER_PATH);
     }
     if (!_field_viewport) {
-        auto target = std::make_unique<eng::RenderTarget>("JadeFieldViewport", static_cast<int>(GameConfig::STONE_TEXTURE_WIDTH),
-                                                          static_cast<int>(GameConfig::STONE_TEXTURE_HEIGHT));
-        target->set_transparent_background(true);
-        target->set_clear_mode(eng::RenderTarget::ClearMode::ALWAYS);
-        target->set_update_mode(eng::RenderTarget::UpdateMode::DISABLED);
-        _field_viewport = add(std::move(target));
+        _field_viewport = add(eng::RenderTarget::make_on_demand("JadeFieldViewport",
+                                                                static_cast<int>(GameConfig::STONE_TEXTURE_WIDTH),
+                                                                static_cast<int>(GameConfig::STONE_TEXTURE_HEIGHT), true));
     }
     if (!_content_layer) _content_layer = _field_viewport->make_child<eng::Node2D>("JadeContent");
     auto make_rect = [this](const char* name, int z) {

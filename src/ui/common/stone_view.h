@@ -294,15 +294,6 @@ public:
     const eng::Texture& logic_mask_texture() const { return _initial_scratch_mask_texture; }
     bool jade_population_due() const { return _pending_jade_populate; }
 
-    // ---- Drawings with no caller in the game, kept for the debug tools ----
-    // The single-shape mould on the view; a blueprint's sample field and its collider lines at a pixel
-    // scale in the target's current transform.
-    void draw_legacy_shape_overlay(eng::Canvas& target) const;
-    static void draw_blueprint_sample_field(eng::Canvas& target, const CraftBlueprintDef& blueprint, double pixel_scale,
-                                            const eng::Color& color);
-    static void draw_blueprint_geometry_lines(eng::Canvas& target, const CraftBlueprintDef& blueprint,
-                                              double pixel_scale, const eng::Color& color);
-
 protected:
     void _enter_tree() override;
     void _exit_tree() override;

@@ -19,14 +19,12 @@ using eng::Vec2f;
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
-constexpr double TAU = 2.0 * PI;
 
 // Into [-π, π).
 double wrap_angle(double radians) {
-    double r = eng::posfmod(radians + PI, TAU);
-    if (r >= TAU) r = 0.0;
-    return r - PI;
+    double r = eng::posfmod(radians + eng::PI, eng::TAU);
+    if (r >= eng::TAU) r = 0.0;
+    return r - eng::PI;
 }
 
 Vec2f clamp01(Vec2f p) {
@@ -239,7 +237,7 @@ void StoneView::set_shape_scale(double new_scale) {
 void StoneView::rotate_shape(double delta_degrees) {
     if (!std::isfinite(delta_degrees)) return;
     if (const CraftShapeData* shape = selected_shape()) {
-        const double rotation = wrap_angle(shape->rotation + delta_degrees * PI / 180.0);
+        const double rotation = wrap_angle(shape->rotation + delta_degrees * eng::PI / 180.0);
         if (!_update_selected_shape(shape->position_uv, shape->scale, rotation)) return;
         request_redraw();
         return;

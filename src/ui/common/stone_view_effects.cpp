@@ -21,9 +21,7 @@ using eng::Vec2f;
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
-constexpr double TAU = 2.0 * PI;
-constexpr double DEG = PI / 180.0;
+constexpr double DEG = eng::PI / 180.0;
 
 const Color RISE_COLOR(0.16, 1.0, 0.25, 1.0);
 const Color FALL_COLOR(1.0, 0.12, 0.1, 1.0);
@@ -88,7 +86,7 @@ void StoneView::add_scratch_feedback(const ScratchStampResult& result, Vec2f fal
                         : eng::round_half_away(static_cast<double>(i * (sample_count - 1)) / static_cast<double>(bursts - 1));
         const Vec2f uv = samples[static_cast<size_t>(eng::clampi(index, 0, sample_count - 1))];
         const double seed = uv.x * 91.7 + uv.y * 173.3 + static_cast<double>(eng::posmod(now, 997)) + static_cast<double>(i) * 19.19;
-        const double angle = hash01(seed) * TAU;
+        const double angle = hash01(seed) * eng::TAU;
         _emit_dust_burst(uv, brush_px, intensity, seed);
         _emit_debris_burst(uv, brush_px, intensity, angle, seed);
         _emit_spark_burst(uv, brush_px, intensity, seed);
@@ -103,7 +101,7 @@ void StoneView::_emit_dust_burst(Vec2f uv, double brush_px, double intensity, do
     burst.msec = eng::Clock::ticks_msec();
     burst.intensity = intensity;
     burst.seed = seed;
-    burst.angle = hash01(seed) * TAU;
+    burst.angle = hash01(seed) * eng::TAU;
     burst.scale = eng::lerp(0.85, 1.2, hash01(seed + 7.71));
     _scratch_dust_bursts.push_back(burst);
     keep_newest(_scratch_dust_bursts, SCRATCH_DUST_BURST_MAX_ALIVE);
@@ -230,7 +228,7 @@ void StoneView::_draw_scratch_dust_burst(Canvas& target, const Rect2f& rect, con
     // The puff.
     if (const eng::Texture* picture = pick(dust_textures(), s)) {
         const double side = b * eng::lerp(2.05, 3.1, intensity) * eng::lerp(0.78, 1.3, age);
-        const double d = a + hash01(s + 29.71) * TAU;
+        const double d = a + hash01(s + 29.71) * eng::TAU;
         const Vec2f drift = polar(b * 0.16 * outward, d) + Vec2f(0.0f, static_cast<float>(b * 0.18 * age * age));
         _draw_texture_particle(target, *picture, p + drift, Vec2f(static_cast<float>(side), static_cast<float>(side)), a * 0.18,
                                with_alpha(DUST_TINT, 0.76 * fade * intensity));
@@ -241,14 +239,14 @@ void StoneView::_draw_scratch_dust_burst(Canvas& target, const Rect2f& rect, con
     for (int64_t i = 0; i < SCRATCH_DEBRIS_PARTICLES; ++i) {
         const double fi = static_cast<double>(i);
         const double g = hash01(s + 11.37 * fi);
-        const double angle = a + fi * TAU / static_cast<double>(SCRATCH_DEBRIS_PARTICLES) + eng::lerp(-0.42, 0.42, g);
+        const double angle = a + fi * eng::TAU / static_cast<double>(SCRATCH_DEBRIS_PARTICLES) + eng::lerp(-0.42, 0.42, g);
         const double spread = b * eng::lerp(0.46, 1.35, hash01(s + 5.91 * fi));
         const Vec2f drift = polar(spread * launched * intensity, angle) +
                             Vec2f(0.0f, static_cast<float>(b * eng::lerp(0.95, 1.75, g) * age * age));
         const double side = b * eng::lerp(1.05, 2.34, g) * eng::lerp(1.0, 0.64, age);
         if (const eng::Texture* picture = pick(debris_textures(), s + fi)) {
             _draw_texture_particle(target, *picture, p + drift, Vec2f(static_cast<float>(side), static_cast<float>(side)),
-                                   angle + g * TAU, debris);
+                                   angle + g * eng::TAU, debris);
         }
         target.draw_circle(p + drift, static_cast<float>(std::max(1.6, side * 0.1)), debris);
     }
@@ -263,7 +261,7 @@ void StoneView::_draw_scratch_dust_burst(Canvas& target, const Rect2f& rect, con
         const double fi = static_cast<double>(i);
         const double g = hash01(s + 17.13 * fi);
         const double fan = fi / static_cast<double>(SCRATCH_SPARK_PARTICLES - 1) * 2.0 - 1.0;
-        const double angle = PI / 2.0 + fan * 0.88 + eng::lerp(-0.22, 0.22, g);
+        const double angle = eng::PI / 2.0 + fan * 0.88 + eng::lerp(-0.22, 0.22, g);
         const Vec2f dir = polar(1.0, angle);
         const double radial = travel * eng::lerp(0.75, 1.8, g) * eng::lerp(0.88, 1.18, intensity);
         const double gravity = travel * eng::lerp(2.2, 4.2, g);
@@ -275,7 +273,7 @@ void StoneView::_draw_scratch_dust_burst(Canvas& target, const Rect2f& rect, con
         const Vec2f draw_size = point ? Vec2f(static_cast<float>(1.75 * width), static_cast<float>(1.75 * width))
                                       : Vec2f(static_cast<float>(width), static_cast<float>(length));
         if (const eng::Texture* picture = pick(spark_textures(), s + 3.0 * fi)) {
-            _draw_texture_particle(target, *picture, p + drift, draw_size, angle + PI / 2.0, spark);
+            _draw_texture_particle(target, *picture, p + drift, draw_size, angle + eng::PI / 2.0, spark);
         }
         if (point) continue;
         const Vec2f trail_drift = dir * static_cast<float>(radial * trail_launch) +

@@ -27,7 +27,6 @@ using eng::Vec2f;
 
 namespace {
 
-constexpr double TAU = 6.283185307179586;
 constexpr double LEAST_STAMP_SPACING_UV = 0.002;
 constexpr double STAMP_SPACING_RADIUS_FACTOR = 0.35;
 constexpr int HOLD_STAMP_ATTEMPTS = 6;
@@ -321,7 +320,7 @@ bool StoneView::_run_hold_stamp_step() {
     const Vec2f last = _last_scratch_uv;
     for (int a = 0; a < HOLD_STAMP_ATTEMPTS; ++a) {
         const double seed = static_cast<double>(_hold_stamp_index) * 37.17 + a * 19.31 + last.x * 101.3 + last.y * 211.9;
-        const double angle = hash01(seed) * TAU;
+        const double angle = hash01(seed) * eng::TAU;
         const double distance = brush_radius * SCRATCH_HOLD_JITTER_RADIUS_FACTOR * std::sqrt(hash01(seed + 7.73));
         const Vec2f candidate(static_cast<float>(eng::clampf(last.x + std::cos(angle) * distance, 0.0, 1.0)),
                               static_cast<float>(eng::clampf(last.y + std::sin(angle) * distance, 0.0, 1.0)));

@@ -19,8 +19,7 @@ using eng::Vec2f;
 
 namespace {
 
-constexpr double TAU = 6.283185307179586;
-constexpr double DEG = TAU / 360.0;
+constexpr double DEG = eng::TAU / 360.0;
 
 // Mould colours by state: fill, line, sample dots, guide box, outline.
 struct MouldColors {
@@ -143,9 +142,9 @@ void StoneView::_draw_brush_cursor(Canvas& target, const Rect2f& rect) {
     const double r = brush_radius * rect.size.x;
     const double alpha = _is_scratching ? 0.3 : 0.16;
     target.draw_circle(pointer, static_cast<float>(0.78 * r), Color(0.16, 0.11, 0.07, alpha));
-    target.draw_arc(pointer + Vec2f(1.5f, 1.0f), static_cast<float>(0.82 * r), 0.0f, static_cast<float>(TAU), 28,
+    target.draw_arc(pointer + Vec2f(1.5f, 1.0f), static_cast<float>(0.82 * r), 0.0f, static_cast<float>(eng::TAU), 28,
                     Color(0.98, 0.82, 0.35, 0.42), 2.0f);
-    target.draw_arc(pointer, static_cast<float>(r), 0.0f, static_cast<float>(0.82 * TAU), 36, Color(1.0, 0.92, 0.42, 0.8),
+    target.draw_arc(pointer, static_cast<float>(r), 0.0f, static_cast<float>(0.82 * eng::TAU), 36, Color(1.0, 0.92, 0.42, 0.8),
                     3.0f);
 }
 
@@ -189,7 +188,7 @@ void StoneView::_draw_handle(Canvas& target, Vec2f position, int handle) {
     const Color& color = handle == CRAFT_HANDLE_DELETE ? HANDLE_DELETE : (handle == CRAFT_HANDLE_SCALE ? HANDLE_SCALE : HANDLE_ROTATE);
     const float radius = static_cast<float>(CRAFT_HANDLE_RADIUS_PX);
     target.draw_circle(position, radius, HANDLE_DISC);
-    target.draw_arc(position, radius, 0.0f, static_cast<float>(TAU), HANDLE_RING_POINTS, color, HANDLE_RING_WIDTH);
+    target.draw_arc(position, radius, 0.0f, static_cast<float>(eng::TAU), HANDLE_RING_POINTS, color, HANDLE_RING_WIDTH);
     const Vec2f c = position;
     if (handle == CRAFT_HANDLE_DELETE) {
         target.draw_line(c + Vec2f(-6, -6), c + Vec2f(6, 6), color, 3.0f);
@@ -207,79 +206,6 @@ void StoneView::_draw_handle(Canvas& target, Vec2f position, int handle) {
         const Vec2f n(-t.y, t.x);
         target.draw_line(end, end + t * 3.0f + n * 2.8f, color, 2.6f);
         target.draw_line(end, end + t * 3.0f - n * 2.8f, color, 2.6f);
-    }
-}
-
-// ------------------------------------------------------------------------------------------------ Debug drawings
-
-void StoneView::draw_legacy_shape_overlay(Canvas& target) const {
-    const Vec2f center = uv_to_local(shape_position);
-    const bool valid = stone && stone->shape_is_valid(shape_position, shape_scale);
-    const Color fill = valid ? Color(0.98, 0.84, 0.27, 0.38) : Color(1.0, 0.12, 0.1, 0.38);
-    const Color line = valid ? Color(0.15, 0.11, 0.06, 0.95) : Color(0.78, 0.0, 0.0, 0.95);
-    const float r = static_cast<float>(58.0 * shape_scale);
-    const float full = static_cast<float>(TAU);
-    switch (jewelry_type) {
-        case 0:
-            target.draw_arc(center, r, 0.0f, full, 48, line, 16.0f);
-            break;
-        case 1:
-            target.draw_circle(center, r, fill);
-            target.draw_arc(center, r, 0.0f, full, 48, line, 4.0f);
-            target.draw_arc(center, 0.38f * r, 0.0f, full, 32, line, 4.0f);
-            break;
-        case 2: {
-            const Rect2f plate(center - Vec2f(0.675f * r, 0.9f * r), Vec2f(1.35f * r, 1.8f * r));
-            target.draw_rect(plate, fill, true);
-            target.draw_rect(plate, line, false, 4.0f);
-            break;
-        }
-        case 3:
-            target.draw_circle(center + Vec2f(0.0f, 0.18f * r), 0.72f * r, fill);
-            target.draw_line(center - Vec2f(0.0f, r), center - Vec2f(0.58f * r, 0.0f), line, 4.0f);
-            target.draw_line(center - Vec2f(0.0f, r), center + Vec2f(0.58f * r, 0.0f), line, 4.0f);
-            break;
-        case 4:
-            target.draw_circle(center, 0.6f * r, fill);
-            target.draw_arc(center, 0.6f * r, 0.0f, full, 36, line, 4.0f);
-            break;
-        default:
-            target.draw_line(center - Vec2f(r, 0.0f), center + Vec2f(r, 0.0f), line, 12.0f);
-            target.draw_circle(center - Vec2f(r, 0.0f), 10.0f, fill);
-            target.draw_circle(center + Vec2f(r, 0.0f), 10.0f, fill);
-            break;
-    }
-}
-
-void StoneView::draw_blueprint_sample_field(Canvas& target, const CraftBlueprintDef& blueprint, double pixel_scale,
-                                            const Color& color) {
-    const size_t n = blueprint.sampled_points.size();
-    if (n == 0) return;
-    const size_t k = std::max<size_t>(1, (n + 419) / 420);
-    const float radius = static_cast<float>(eng::clampf(pixel_scale * 0.01, 1.2, 2.4));
-    const float s = static_cast<float>(pixel_scale);
-    for (size_t i = 0; i < n; i += k) {
-        const Vec2f p = blueprint.sampled_points[i];
-        target.draw_circle(Vec2f(p.x * s, -p.y * s), radius, color);
-    }
-}
-
-void StoneView::draw_blueprint_geometry_lines(Canvas& target, const CraftBlueprintDef& blueprint, double pixel_scale,
-                                              const Color& color) {
-    const float s = static_cast<float>(pixel_scale);
-    if (blueprint.collider_type == "circle") {
-        const Vec2f center(blueprint.circle_offset.x * s, -blueprint.circle_offset.y * s);
-        target.draw_arc(center, static_cast<float>(blueprint.circle_radius * pixel_scale), 0.0f, static_cast<float>(TAU),
-                        48, color, 4.0f);
-        return;
-    }
-    std::vector<Vec2f> points;
-    for (const CraftBlueprintDef::Polygon& path : blueprint.collider_paths) {
-        if (path.size() < 2) continue;
-        points.clear();
-        for (Vec2f p : path) points.emplace_back(p.x * s, -p.y * s);
-        points.push_back(points.front());
-        target.draw_polyline(points, color, 4.0f, true);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/rule_file.h"
 #include "ui/visual/lobby_home_style.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 
 namespace lm {
@@ -21,15 +22,6 @@ namespace {
 constexpr float CARD_WIDTH = 460.0f;
 constexpr float CARD_EDGE = 24.0f;
 constexpr float DOCK_BUTTON_HEIGHT = 62.0f;
-
-std::unique_ptr<eng::Label> lobby_label(const std::string& text, int size, const eng::Color& color) {
-    auto label = std::make_unique<eng::Label>("", text);
-    label->set_font_size(size);
-    label->set_font_color(color);
-    label->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
-    label->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return label;
-}
 
 }  // namespace
 
@@ -62,16 +54,16 @@ void LobbyScreen::_build() {
     const float viewport_width = tree() ? tree()->viewport_size().x : CARD_WIDTH + 2.0f * CARD_EDGE;
     const float width = std::min(CARD_WIDTH, std::max(200.0f, viewport_width - 2.0f * CARD_EDGE));
     column->set_custom_minimum_size(eng::Vec2f(width, 0.0f));
-    column->add(lobby_label("大厅", 16, PaperStyle::INK_SOFT));
-    column->add(lobby_label("澄澜翡阁", 44, PaperStyle::INK))->set_name("LobbyTitle");
+    column->add(PaperLabel::make("大厅", 16, PaperStyle::INK_SOFT, PaperLabel::Layout::CENTRED));
+    column->add(PaperLabel::make("澄澜翡阁", 44, PaperStyle::INK, PaperLabel::Layout::CENTRED))->set_name("LobbyTitle");
 
     const eng::Json field = start_request_field();
     const std::string name = RuleFile::value_text(field, "name");
-    column->add(lobby_label(name.empty() ? "—" : name, 26, PaperStyle::JADE_SHADOW))->set_name("LobbyFieldName");
-    column->add(lobby_label(eng::Log::format("共 %lld 天 · 开局现金 %lld",
+    column->add(PaperLabel::make(name.empty() ? "—" : name, 26, PaperStyle::JADE_SHADOW, PaperLabel::Layout::CENTRED))->set_name("LobbyFieldName");
+    column->add(PaperLabel::make(eng::Log::format("共 %lld 天 · 开局现金 %lld",
                                              static_cast<long long>(FieldConfig::max_days(field)),
                                              static_cast<long long>(FieldConfig::initial_cash(field))),
-                            18, PaperStyle::INK_SOFT));
+                            18, PaperStyle::INK_SOFT, PaperLabel::Layout::CENTRED));
 
     auto* dock = column->make_child<eng::VBoxContainer>("StartDock");
     dock->set_separation(10);
@@ -91,7 +83,7 @@ void LobbyScreen::_build() {
         _start_button = eng::WeakRef<eng::Button>(dock->add(std::move(button)));
     }
 
-    auto status = lobby_label("", 16, PaperStyle::WARM_RED_DEEP);
+    auto status = PaperLabel::make("", 16, PaperStyle::WARM_RED_DEEP, PaperLabel::Layout::CENTRED);
     status->set_name("LobbyStatus");
     status->set_autowrap_mode(eng::Label::AutowrapMode::WORD_SMART);
     _status = eng::WeakRef<eng::Label>(column->add(std::move(status)));

@@ -169,6 +169,12 @@ std::string LocalizationService::resolve_locale() const {
     return TranslationCatalog::SOURCE_LOCALE;
 }
 
+void LocalizationService::set_storefront_language_query(std::function<std::string()> query) {
+    _storefront_query = std::move(query);
+    const std::string locale = resolve_locale();
+    if (locale != _catalog.locale()) _apply_locale(locale, false);
+}
+
 void LocalizationService::_apply_locale(const std::string& locale, bool announce) {
     _catalog.set_locale(locale);
     _cache.clear();

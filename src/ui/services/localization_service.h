@@ -79,8 +79,9 @@ public:
     // "english", "tchinese", "schinese" (any case); "" for any other storefront code.
     static std::string locale_from_storefront(std::string_view code);
     static bool is_supported_locale(const std::string& locale);
-    // Where the storefront's language comes from when the player chose "auto" (none: skipped).
-    void set_storefront_language_query(std::function<std::string()> query) { _storefront_query = std::move(query); }
+    // Where the storefront's language comes from when the player chose "auto" (none: skipped). The
+    // locale is resolved again at once, and applied without the announcement when it changes.
+    void set_storefront_language_query(std::function<std::string()> query);
     std::string resolve_locale() const;
 
     const TranslationCatalog& catalog() const { return _catalog; }

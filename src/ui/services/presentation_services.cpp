@@ -42,11 +42,11 @@ void PresentationServices::before_exit() {
     eng::ServiceRegistry& registry = eng::ServiceRegistry::main();
     CharacterDb::set_translator(nullptr);
     if (auto* music = registry.find<MusicService>(MusicService::SERVICE_NAME)) music->detach();
-    if (auto* sfx = registry.find<AudioSfxService>(SfxService::SERVICE_NAME)) sfx->stop_all();
+    if (auto* sfx = registry.find<AudioSfxService>()) sfx->stop_all();
     if (auto* window = registry.find<PcWindowService>(PcWindowService::SERVICE_NAME)) window->detach();
     if (auto* l10n = registry.find<LocalizationService>(LocalizationService::SERVICE_NAME)) l10n->detach();
     // Only what install registered: another service under one of the names stays.
-    if (registry.find<AudioSfxService>(SfxService::SERVICE_NAME)) registry.remove(SfxService::SERVICE_NAME);
+    if (registry.find<AudioSfxService>()) registry.remove(SfxService::SERVICE_NAME);
     if (registry.find<PcWindowService>(PcWindowService::SERVICE_NAME)) registry.remove(PcWindowService::SERVICE_NAME);
     if (registry.find<MusicService>(MusicService::SERVICE_NAME)) registry.remove(MusicService::SERVICE_NAME);
     if (registry.find<MiniGameLayoutService>(MiniGameLayoutService::SERVICE_NAME)) {

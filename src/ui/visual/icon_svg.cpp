@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/numbers.h"
+
 namespace lm {
 
 using eng::Canvas;
@@ -12,7 +14,6 @@ using eng::Vec2f;
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 constexpr float GRID = 24.0f;
 
 using Points = std::vector<Vec2f>;
@@ -29,7 +30,7 @@ void draw_gear(Canvas& c) {
     const Vec2f centre(12, 12);
     IconSvg::outlined_circle(c, centre, 4, IconSvg::PAPER, 1.6f);
     for (int i = 0; i < 6; ++i) {
-        const float a = static_cast<float>(i) * 60.0f * PI / 180.0f;
+        const float a = static_cast<float>(i) * 60.0f * eng::PI_F / 180.0f;
         const Vec2f d(std::cos(a), std::sin(a));
         const Vec2f t(-d.y, d.x);
         IconSvg::outlined_polygon(c, {centre + d * 6.5f + t * 1.6f, centre + d * 10.0f + t * 1.1f, centre + d * 10.0f - t * 1.1f,
@@ -50,7 +51,7 @@ void draw_trophy(Canvas& c) {
 
 void draw_lock(Canvas& c) {
     IconSvg::outlined_rect(c, Rect2f(5, 10, 14, 11), IconSvg::GOLD, 1.6f);
-    c.draw_arc(Vec2f(12, 10), 4, PI, 2.0f * PI, 19, IconSvg::STROKE, 2.0f, true);
+    c.draw_arc(Vec2f(12, 10), 4, eng::PI_F, 2.0f * eng::PI_F, 19, IconSvg::STROKE, 2.0f, true);
     dot(c, {12, 15}, 1.4f);
     line(c, {12, 15}, {12, 18}, 1.4f);
 }
@@ -112,7 +113,7 @@ void draw_star(Canvas& c) {
     Points points;
     for (int i = 0; i < 10; ++i) {
         const float r = i % 2 == 0 ? 9.0f : 4.0f;
-        const float a = (-90.0f + 36.0f * static_cast<float>(i)) * PI / 180.0f;
+        const float a = (-90.0f + 36.0f * static_cast<float>(i)) * eng::PI_F / 180.0f;
         points.emplace_back(12.0f + r * std::cos(a), 12.0f + r * std::sin(a));
     }
     IconSvg::outlined_polygon(c, points, IconSvg::GOLD, 1.4f);
@@ -141,7 +142,7 @@ void IconSvg::outlined_circle(Canvas& c, Vec2f centre, float radius, const Color
     std::vector<Vec2f> ring;
     constexpr int SEGMENTS = 32;
     for (int i = 0; i <= SEGMENTS; ++i) {
-        const float a = 2.0f * PI * static_cast<float>(i % SEGMENTS) / SEGMENTS;
+        const float a = 2.0f * eng::PI_F * static_cast<float>(i % SEGMENTS) / SEGMENTS;
         ring.emplace_back(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
     }
     c.draw_polyline(ring, STROKE, w, true);

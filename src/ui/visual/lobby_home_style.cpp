@@ -6,6 +6,7 @@
 #include "engine/core/file_system.h"
 #include "engine/ui/label.h"
 #include "engine/ui/texture_rect.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/tilted_frame.h"
 
 namespace lm {
@@ -126,14 +127,6 @@ std::unique_ptr<TiltedFrame> LobbyHomeStyle::make_note_panel(std::unique_ptr<eng
     return note;
 }
 
-void LobbyHomeStyle::_apply_looks(eng::Button& button, const StyleBox& raised, const StyleBox& pressed,
-                                  const StyleBox& disabled) {
-    const eng::StyleBoxRef up = eng::make_style_box(raised);
-    for (const char* look : {"normal", "hover", "focus"}) button.add_theme_stylebox_override(look, up);
-    button.add_theme_stylebox_override("pressed", eng::make_style_box(pressed));
-    button.add_theme_stylebox_override("disabled", eng::make_style_box(disabled));
-}
-
 std::unique_ptr<eng::Button> LobbyHomeStyle::make_home_button(const std::string& text, int tone, int font_size,
                                                               Vec2f minimum_size) {
     auto button = std::make_unique<eng::Button>("", text);
@@ -142,15 +135,16 @@ std::unique_ptr<eng::Button> LobbyHomeStyle::make_home_button(const std::string&
     button->set_focus_mode(eng::FocusMode::NONE);
     PaperStyle::set_button_font_colors(*button, PaperStyle::INK, 1.0);
     button->add_theme_color_override("font_disabled_color", Color(0, 0, 0, 0.45));
-    _apply_looks(*button, button_box(tone, false), button_box(tone, true), button_box(PaperStyle::Tone::PAPER, false));
+    const StyleBox disabled = button_box(PaperStyle::Tone::PAPER, false);
+    PaperStyle::set_button_looks(*button, button_box(tone, false), button_box(tone, true), &disabled);
     return button;
 }
 
 std::unique_ptr<eng::Button> LobbyHomeStyle::make_icon_button(const std::string& symbol, int tone, int size) {
     const float side = static_cast<float>(size);
     auto button = make_home_button(symbol, tone, static_cast<int>(side * 0.52f), Vec2f(side, side));
-    _apply_looks(*button, icon_button_box(tone, false), icon_button_box(tone, true),
-                 icon_button_box(PaperStyle::Tone::PAPER, false));
+    const StyleBox disabled = icon_button_box(PaperStyle::Tone::PAPER, false);
+    PaperStyle::set_button_looks(*button, icon_button_box(tone, false), icon_button_box(tone, true), &disabled);
     return button;
 }
 
@@ -158,11 +152,7 @@ std::unique_ptr<eng::PanelContainer> LobbyHomeStyle::make_badge(const std::strin
     auto badge = std::make_unique<eng::PanelContainer>("Badge");
     badge->add_theme_stylebox_override("panel", eng::make_style_box(badge_box(tone)));
     badge->set_mouse_filter(eng::MouseFilter::IGNORE);
-    auto* label = badge->make_child<eng::Label>("", text);
-    label->set_font_size(font_size);
-    label->set_font_color(PaperStyle::INK);
-    label->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
-    label->set_vertical_alignment(eng::VerticalAlignment::CENTER);
+    badge->add(PaperLabel::make(text, font_size, PaperStyle::INK, PaperLabel::Layout::CENTRED));
     return badge;
 }
 

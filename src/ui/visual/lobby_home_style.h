@@ -1,6 +1,7 @@
 // Style factories of the home screens (lobby, loading screen, run intro, run layout, settings and help):
 // the cutting-mat background, paper note panels with tape and pins, pill and square buttons, badges, and
-// their boxes. Built on the palette and tones of PaperStyle.
+// their boxes. Built on the palette and tones of PaperStyle. Like PaperStyle's, these buttons are looks
+// only: the home screens connect their own press and its sound.
 #pragma once
 
 #include <memory>
@@ -57,11 +58,6 @@ public:
     static eng::StyleBox button_box(int tone = PaperStyle::Tone::GOLD, bool pressed = false);
     static eng::StyleBox icon_button_box(int tone = PaperStyle::Tone::PAPER, bool pressed = false);
     static eng::StyleBox badge_box(int tone = PaperStyle::Tone::JADE);
-
-private:
-    // Normal, hover and focus from the raised box, pressed from the pressed one, disabled on plain paper.
-    static void _apply_looks(eng::Button& button, const eng::StyleBox& raised, const eng::StyleBox& pressed,
-                             const eng::StyleBox& disabled);
 };
 
 }  // namespace lm

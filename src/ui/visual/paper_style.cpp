@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/utf8_text.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/tilted_frame.h"
 
 namespace lm {
@@ -58,17 +59,6 @@ void set_shadow(StyleBox& b, double alpha, float size, Vec2f offset) {
     b.shadow_color = Color(0, 0, 0, alpha);
     b.shadow_size = size;
     b.shadow_offset = offset;
-}
-
-std::unique_ptr<eng::Label> make_label(const std::string& text, int size, const Color& color, bool centred) {
-    auto label = std::make_unique<eng::Label>("", text);
-    label->set_font_size(size);
-    label->set_font_color(color);
-    if (centred) {
-        label->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
-        label->set_vertical_alignment(eng::VerticalAlignment::CENTER);
-    }
-    return label;
 }
 
 // A circle of the given diameter: a panel whose radius is half its side.
@@ -190,14 +180,31 @@ StyleBox PaperStyle::button_box(int tone, bool pressed) {
     return b;
 }
 
-StyleBox PaperStyle::icon_btn_box(int tone) {
+StyleBox PaperStyle::icon_btn_box(int tone, bool pressed) {
     StyleBox b = ink_box(color_for_tone(tone));
     b.set_border_width_all(2);
-    b.border_width[eng::SIDE_BOTTOM] = 3;
+    b.border_width[eng::SIDE_BOTTOM] = pressed ? 2 : 3;
     b.set_corner_radius_all(12);
-    set_margins(b, 4, 2, 4, 2);
-    set_shadow(b, 0.22, 0, Vec2f(0, 3));
+    // Pressed sinks by the border it loses; the total vertical margin stays the same.
+    set_margins(b, 4, pressed ? 3 : 2, 4, pressed ? 1 : 2);
+    set_shadow(b, 0.22, 0, pressed ? Vec2f(0, 1) : Vec2f(0, 3));
     return b;
+}
+
+void PaperStyle::set_button_looks(eng::Button& button, const StyleBox& raised, const StyleBox& pressed,
+                                  const StyleBox* disabled) {
+    const eng::StyleBoxRef up = eng::make_style_box(raised);
+    button.add_theme_stylebox_override("normal", up);
+    button.add_theme_stylebox_override("focus", up);
+    StyleBox hover = raised;
+    hover.bg_color = raised.bg_color.lerp(Color(1, 1, 1, raised.bg_color.a), HOVER_LIFT);
+    button.add_theme_stylebox_override("hover", eng::make_style_box(hover));
+    StyleBox held = pressed;
+    held.bg_color = pressed.bg_color.lerp(Color(INK.r, INK.g, INK.b, pressed.bg_color.a), PRESS_SHADE);
+    const eng::StyleBoxRef down = eng::make_style_box(held);
+    button.add_theme_stylebox_override("pressed", down);
+    button.add_theme_stylebox_override("hover_pressed", down);
+    if (disabled) button.add_theme_stylebox_override("disabled", eng::make_style_box(*disabled));
 }
 
 void PaperStyle::set_button_font_colors(eng::Button& button, const Color& color, double disabled_alpha) {
@@ -209,9 +216,8 @@ std::unique_ptr<eng::Button> PaperStyle::make_button(const std::string& text, in
     auto button = std::make_unique<eng::Button>("", text);
     button->set_font_size(font_size);
     set_button_font_colors(*button, INK, 0.72);
-    const eng::StyleBoxRef raised = eng::make_style_box(button_box(tone, false));
-    for (const char* name : {"normal", "hover", "focus", "disabled"}) button->add_theme_stylebox_override(name, raised);
-    button->add_theme_stylebox_override("pressed", eng::make_style_box(button_box(tone, true)));
+    const StyleBox raised = button_box(tone, false);
+    set_button_looks(*button, raised, button_box(tone, true), &raised);
     return button;
 }
 
@@ -220,9 +226,7 @@ std::unique_ptr<eng::Button> PaperStyle::make_icon_button(const std::string& sym
     button->set_custom_minimum_size(Vec2f(static_cast<float>(size), static_cast<float>(size)));
     button->set_font_size(static_cast<int>(std::floor(0.62 * size)));
     set_active_font_colors(*button, INK);
-    // Pressing shows no change: every look is the same box.
-    const eng::StyleBoxRef box = eng::make_style_box(icon_btn_box(tone));
-    for (const char* name : {"normal", "hover", "pressed", "focus"}) button->add_theme_stylebox_override(name, box);
+    set_button_looks(*button, icon_btn_box(tone, false), icon_btn_box(tone, true), nullptr);
     return button;
 }
 
@@ -232,8 +236,8 @@ std::unique_ptr<eng::PanelContainer> PaperStyle::make_hud_chip(const std::string
     chip->add_theme_stylebox_override("panel", eng::make_style_box(chip_box(tone)));
     auto* column = chip->make_child<eng::VBoxContainer>();
     column->set_separation(0);
-    column->add(make_label(label, 13, INK_SOFT, false));
-    column->add(make_label(value, 22, INK, false));
+    column->add(PaperLabel::make(label, 13, INK_SOFT));
+    column->add(PaperLabel::make(value, 22, INK));
     return chip;
 }
 
@@ -250,7 +254,7 @@ std::unique_ptr<TiltedFrame> PaperStyle::make_stamp(const std::string& text, con
     set_margins(b, 10, 2, 10, 2);
     frame->add_theme_stylebox_override("panel", eng::make_style_box(b));
     frame->set_mouse_filter(eng::MouseFilter::IGNORE);
-    eng::Label* label = frame->add(make_label(text, 18, accent, true));
+    eng::Label* label = frame->add(PaperLabel::make(text, 18, accent, PaperLabel::Layout::CENTRED));
     // Rubber ink never covers fully.
     label->set_modulate(Color(1, 1, 1, 0.9));
     return stamp;
@@ -268,7 +272,7 @@ std::unique_ptr<eng::VBoxContainer> PaperStyle::make_calendar_badge(int64_t day,
     head.corner_radius[eng::CORNER_TOP_RIGHT] = 7;
     set_margins(head, 4, 1, 4, 1);
     top->add_theme_stylebox_override("panel", eng::make_style_box(head));
-    top->add(make_label(header, 13, CREAM, true));
+    top->add(PaperLabel::make(header, 13, CREAM, PaperLabel::Layout::CENTRED));
 
     auto* sheet = badge->make_child<eng::PanelContainer>();
     StyleBox page = ink_box(CREAM);
@@ -278,7 +282,7 @@ std::unique_ptr<eng::VBoxContainer> PaperStyle::make_calendar_badge(int64_t day,
     page.corner_radius[eng::CORNER_BOTTOM_RIGHT] = 7;
     set_margins(page, 4, 2, 4, 4);
     sheet->add_theme_stylebox_override("panel", eng::make_style_box(page));
-    sheet->add(make_label(std::to_string(day), 30, INK, true));
+    sheet->add(PaperLabel::make(std::to_string(day), 30, INK, PaperLabel::Layout::CENTRED));
     return badge;
 }
 
@@ -306,6 +310,17 @@ std::unique_ptr<eng::TextureRect> PaperStyle::make_coin_icon(int size) {
 
 std::unique_ptr<eng::TextureRect> PaperStyle::make_diamond_icon(int size) {
     return _make_picture_icon(diamond_icon_texture(), size);
+}
+
+std::unique_ptr<eng::Panel> PaperStyle::make_hairline(const Color& color) {
+    auto line = std::make_unique<eng::Panel>("Hairline");
+    StyleBox b = StyleBox::flat(color);
+    b.set_content_margin_all(0);
+    line->add_theme_stylebox_override("panel", eng::make_style_box(b));
+    line->set_custom_minimum_size(Vec2f(0, 2));
+    line->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+    line->set_mouse_filter(eng::MouseFilter::IGNORE);
+    return line;
 }
 
 std::unique_ptr<eng::HBoxContainer> PaperStyle::make_risk_dots(int level, int maximum) {

@@ -10,6 +10,7 @@
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/font.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/style_box.h"
 #include "engine/ui/texture.h"
@@ -84,9 +85,18 @@ public:
     static eng::StyleBox paper_box(int tone = Tone::PAPER, float border_width = 3, float corner_radius = 7);
     static eng::StyleBox chip_box(int tone = Tone::PAPER);
     static eng::StyleBox button_box(int tone = Tone::BUTTON_BLUE, bool pressed = false);
-    static eng::StyleBox icon_btn_box(int tone = Tone::PAPER);
+    static eng::StyleBox icon_btn_box(int tone = Tone::PAPER, bool pressed = false);
 
-    // Widget factories.
+    // Button looks. Normal and focus show the raised box; hover the raised box with its fill lifted
+    // HOVER_LIFT toward white; pressed (also under the pointer) the pressed box with its fill shaded
+    // PRESS_SHADE toward INK; disabled the given box, or no own look when there is none.
+    static constexpr double HOVER_LIFT = 0.16;
+    static constexpr double PRESS_SHADE = 0.08;
+    static void set_button_looks(eng::Button& button, const eng::StyleBox& raised, const eng::StyleBox& pressed,
+                                 const eng::StyleBox* disabled);
+
+    // Widget factories. The two buttons are looks only: they play no sound and run nothing. Screens
+    // take their buttons from ScreenWidgets, which builds on these and plays the UI click.
     static std::unique_ptr<eng::Button> make_button(const std::string& text, int tone = Tone::BUTTON_BLUE,
                                                     int font_size = 22);
     static std::unique_ptr<eng::Button> make_icon_button(const std::string& symbol, int tone = Tone::PAPER,
@@ -101,6 +111,9 @@ public:
     static std::unique_ptr<eng::TextureRect> make_coin_icon(int size = 22);
     static std::unique_ptr<eng::TextureRect> make_diamond_icon(int size = 22);
     static std::unique_ptr<eng::HBoxContainer> make_risk_dots(int level, int maximum = 8);
+    // A divider line 2 high across its row, drawn solid in the given colour (faint black for the light
+    // rule, INK for the heavy one), taking no input.
+    static std::unique_ptr<eng::Panel> make_hairline(const eng::Color& color);
 
     // The text colour of every button state, the disabled one at the given alpha.
     static void set_button_font_colors(eng::Button& button, const eng::Color& color, double disabled_alpha);

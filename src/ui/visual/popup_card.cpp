@@ -152,7 +152,7 @@ void PopupCard::_draw(eng::Canvas& canvas) {
     for (int64_t i = 0; i < count; ++i) {
         const Vec2f at(INSET + static_cast<float>(stream.next_real(0, area.x)),
                        INSET + static_cast<float>(stream.next_real(0, area.y)));
-        const float angle = static_cast<float>(stream.next_real(0, 3.14159265358979));
+        const float angle = static_cast<float>(stream.next_real(0, eng::PI));
         const float length = static_cast<float>(stream.next_real(5, 16));
         const float bend = static_cast<float>(stream.next_real(-1.5, 1.5));
         const bool pale = stream.next_u01() < 0.3;

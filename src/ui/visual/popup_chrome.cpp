@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/numbers.h"
+
 #include "ui/visual/paper_style.h"
 #include "ui/visual/popup_style.h"
 
@@ -13,13 +15,12 @@ using eng::Vec2f;
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 
 // A smoothed circle outline of the given segments.
 void ring_outline(Canvas& c, Vec2f centre, float radius, int segments, const Color& color, float width) {
     std::vector<Vec2f> points;
     for (int i = 0; i <= segments; ++i) {
-        const float a = 2.0f * PI * static_cast<float>(i % segments) / static_cast<float>(segments);
+        const float a = 2.0f * eng::PI_F * static_cast<float>(i % segments) / static_cast<float>(segments);
         points.emplace_back(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
     }
     c.draw_polyline(points, color, width, true);
@@ -74,7 +75,7 @@ void PopupChrome::_draw(Canvas& c) {
     }
 
     // The tape, turned 4.5 degrees counter-clockwise about its centre.
-    const float angle = -4.5f * PI / 180.0f;
+    const float angle = -4.5f * eng::PI_F / 180.0f;
     const eng::Transform2D tape = eng::Transform2D::translation(Vec2f(0.68f * w, -15.0f)) * eng::Transform2D::rotation(angle);
     const std::vector<Vec2f> strip = {{-47, -10}, {47, -10}, {47, 10}, {-47, 10}};
     c.push_transform(tape);

@@ -3,6 +3,7 @@
 #include "engine/core/numbers.h"
 #include "engine/ui/color_rect.h"
 #include "engine/ui/scene_tree.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/popup_corner_close_hit.h"
 
 namespace lm {
@@ -91,28 +92,21 @@ std::unique_ptr<eng::VBoxContainer> PopupStyle::make_column(int separation) {
 }
 
 std::unique_ptr<eng::Label> PopupStyle::make_title(const std::string& text, bool danger, int font_size) {
-    auto title = std::make_unique<eng::Label>("PopupTitle", text);
-    title->set_font_size(font_size);
-    title->set_font_color(danger ? PaperStyle::WARM_RED_DEEP : PaperStyle::INK);
-    title->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
+    auto title = PaperLabel::make(text, font_size, danger ? PaperStyle::WARM_RED_DEEP : PaperStyle::INK,
+                                  PaperLabel::Layout::CENTRED);
+    title->set_name("PopupTitle");
     return title;
 }
 
 std::unique_ptr<eng::Label> PopupStyle::make_subtitle(const std::string& text) {
-    auto label = std::make_unique<eng::Label>("PopupSubtitle", text);
-    label->set_font_size(SUBTITLE_FONT_SIZE);
-    label->set_font_color(PaperStyle::INK_SOFT);
-    label->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
-    label->set_autowrap_mode(eng::Label::AutowrapMode::WORD_SMART);
+    auto label = PaperLabel::make(text, SUBTITLE_FONT_SIZE, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED_CENTRED);
+    label->set_name("PopupSubtitle");
     return label;
 }
 
 std::unique_ptr<eng::Label> PopupStyle::make_body(const std::string& text) {
-    auto label = std::make_unique<eng::Label>("PopupBody", text);
-    label->set_font_size(BODY_FONT_SIZE);
-    label->set_font_color(PaperStyle::INK);
-    label->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
-    label->set_autowrap_mode(eng::Label::AutowrapMode::WORD_SMART);
+    auto label = PaperLabel::make(text, BODY_FONT_SIZE, PaperStyle::INK, PaperLabel::Layout::WRAPPED_CENTRED);
+    label->set_name("PopupBody");
     label->add_theme_constant_override("line_spacing", 4);
     return label;
 }
@@ -135,12 +129,8 @@ std::unique_ptr<eng::PanelContainer> PopupStyle::make_body_panel(const std::stri
 }
 
 std::unique_ptr<eng::Panel> PopupStyle::make_dashed_divider() {
-    auto line = std::make_unique<eng::Panel>("PopupDivider");
-    StyleBox b = StyleBox::flat(Color(0, 0, 0, 0.28));
-    b.set_content_margin_all(0);
-    line->add_theme_stylebox_override("panel", eng::make_style_box(b));
-    line->set_custom_minimum_size(Vec2f(0, 2));
-    line->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto line = PaperStyle::make_hairline(Color(0, 0, 0, 0.28));
+    line->set_name("PopupDivider");
     return line;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/json_reader.h"
+#include "engine/core/numbers.h"
 #include "engine/core/png_codec.h"
 #include "engine/ui/cairo_canvas.h"
 #include "engine/ui/surface_conversion.h"
@@ -20,7 +21,6 @@ using eng::Vec2f;
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 constexpr float GRID = 24.0f;
 constexpr Color SHADOW{0, 0, 0, 0.18};
 constexpr Color HOLE = color8(132, 86, 12);
@@ -48,7 +48,7 @@ private:
 
 // Turns the grid about its centre: the design drawn upright comes out at the angle.
 Transform2D turned(float degrees, float scale = 1.0f, Vec2f design_centre = {12, 12}) {
-    return Transform2D::translation(Vec2f(12, 12)) * Transform2D::rotation(degrees * PI / 180.0f) *
+    return Transform2D::translation(Vec2f(12, 12)) * Transform2D::rotation(degrees * eng::PI_F / 180.0f) *
            Transform2D::scaling(Vec2f(scale, scale)) * Transform2D::translation(-design_centre);
 }
 
@@ -76,12 +76,12 @@ void outline(Canvas& c, Points points, float width, const Color& color = IconSvg
 void stacked_coin(Canvas& c, Vec2f face, float thickness, bool with_hole) {
     constexpr float RX = 8.5f;
     constexpr float RY = 3.2f;
-    Points band = ellipse(face, RX, RY, 0, PI, 16);
-    const Points lower = ellipse(face + Vec2f(0, thickness), RX, RY, PI, 0, 16);
+    Points band = ellipse(face, RX, RY, 0, eng::PI_F, 16);
+    const Points lower = ellipse(face + Vec2f(0, thickness), RX, RY, eng::PI_F, 0, 16);
     band.insert(band.end(), lower.begin(), lower.end());
     IconSvg::outlined_polygon(c, band, PaperStyle::GOLD_DEEP, 1.1f);
-    IconSvg::outlined_polygon(c, ellipse(face, RX, RY, 0, 2.0f * PI, 32), PaperStyle::GOLD, 1.1f);
-    c.draw_polyline(ellipse(face, RX - 1.9f, RY - 0.9f, 0.15f * PI, 0.85f * PI, 10), PaperStyle::GOLD_DEEP, 0.6f, true);
+    IconSvg::outlined_polygon(c, ellipse(face, RX, RY, 0, 2.0f * eng::PI_F, 32), PaperStyle::GOLD, 1.1f);
+    c.draw_polyline(ellipse(face, RX - 1.9f, RY - 0.9f, 0.15f * eng::PI_F, 0.85f * eng::PI_F, 10), PaperStyle::GOLD_DEEP, 0.6f, true);
     if (with_hole) {
         IconSvg::outlined_polygon(c, {face + Vec2f(-1.7f, 0), face + Vec2f(0, -0.9f), face + Vec2f(1.7f, 0), face + Vec2f(0, 0.9f)},
                                   HOLE, 0.7f);
@@ -128,10 +128,10 @@ void UiArt::draw_coin(Canvas& c, const Vec2f& size) {
     const Vec2f centre(12, 11.6f);
     c.draw_circle(centre + Vec2f(0.5f, 0.9f), 10.2f, SHADOW);
     IconSvg::outlined_circle(c, centre, 10, PaperStyle::GOLD, 1.4f);
-    c.draw_polyline(ellipse(centre, 7.4f, 7.4f, 0, 2.0f * PI, 32), PaperStyle::GOLD_DEEP, 0.9f, true);
+    c.draw_polyline(ellipse(centre, 7.4f, 7.4f, 0, 2.0f * eng::PI_F, 32), PaperStyle::GOLD_DEEP, 0.9f, true);
     // The square hole of a cash coin.
     IconSvg::outlined_rect(c, Rect2f(centre.x - 2.4f, centre.y - 2.4f, 4.8f, 4.8f), HOLE, 1.1f);
-    c.draw_polyline(ellipse(centre, 8.7f, 8.7f, 1.1f * PI, 1.42f * PI, 8), PaperStyle::CREAM, 1.1f, true);
+    c.draw_polyline(ellipse(centre, 8.7f, 8.7f, 1.1f * eng::PI_F, 1.42f * eng::PI_F, 8), PaperStyle::CREAM, 1.1f, true);
 }
 
 void UiArt::draw_diamond(Canvas& c, const Vec2f& size) {
@@ -152,7 +152,7 @@ void UiArt::draw_diamond(Canvas& c, const Vec2f& size) {
 void UiArt::draw_coin_stack(Canvas& c, const Vec2f& size) {
     GridFrame grid(c, size);
     constexpr float THICKNESS = 2.4f;
-    c.draw_colored_polygon(ellipse(Vec2f(12.6f, 20.4f), 9.6f, 2.6f, 0, 2.0f * PI, 24), SHADOW);
+    c.draw_colored_polygon(ellipse(Vec2f(12.6f, 20.4f), 9.6f, 2.6f, 0, 2.0f * eng::PI_F, 24), SHADOW);
     stacked_coin(c, Vec2f(11.6f, 17.0f), THICKNESS, false);
     stacked_coin(c, Vec2f(12.6f, 13.2f), THICKNESS, false);
     stacked_coin(c, Vec2f(12.0f, 9.4f), THICKNESS, true);
@@ -175,7 +175,7 @@ void UiArt::draw_brush_pen(Canvas& c, const Vec2f& size) {
     GridFrame grid(c, size);
     // Drawn upright, tip down, then leaned so the tip points to the lower left.
     c.push_transform(turned(45.0f, 1.0f, Vec2f(12, 12.2f)));
-    c.draw_polyline(ellipse(Vec2f(12, 1.9f), 1.2f, 1.2f, 0, 2.0f * PI, 16), IconSvg::STROKE, 0.8f, true);
+    c.draw_polyline(ellipse(Vec2f(12, 1.9f), 1.2f, 1.2f, 0, 2.0f * eng::PI_F, 16), IconSvg::STROKE, 0.8f, true);
     IconSvg::outlined_rect(c, Rect2f(10.6f, 3.0f, 2.8f, 11.2f), BAMBOO, 1.2f);
     c.draw_line(Vec2f(11.3f, 3.8f), Vec2f(11.3f, 13.4f), PaperStyle::CREAM, 0.6f, true);
     c.draw_line(Vec2f(10.6f, 6.6f), Vec2f(13.4f, 6.6f), IconSvg::STROKE, 0.8f, true);
@@ -192,11 +192,11 @@ void UiArt::draw_guide_hand(Canvas& c, const Vec2f& size) {
     GridFrame grid(c, size);
     // Drawn pointing up, then turned so the fingertip points to the lower left, where the target is.
     c.push_transform(turned(225.0f, 0.88f, Vec2f(12.9f, 12.85f)));
-    Points hand = ellipse(Vec2f(10.1f, 3.4f), 1.7f, 1.7f, PI, 2.0f * PI, 10);
+    Points hand = ellipse(Vec2f(10.1f, 3.4f), 1.7f, 1.7f, eng::PI_F, 2.0f * eng::PI_F, 10);
     hand.emplace_back(11.8f, 10.6f);
-    for (const Points& knuckle : {ellipse(Vec2f(13.6f, 11.0f), 1.8f, 1.8f, PI, 2.0f * PI, 8),
-                                  ellipse(Vec2f(17.0f, 11.6f), 1.6f, 1.6f, PI, 2.0f * PI, 8),
-                                  ellipse(Vec2f(19.9f, 12.9f), 1.3f, 1.3f, PI, 2.0f * PI, 8)}) {
+    for (const Points& knuckle : {ellipse(Vec2f(13.6f, 11.0f), 1.8f, 1.8f, eng::PI_F, 2.0f * eng::PI_F, 8),
+                                  ellipse(Vec2f(17.0f, 11.6f), 1.6f, 1.6f, eng::PI_F, 2.0f * eng::PI_F, 8),
+                                  ellipse(Vec2f(19.9f, 12.9f), 1.3f, 1.3f, eng::PI_F, 2.0f * eng::PI_F, 8)}) {
         hand.insert(hand.end(), knuckle.begin(), knuckle.end());
     }
     for (const Vec2f& p : Points{{21.0f, 16.5f}, {19.6f, 19.6f}, {17.5f, 21.0f}, {12.0f, 21.0f}, {9.8f, 19.8f},

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "engine/core/log.h"
+
 namespace {
 
 struct RoundCase {
@@ -64,6 +66,17 @@ TEST(Numbers, SeedArithmeticWraps) {
     EXPECT_EQ(eng::wrap_add(big, 1), std::numeric_limits<int64_t>::min());
     EXPECT_EQ(eng::seed_mix(3, 1000003, 17), 3000026);
     EXPECT_EQ(eng::wrap_mul(big, 2), -2);
+}
+
+TEST(Numbers, FormattedWholeNumbersKeepTheirValueAndHugeSizesStopAtTheTop) {
+    constexpr long long top = std::numeric_limits<long long>::max();
+    EXPECT_EQ(eng::lld(int64_t{-42}), -42);
+    EXPECT_EQ(eng::lld(std::numeric_limits<int64_t>::min()), std::numeric_limits<long long>::min());
+    EXPECT_EQ(eng::lld(7), 7);
+    EXPECT_EQ(eng::lld(size_t{3600}), 3600);
+    EXPECT_EQ(eng::lld(std::numeric_limits<size_t>::max()), top);
+    EXPECT_EQ(eng::lld(uint32_t{4000000000u}), 4000000000ll);
+    EXPECT_EQ(eng::Log::format("%lld 块", eng::lld(size_t{12})), "12 块");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/file_system.h"
+#include "engine/core/numbers.h"
 #include "stone_pack_fixture.h"
 #include "support/test_support.h"
 #include "systems/runtime/stone_pack_codec.h"
@@ -97,8 +98,8 @@ TEST(StonePackRecord, QuantizerWorkedExamples) {
     EXPECT_DOUBLE_EQ(StonePackCodec::_unit_unquantize(65535), 1.0);
     EXPECT_EQ(StonePackCodec::_angle_quantize(-std::numbers::pi / 2), 49151);  // 0.75 x 65535 = 49151.25
     EXPECT_NEAR(StonePackCodec::_angle_unquantize(49151), 4.71237, 5e-6);
-    EXPECT_DOUBLE_EQ(StonePackCodec::_angle_unquantize(65535), StonePackCodec::TAU_VALUE);
-    EXPECT_EQ(StonePackCodec::_angle_quantize(StonePackCodec::TAU_VALUE * 3 + 0.0), 0);
+    EXPECT_DOUBLE_EQ(StonePackCodec::_angle_unquantize(65535), eng::TAU);
+    EXPECT_EQ(StonePackCodec::_angle_quantize(eng::TAU * 3 + 0.0), 0);
     EXPECT_EQ(StonePackCodec::_angle_quantize(std::numeric_limits<double>::infinity()), 0);
     EXPECT_EQ(StonePackCodec::_signed_quantize(4.0, 10000.0), 32767);
     EXPECT_EQ(StonePackCodec::_signed_quantize(-4.0, 10000.0), -32768);

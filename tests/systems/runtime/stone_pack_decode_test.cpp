@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "baked_stone_fixture.h"
+#include "engine/core/numbers.h"
 #include "stone_pack_fixture.h"
 #include "support/test_support.h"
 #include "systems/runtime/stone_generator.h"
@@ -28,8 +29,8 @@ namespace fx = lm::pack_fixture;
 constexpr double UNIT_STEP = 1.0 / 65535.0;
 
 double angle_gap(double a, double b) {
-    const double d = std::fmod(std::fabs(a - b), StonePackCodec::TAU_VALUE);
-    return std::min(d, StonePackCodec::TAU_VALUE - d);
+    const double d = std::fmod(std::fabs(a - b), eng::TAU);
+    return std::min(d, eng::TAU - d);
 }
 
 // A decoded stone against the stone it was written from: equal within each field's quantisation,
@@ -64,7 +65,7 @@ void expect_decoded_like(const StoneData& got, const StoneData& want, const Ston
         EXPECT_EQ(g.crack_size, w.crack_size);
         EXPECT_NEAR(g.position_uv.x, w.position_uv.x, UNIT_STEP / 2 + 1e-6);
         EXPECT_NEAR(g.position_uv.y, w.position_uv.y, UNIT_STEP / 2 + 1e-6);
-        EXPECT_LE(angle_gap(g.rotation, w.rotation), StonePackCodec::TAU_VALUE * UNIT_STEP / 2 + 1e-9);
+        EXPECT_LE(angle_gap(g.rotation, w.rotation), eng::TAU * UNIT_STEP / 2 + 1e-9);
         EXPECT_NEAR(g.scale, w.scale, 0.00005 + 1e-9);
         ASSERT_EQ(g.value_points.size(), w.value_points.size());
         for (size_t k = 0; k < w.value_points.size(); ++k) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/stone_data.h"
+#include "engine/core/numbers.h"
 #include "engine/core/random_stream.h"
 #include "systems/runtime/stone_pack_codec.h"
 #include "systems/runtime/stone_record.h"
@@ -69,7 +70,7 @@ inline StoneData make_stone(int64_t n, bool on_grid = true) {
         layer.sprite_index = rng.next_int(0, 7);
         layer.crack_size = static_cast<StoneLayerData::CrackSize>(rng.next_int(0, 1));
         layer.position_uv = {static_cast<float>(unit(10000, 55000)), static_cast<float>(unit(10000, 55000))};
-        layer.rotation = static_cast<double>(rng.next_int(0, 65534)) / 65535.0 * StonePackCodec::TAU_VALUE;
+        layer.rotation = static_cast<double>(rng.next_int(0, 65534)) / 65535.0 * eng::TAU;
         layer.scale = static_cast<double>(rng.next_int(4000, 16000)) / 10000.0;
         const int64_t points = rng.next_int(2, 5);
         for (int64_t k = 0; k < points; ++k)

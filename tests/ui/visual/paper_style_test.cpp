@@ -104,6 +104,32 @@ TEST_F(PaperStyleKit, ButtonsShowRaisedLooksAndThePressedFormWhenHeld) {
     EXPECT_EQ(button->get_theme_color("font_disabled_color"), Color(PaperStyle::INK.r, PaperStyle::INK.g, PaperStyle::INK.b, 0.72));
 }
 
+TEST_F(PaperStyleKit, HoverLiftsAndPressingShadesEveryPaperButtonKeepingItsShape) {
+    const Color white(1, 1, 1);
+    const struct {
+        const char* what;
+        std::unique_ptr<eng::Button> button;
+        Color fill;
+    } cases[] = {
+        {"button", PaperStyle::make_button("开始", Tone::GOLD), PaperStyle::GOLD},
+        {"icon button", PaperStyle::make_icon_button("?", Tone::PAPER, 44), PaperStyle::PAPER},
+    };
+    for (const auto& c : cases) {
+        const StyleBox& normal = box_of(*c.button, "normal");
+        const StyleBox& hover = box_of(*c.button, "hover");
+        const StyleBox& pressed = box_of(*c.button, "pressed");
+        EXPECT_EQ(normal.bg_color, c.fill) << c.what;
+        EXPECT_EQ(box_of(*c.button, "focus").bg_color, c.fill) << c.what;
+        EXPECT_EQ(hover.bg_color, c.fill.lerp(white, PaperStyle::HOVER_LIFT)) << c.what;
+        EXPECT_EQ(hover.border_width[eng::SIDE_BOTTOM], normal.border_width[eng::SIDE_BOTTOM]) << c.what;
+        EXPECT_EQ(hover.minimum_size(), normal.minimum_size()) << c.what;
+        EXPECT_EQ(pressed.bg_color, c.fill.lerp(PaperStyle::INK, PaperStyle::PRESS_SHADE)) << c.what;
+        EXPECT_EQ(pressed.minimum_size(), normal.minimum_size()) << c.what;
+        // Held under the pointer it still shows pressed, not the hover lift.
+        EXPECT_EQ(box_of(*c.button, "hover_pressed").bg_color, pressed.bg_color) << c.what;
+    }
+}
+
 TEST_F(PaperStyleKit, IconButtonSymbolIsSixtyTwoHundredthsOfItsSide) {
     const struct {
         int size;
@@ -116,9 +142,10 @@ TEST_F(PaperStyleKit, IconButtonSymbolIsSixtyTwoHundredthsOfItsSide) {
     }
     auto plain = PaperStyle::make_icon_button("≡");
     EXPECT_EQ(plain->get_theme_font_size(), 26);
-    // Pressing shows no change, and there is no own disabled look.
-    EXPECT_EQ(box_of(*plain, "pressed").border_width[eng::SIDE_BOTTOM], 3);
-    EXPECT_EQ(box_of(*plain, "pressed").bg_color, PaperStyle::PAPER);
+    // Pressing sinks it by a pixel, keeping its size; there is no own disabled look.
+    EXPECT_EQ(box_of(*plain, "normal").border_width[eng::SIDE_BOTTOM], 3);
+    EXPECT_EQ(box_of(*plain, "pressed").border_width[eng::SIDE_BOTTOM], 2);
+    EXPECT_EQ(box_of(*plain, "pressed").minimum_size(), box_of(*plain, "normal").minimum_size());
     EXPECT_FALSE(plain->has_theme_stylebox_override("disabled"));
 }
 

@@ -1,8 +1,16 @@
-// The small builders the run view's screens share so that dialogs, overlays and phase screens look alike:
-// the call-to-action button, tone styling with its text colour and disabled look, button rows, invoice
-// lines with coin amounts, hairline dividers, level pips and the coin icon on buttons. The main screen
-// makes one and hands it to its collaborators through the screen context; it needs only the layout
-// question and the UI click.
+// The builders the run view's screens share so that dialogs, overlays and phase screens look alike. The
+// main screen makes one and hands it to its collaborators through the screen context; it needs only the
+// layout question and the UI click.
+//
+// Which button a screen takes (every one of them plays the UI click first, then runs its action; the
+// PaperStyle and LobbyHomeStyle buttons underneath are silent looks):
+//   make_cta                 the standard full-width action of a dialog, card or phase screen
+//   make_tutorial_named_cta  a make_cta the tutorial points at, named after its target
+//   small_button             a compact paper button inside a card (82 x 40, font 16)
+//   make_icon_button         a square symbol button (menu, help, tools); its symbol or picture is the caller's
+// Re-tone a built button with set_button_tone; add the coin with apply_coin_button_icon.
+//
+// Labels come from PaperLabel, dividers from dashed_hairline (light) and solid_hairline (heavy).
 #pragma once
 
 #include <functional>
@@ -36,11 +44,14 @@ public:
 
     // Buttons. An empty action gives a button that only clicks.
     std::unique_ptr<eng::Button> make_cta(const std::string& text, int tone, std::function<void()> action) const;
-    // A call-to-action named as a tutorial target; the action key names the step it serves.
+    // A call-to-action whose node name is the tutorial target name (they all begin "TutorialTarget").
     std::unique_ptr<eng::Button> make_tutorial_named_cta(const std::string& text, int tone,
-                                                         std::function<void()> action, const std::string& target_name,
-                                                         const std::string& action_key) const;
+                                                         std::function<void()> action,
+                                                         const std::string& target_name) const;
     std::unique_ptr<eng::Button> small_button(const std::string& text, std::function<void()> action) const;
+    // PaperStyle's square icon button of the given side, with the click and the action on press.
+    std::unique_ptr<eng::Button> make_icon_button(const std::string& symbol, int tone, int size,
+                                                  std::function<void()> action) const;
 
     // Tone styling: raised box for normal, hover and focus, pressed box, the disabled look, text colour.
     static void set_button_tone(eng::Button& button, int tone);

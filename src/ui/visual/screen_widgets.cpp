@@ -1,10 +1,11 @@
-#include "ui/screen_widgets.h"
+#include "ui/visual/screen_widgets.h"
 
 #include <algorithm>
 
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/panel_container.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 
 namespace lm {
@@ -12,29 +13,6 @@ namespace lm {
 using eng::Color;
 using eng::StyleBox;
 using eng::Vec2f;
-
-namespace {
-
-std::unique_ptr<eng::Label> text_label(const std::string& text, int size, const Color& color) {
-    auto label = std::make_unique<eng::Label>("", text);
-    label->set_font_size(size);
-    label->set_font_color(color);
-    label->set_vertical_alignment(eng::VerticalAlignment::CENTER);
-    return label;
-}
-
-std::unique_ptr<eng::Control> hairline(const Color& color) {
-    auto line = std::make_unique<eng::Panel>("Hairline");
-    StyleBox b = StyleBox::flat(color);
-    b.set_content_margin_all(0);
-    line->add_theme_stylebox_override("panel", eng::make_style_box(b));
-    line->set_custom_minimum_size(Vec2f(0, 2));
-    line->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    line->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return line;
-}
-
-}  // namespace
 
 ScreenWidgets::ScreenWidgets(std::function<bool()> is_pc_landscape, std::function<void()> play_ui_click)
     : _is_pc_landscape(std::move(is_pc_landscape)), _play_ui_click(std::move(play_ui_click)) {}
@@ -60,10 +38,7 @@ std::unique_ptr<eng::Button> ScreenWidgets::make_cta(const std::string& text, in
 
 std::unique_ptr<eng::Button> ScreenWidgets::make_tutorial_named_cta(const std::string& text, int tone,
                                                                     std::function<void()> action,
-                                                                    const std::string& target_name,
-                                                                    const std::string& action_key) const {
-    // The key only says which tutorial step the button serves; it changes nothing on the button.
-    (void)action_key;
+                                                                    const std::string& target_name) const {
     auto button = make_cta(text, tone, std::move(action));
     button->set_name(target_name);
     return button;
@@ -77,11 +52,17 @@ std::unique_ptr<eng::Button> ScreenWidgets::small_button(const std::string& text
     return button;
 }
 
+std::unique_ptr<eng::Button> ScreenWidgets::make_icon_button(const std::string& symbol, int tone, int size,
+                                                             std::function<void()> action) const {
+    auto button = PaperStyle::make_icon_button(symbol, tone, size);
+    _connect_press(*button, std::move(action));
+    return button;
+}
+
 void ScreenWidgets::set_button_tone(eng::Button& button, int tone) {
-    const eng::StyleBoxRef raised = eng::make_style_box(PaperStyle::button_box(tone, false));
-    for (const char* look : {"normal", "hover", "focus"}) button.add_theme_stylebox_override(look, raised);
-    button.add_theme_stylebox_override("pressed", eng::make_style_box(PaperStyle::button_box(tone, true)));
-    button.add_theme_stylebox_override("disabled", eng::make_style_box(disabled_button_box(tone)));
+    const StyleBox disabled = disabled_button_box(tone);
+    PaperStyle::set_button_looks(button, PaperStyle::button_box(tone, false), PaperStyle::button_box(tone, true),
+                                 &disabled);
     force_button_font_color(button, button_font_color_for_tone(tone));
 }
 
@@ -153,12 +134,12 @@ std::unique_ptr<eng::HBoxContainer> ScreenWidgets::_invoice_row(const std::strin
     const bool pc = is_pc_landscape();
     auto row = std::make_unique<eng::HBoxContainer>("InvoiceLine");
     row->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    eng::Label* label = row->add(text_label(label_text, pc ? 25 : 32, label_color));
+    eng::Label* label = row->add(PaperLabel::make(label_text, pc ? 25 : 32, label_color));
     label->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     auto coin = PaperStyle::make_coin_icon(pc ? 24 : 30);
     coin->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     row->add(std::move(coin));
-    row->add(text_label(amount_text, pc ? 32 : 42, amount_color));
+    row->add(PaperLabel::make(amount_text, pc ? 32 : 42, amount_color));
     return row;
 }
 
@@ -176,19 +157,19 @@ std::unique_ptr<eng::HBoxContainer> ScreenWidgets::invoice_line_value(const std:
                                                                       const std::string& value_text) {
     auto row = std::make_unique<eng::HBoxContainer>("InvoiceLine");
     row->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    eng::Label* label = row->add(text_label(label_text, 24, PaperStyle::INK_SOFT));
+    eng::Label* label = row->add(PaperLabel::make(label_text, 24, PaperStyle::INK_SOFT));
     label->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    row->add(text_label(value_text, 30, PaperStyle::GOLD_DEEP));
+    row->add(PaperLabel::make(value_text, 30, PaperStyle::GOLD_DEEP));
     return row;
 }
 
-std::unique_ptr<eng::Control> ScreenWidgets::dashed_hairline() { return hairline(Color(0, 0, 0, 0.3)); }
+std::unique_ptr<eng::Control> ScreenWidgets::dashed_hairline() { return PaperStyle::make_hairline(Color(0, 0, 0, 0.3)); }
 
-std::unique_ptr<eng::Control> ScreenWidgets::solid_hairline() { return hairline(PaperStyle::INK); }
+std::unique_ptr<eng::Control> ScreenWidgets::solid_hairline() { return PaperStyle::make_hairline(PaperStyle::INK); }
 
 std::unique_ptr<eng::Control> ScreenWidgets::level_pips(int64_t level, int64_t maximum) {
     if (maximum > LEVEL_PIPS_MAX_DRAWN) {
-        auto label = text_label("Lv " + std::to_string(std::max<int64_t>(0, level)), 20, PaperStyle::GOLD_DEEP);
+        auto label = PaperLabel::make("Lv " + std::to_string(std::max<int64_t>(0, level)), 20, PaperStyle::GOLD_DEEP);
         label->set_name("LevelPips");
         return label;
     }

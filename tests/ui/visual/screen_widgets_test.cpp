@@ -1,4 +1,4 @@
-#include "ui/screen_widgets.h"
+#include "ui/visual/screen_widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +88,37 @@ TEST_F(SharedWidgets, CtaClicksBeforeItsActionAndAnEmptyActionOnlyClicks) {
 }
 
 TEST_F(SharedWidgets, TutorialCtaTakesTheTargetName) {
-    auto button = widgets.make_tutorial_named_cta("继续", Tone::GOLD, {}, "TutorialTargetRentContinue", "rent_continue");
+    auto button = widgets.make_tutorial_named_cta("继续", Tone::GOLD, {}, "TutorialTargetRentContinue");
     EXPECT_EQ(button->name(), "TutorialTargetRentContinue");
     EXPECT_EQ(button->get_theme_stylebox("normal")->bg_color, PaperStyle::GOLD);
+}
+
+TEST_F(SharedWidgets, EveryScreenButtonClicksBeforeItsActionAndTheKitLooksStaySilent) {
+    auto* row = show(std::make_unique<eng::HBoxContainer>());
+    row->set_size(Vec2f(600, 60));
+    const struct {
+        const char* what;
+        eng::Button* button;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"cta", row->add(widgets.make_cta("好", Tone::JADE, [this] { heard.push_back("action"); })), {"click", "action"}},
+        {"tutorial cta",
+         row->add(widgets.make_tutorial_named_cta("好", Tone::GOLD, [this] { heard.push_back("action"); },
+                                                  "TutorialTargetBuyContinue")),
+         {"click", "action"}},
+        {"small", row->add(widgets.small_button("看", [this] { heard.push_back("action"); })), {"click", "action"}},
+        {"icon", row->add(widgets.make_icon_button("?", Tone::GOLD, 44, [this] { heard.push_back("action"); })),
+         {"click", "action"}},
+        {"paper look", row->add(PaperStyle::make_button("静")), {}},
+        {"paper icon look", row->add(PaperStyle::make_icon_button("≡")), {}},
+    };
+    frame();
+    for (const auto& c : cases) {
+        heard.clear();
+        click(c.button->global_rect().center());
+        EXPECT_EQ(heard, c.heard) << c.what;
+    }
+    EXPECT_EQ(cases[3].button->custom_minimum_size(), Vec2f(44, 44));
 }
 
 TEST_F(SharedWidgets, ToneDecidesTextColourInEveryState) {

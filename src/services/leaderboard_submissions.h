@@ -1,7 +1,7 @@
 // Where the run controller hands finished scores to the leaderboards: the best score of a normal run
-// per field and the endless mode's highest day. The platform layer implements it and registers it as
-// "LeaderboardService" (submitting only while the build profile switches leaderboards on); with none
-// registered, as in tools and most tests, nothing is submitted.
+// per field and the endless mode's highest day. The platform layer's LeaderboardService implements it
+// under the name "LeaderboardService" (submitting only while the build profile switches leaderboards
+// on); with none registered, as in tools and most tests, nothing is submitted.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace lm {
 
-class LeaderboardService : public eng::Service {
+class LeaderboardSubmissions : public eng::Service {
 public:
     static constexpr const char* SERVICE_NAME = "LeaderboardService";
 

@@ -1,0 +1,22 @@
+// The one place the main screen's collaborators are created and added: the phase screens (plain bodies
+// until their own screens land), the overlay parts and the debug tools. A screen that lands replaces its
+// plain body here.
+#include "debug/debug_tools_part.h"
+#include "ui/main_screen.h"
+#include "ui/plain_phase_screen.h"
+
+namespace lm {
+
+void MainScreen::_add_parts() {
+    set_phase_screen({Phase::BUY}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
+    if (_is_debug_ui_enabled()) {
+        _debug_tools = static_cast<DebugToolsPart*>(add_part(std::make_unique<DebugToolsPart>(*this)));
+    }
+}
+
+}  // namespace lm

@@ -1,0 +1,52 @@
+// The small makers the trading day screens share so that every phase speaks with the same paper look:
+// the tilted stamp button of an offer's two choices, the section banner of a phase with nothing to work
+// on, the one-line note card, and the nail head pinned over the corners of wooden displays. Each call
+// answers a new control that keeps no state; the caller places it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/color.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/panel_container.h"
+#include "engine/ui/style_box.h"
+
+namespace lm {
+
+class TradingWidgets {
+public:
+    TradingWidgets() = delete;
+
+    static constexpr float STAMP_HEIGHT = 58.0f;
+    static constexpr float STAMP_PRESS_DROP = 3.0f;
+    static constexpr eng::Color STAMP_DISABLED_FILL{0.86, 0.86, 0.84, 1.0};
+    static constexpr eng::Color STAMP_DISABLED_BORDER{0.0, 0.0, 0.0, 0.18};
+    static constexpr eng::Color STAMP_DISABLED_TEXT{0.0, 0.0, 0.0, 0.35};
+    static constexpr int BANNER_TITLE_SIZE = 24;
+    static constexpr int BANNER_SUB_SIZE = 13;
+    static constexpr int NOTE_FONT_SIZE = 16;
+    static constexpr float NAIL_SIZE = 18.0f;
+    static constexpr eng::Color NAIL_RIM{0.48, 0.31, 0.17, 1.0};
+
+    // A paper button that stretches across its row by flex, tilted by tilt_deg about its centre (negative
+    // to the left), its text in the accent colour. It plays no click; an empty action leaves the press
+    // to a handler the caller connects.
+    static std::unique_ptr<eng::Button> make_stamp_button(const std::string& text, const eng::Color& bg_color,
+                                                          const eng::Color& accent_color, std::function<void()> action,
+                                                          float flex, int font_size, float tilt_deg);
+    // One face: bg filled, accent border, a soft shadow; pressed has no shadow and sits the label lower.
+    static eng::StyleBox stamp_button_box(const eng::Color& bg, const eng::Color& accent, bool pressed);
+
+    // A title over a smaller subtitle on warm paper; neither line wraps.
+    static std::unique_ptr<eng::PanelContainer> section_banner(const std::string& title, const std::string& sub);
+    // One line of guidance on plain paper, wrapping at word boundaries rather than widening.
+    static std::unique_ptr<eng::PanelContainer> note_card(const std::string& text);
+    // A small ink disc with a brown rim, taking no input.
+    static std::unique_ptr<eng::Panel> make_shelf_nail();
+};
+
+}  // namespace lm
