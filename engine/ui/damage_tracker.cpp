@@ -48,6 +48,9 @@ Rect2f points_box(const std::vector<Vec2f>& points) {
     return e.rect();
 }
 
+// A pixel edge; far outside the output the integer would overflow, and the clip bounds it anyway.
+int edge(double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); }
+
 // What a stroke of this width can reach beyond its path (miter corners of rectangles included).
 float stroke_reach(float width) { return std::max(width, 1.0f) + 1.0f; }
 
@@ -76,6 +79,22 @@ DamageTracker::Affine DamageTracker::Affine::then(const Affine& a) const {
 
 Vec2f DamageTracker::Affine::apply(double x, double y) const {
     return Vec2f(static_cast<float>(xx * x + xy * y + x0), static_cast<float>(yx * x + yy * y + y0));
+}
+
+bool DamageTracker::Affine::bounds_of(const Rect2f& r, Vec2f& lo, Vec2f& hi) const {
+    const double x0 = r.position.x;
+    const double y0 = r.position.y;
+    const double x1 = x0 + r.size.x;
+    const double y1 = y0 + r.size.y;
+    Extent e;
+    e.add(apply(x0, y0));
+    e.add(apply(x1, y0));
+    e.add(apply(x0, y1));
+    e.add(apply(x1, y1));
+    if (!e.finite) return false;
+    lo = Vec2f(e.x0, e.y0);
+    hi = Vec2f(e.x1, e.y1);
+    return true;
 }
 
 PixelRect DamageTracker::bounds() const {
@@ -140,16 +159,10 @@ void DamageTracker::_walk(Node& node, const Affine& parent, const Color& parent_
         forced = forced || moved_or_reordered;
         _visit(*item, xform, modulate * item->self_modulate(), clip, forced);
         if (auto* control = dynamic_cast<Control*>(item); control && control->clip_contents()) {
-            const Rect2f r = control->clip_rect();
-            Extent e;
-            e.add(xform.apply(r.position.x, r.position.y));
-            e.add(xform.apply(r.position.x + r.size.x, r.position.y));
-            e.add(xform.apply(r.position.x, r.position.y + r.size.y));
-            e.add(xform.apply(r.position.x + r.size.x, r.position.y + r.size.y));
-            if (e.finite && !e.empty()) {
-                inner_clip = clip.intersected(PixelRect::from_edges(
-                    static_cast<int>(std::floor(e.x0)), static_cast<int>(std::floor(e.y0)),
-                    static_cast<int>(std::ceil(e.x1)), static_cast<int>(std::ceil(e.y1))));
+            Vec2f lo, hi;
+            if (xform.bounds_of(control->clip_rect(), lo, hi)) {
+                inner_clip = clip.intersected(PixelRect::from_edges(edge(std::floor(lo.x)), edge(std::floor(lo.y)),
+                                                                    edge(std::ceil(hi.x)), edge(std::ceil(hi.y))));
             }
         }
     }
@@ -186,11 +199,13 @@ void DamageTracker::_measure(const DrawList& list, Record& record) {
     std::vector<Affine> stack{Affine()};
     std::vector<bool> open;  // as the replay pairs pushes and pops
     auto add_rect = [&](const Rect2f& r) {
-        const Affine& m = stack.back();
-        extent.add(m.apply(r.position.x, r.position.y));
-        extent.add(m.apply(r.position.x + r.size.x, r.position.y));
-        extent.add(m.apply(r.position.x, r.position.y + r.size.y));
-        extent.add(m.apply(r.position.x + r.size.x, r.position.y + r.size.y));
+        Vec2f lo, hi;
+        if (!stack.back().bounds_of(r, lo, hi)) {
+            extent.finite = false;
+            return;
+        }
+        extent.add(lo);
+        extent.add(hi);
     };
     const std::vector<DrawList::Command>& commands = list.commands();
     for (size_t i = 0; i < commands.size(); ++i) {
@@ -259,17 +274,10 @@ void DamageTracker::_measure(const DrawList& list, Record& record) {
 }
 
 PixelRect DamageTracker::_device_rect(const Affine& m, const Rect2f& rect, const PixelRect& clip) const {
-    Extent e;
-    e.add(m.apply(rect.position.x, rect.position.y));
-    e.add(m.apply(static_cast<double>(rect.position.x) + rect.size.x, rect.position.y));
-    e.add(m.apply(rect.position.x, static_cast<double>(rect.position.y) + rect.size.y));
-    e.add(m.apply(static_cast<double>(rect.position.x) + rect.size.x, static_cast<double>(rect.position.y) + rect.size.y));
-    if (!e.finite) return clip;
-    if (e.empty()) return {};
-    // Far outside the output the integer edges would overflow; the clip bounds them anyway.
-    auto edge = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
-    return clip.intersected(PixelRect::from_edges(edge(std::floor(e.x0)) - EDGE_MARGIN, edge(std::floor(e.y0)) - EDGE_MARGIN,
-                                                  edge(std::ceil(e.x1)) + EDGE_MARGIN, edge(std::ceil(e.y1)) + EDGE_MARGIN));
+    Vec2f lo, hi;
+    if (!m.bounds_of(rect, lo, hi)) return clip;
+    return clip.intersected(PixelRect::from_edges(edge(std::floor(lo.x)) - EDGE_MARGIN, edge(std::floor(lo.y)) - EDGE_MARGIN,
+                                                  edge(std::ceil(hi.x)) + EDGE_MARGIN, edge(std::ceil(hi.y)) + EDGE_MARGIN));
 }
 
 void DamageTracker::_check_textures(const DrawList& list, Record& record, const Color& tint, bool report) {

@@ -51,6 +51,8 @@ private:
         // This map followed by `inner` applied first (Cairo's cairo_transform).
         Affine then(const Affine& inner) const;
         Vec2f apply(double x, double y) const;
+        // The least and greatest of the rectangle's mapped corners; false when one is not finite.
+        bool bounds_of(const Rect2f& r, Vec2f& lo, Vec2f& hi) const;
         bool operator==(const Affine&) const = default;
     };
     struct TextureUse {
