@@ -26,6 +26,12 @@ std::string number(double v) {
     return std::string(buf, r.ptr);
 }
 
+// 1 at a stroke's tip falling to 0 a fifth of the way in: where the ink fades out.
+double tip_fade(double t) {
+    const double k = eng::clampf(1.0 - t / 0.2, 0.0, 1.0);
+    return k * k;
+}
+
 }  // namespace
 
 std::string CrackArt::base_name(int64_t index) {
@@ -143,18 +149,40 @@ eng::Image CrackArt::sprite() const {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, HALO_ALPHA);
 
-    // The ink: opaque black, thinning toward the stroke's tip (both ends of the main stroke).
+    // The ink: a hairline, opaque, thinning toward the stroke's tip (both ends of the main stroke). Its
+    // grey fades it in and out along the crack (the ink material inks 1 - grey), and the side strokes
+    // stay fainter than the main one. The main stroke jitters by a quarter texel between its
+    // points so it reads as a fracture, not a drawn line.
     cairo_push_group(cr);
-    cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
-    for (const Stroke& s : _strokes) {
+    eng::RandomStream rng(static_cast<uint64_t>(_seed) * 7 + 3);
+    for (size_t si = 0; si < _strokes.size(); ++si) {
+        const Stroke& s = _strokes[si];
         const double n = static_cast<double>(s.points.size() - 1);
+        const double phase = rng.next_real(0.0, 2.0 * PI);
+        const double faint = si == 0 ? 0.0 : (s.radius >= FORK_RADIUS ? 0.04 : 0.08);
         for (size_t j = 0; j + 1 < s.points.size(); ++j) {
             const double t = (static_cast<double>(j) + 0.5) / n;
             double taper = s.tapers_both_ends ? std::min(1.0, 0.45 + 2.75 * std::min(t, 1.0 - t)) : 1.0 - 0.6 * t;
             taper = eng::clampf(taper, 0.0, 1.0);
+            const double tips = s.tapers_both_ends ? 1.0 - tip_fade(std::min(t, 1.0 - t)) : 1.0 - tip_fade(1.0 - t);
+            // Kept dark enough that ink over the halo still reads as ink where the line only half
+            // covers a texel.
+            const double grey = eng::clampf(faint + 0.03 * (1.0 + std::sin(phase + 9.0 * t)) + 0.07 * (1.0 - tips), 0.0, MAX_INK_GREY);
+            cairo_set_source_rgb(cr, grey, grey, grey);
             cairo_set_line_width(cr, std::max(MIN_CORE_WIDTH, s.radius * CORE_WIDTH_PER_RADIUS * taper));
-            cairo_move_to(cr, s.points[j].x, s.points[j].y);
-            cairo_line_to(cr, s.points[j + 1].x, s.points[j + 1].y);
+            const Point& p = s.points[j];
+            const Point& q = s.points[j + 1];
+            cairo_move_to(cr, p.x, p.y);
+            if (si == 0) {
+                const double len = std::max(1e-6, std::hypot(q.x - p.x, q.y - p.y));
+                const double nx = -(q.y - p.y) / len, ny = (q.x - p.x) / len;
+                for (int k = 1; k < 3; ++k) {
+                    const double f = static_cast<double>(k) / 3.0;
+                    const double off = rng.next_real(-0.25, 0.25);
+                    cairo_line_to(cr, p.x + (q.x - p.x) * f + nx * off, p.y + (q.y - p.y) * f + ny * off);
+                }
+            }
+            cairo_line_to(cr, q.x, q.y);
             cairo_stroke(cr);
         }
     }

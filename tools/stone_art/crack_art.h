@@ -21,6 +21,7 @@ public:
     static constexpr double BRANCH_RADIUS = 1.8;
     static constexpr double CORE_WIDTH_PER_RADIUS = 0.4;  // drawn ink width = radius x this x taper
     static constexpr double MIN_CORE_WIDTH = 1.0;          // texels
+    static constexpr double MAX_INK_GREY = 0.15;  // the faintest ink
     static constexpr double HALO_ALPHA = 0.35;
     static constexpr double HALO_SHIFT = 1.3;  // texels, to the upper-left side of each segment
 

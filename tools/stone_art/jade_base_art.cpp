@@ -98,36 +98,39 @@ eng::Image JadeBaseArt::picture(int64_t tier, int64_t variant) {
                 case 0: {  // ice: smooth and luminous, a wide soft glow and barely any texture
                     const double slow = N::fbm(fx / 190.0, fy / 190.0, seed, 2);
                     const double glow = std::exp(-(std::pow(fx / size - 0.5, 2) + std::pow(fy / size - 0.45, 2)) / 0.09);
-                    d = 0.74 + 0.12 * (slow - 0.5) + 0.1 * glow + 0.012 * (N::value(fx / 2.0, fy / 2.0, seed ^ 7U) - 0.5);
+                    d = 0.76 + 0.1 * (slow - 0.5) + 0.1 * glow + 0.01 * (N::value(fx / 2.0, fy / 2.0, seed ^ 7U) - 0.5);
                     break;
                 }
                 case 1: {  // fog: large soft clouds over a darker ground
                     const double cloud = N::fbm(fx / 160.0, fy / 160.0, seed, 5);
-                    d = 0.45 + 0.4 * N::smoothstep(0.25, 0.75, cloud) + 0.02 * (N::value(fx / 3.0, fy / 3.0, seed ^ 7U) - 0.5);
+                    d = 0.54 + 0.34 * N::smoothstep(0.25, 0.75, cloud) + 0.015 * (N::value(fx / 3.0, fy / 3.0, seed ^ 7U) - 0.5);
                     break;
                 }
                 case 2: {  // cotton: a mid ground with small white fibrous flecks
                     // Fluffy white flecks a few texels to a few tens across, with fibres drawn through them.
                     const double ground = N::fbm(fx / 70.0, fy / 70.0, seed, 3);
                     const double fluff = N::smoothstep(0.6, 0.85, N::fbm(fx / 14.0, fy / 14.0, seed ^ 9U, 3));
-                    d = 0.5 + 0.1 * (ground - 0.5);
+                    d = 0.58 + 0.1 * (ground - 0.5);
                     d = eng::lerp(d, 0.92, fluff * 0.6);
                     d = eng::lerp(d, 1.0, marks.coverage(x, y) * 0.7);
                     break;
                 }
                 case 3: {  // uniform: flat and quiet
                     const double ground = N::fbm(fx / 120.0, fy / 120.0, seed, 3);
-                    d = 0.66 + 0.05 * (ground - 0.5) + 0.01 * (N::value(fx / 2.0, fy / 2.0, seed ^ 7U) - 0.5);
+                    d = 0.72 + 0.05 * (ground - 0.5) + 0.01 * (N::value(fx / 2.0, fy / 2.0, seed ^ 7U) - 0.5);
                     break;
                 }
                 default: {  // crystal: small grains of their own tone, sparkling bright points
                     const ArtNoise::Cell c = N::cells(fx / 5.0, fy / 5.0, seed ^ 11U, 0.9);
                     const double ground = N::fbm(fx / 90.0, fy / 90.0, seed, 3);
-                    d = 0.5 + 0.12 * (ground - 0.5) + 0.14 * (N::unit(c.id) - 0.5) - 0.05 * N::smoothstep(0.25, 0.0, c.f2 - c.f1);
+                    d = 0.58 + 0.12 * (ground - 0.5) + 0.14 * (N::unit(c.id) - 0.5) - 0.05 * N::smoothstep(0.25, 0.0, c.f2 - c.f1);
                     d = eng::lerp(d, 1.0, marks.coverage(x, y));
                     break;
                 }
             }
+            // Depth: the slab glows toward its middle and falls off toward the stone's rim.
+            const double rr = std::pow(fx / size - 0.5, 2) + std::pow(fy / size - 0.5, 2);
+            d += 0.12 * (std::exp(-rr / 0.06) - 0.45);
             raster.lum(x, y) = d;
         }
     }

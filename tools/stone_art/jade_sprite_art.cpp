@@ -205,59 +205,78 @@ void JadeSpriteArt::sprite_texel(double u, double v, double& tone, double& alpha
     const Lobe& body = _lobes.empty() ? Lobe() : _lobes[0];
     switch (_family) {
         case Family::BO_LI: {
-            // Clear and even: an inner glow toward the centre and one crisp highlight.
-            const double glow = N::smoothstep(0.0, 0.85, f.inner);
-            tone = 0.6 + 0.2 * glow + 0.025 * (N::fbm(x / 46.0, y / 46.0, _seed ^ 0x51U, 2) - 0.5);
-            const double hx = body.cx + std::cos(_highlight_angle) * body.radius * 0.42;
-            const double hy = body.cy + std::sin(_highlight_angle) * body.radius * 0.42;
-            // The spot is stretched along the rim (across the radius through it).
+            // Nearly clear and even: thin over the slab, a glow that gathers toward the middle and the
+            // lower right (where light entering from the upper left comes out), one crisp hot highlight.
+            const double glow = N::smoothstep(0.0, 0.9, f.inner);
+            const double far = std::exp(-(std::pow(u - body.cx - body.radius * 0.18, 2) + std::pow(v - body.cy - body.radius * 0.2, 2)) /
+                                        (2.0 * std::pow(body.radius * 0.5, 2)));
+            tone = 0.64 + 0.1 * glow + 0.07 * far + 0.012 * (N::fbm(x / 46.0, y / 46.0, _seed ^ 0x51U, 2) - 0.5);
+            const double hx = body.cx + std::cos(_highlight_angle) * body.radius * 0.45;
+            const double hy = body.cy + std::sin(_highlight_angle) * body.radius * 0.45;
+            // The spot is stretched along the rim (across the radius through it), with a sharp edge.
             const double ca = std::cos(_highlight_angle);
             const double sa = std::sin(_highlight_angle);
             const double lx = (u - hx) * ca + (v - hy) * sa;
             const double ly = -(u - hx) * sa + (v - hy) * ca;
-            const double ra = body.radius * 0.065;
-            const double rb = body.radius * 0.15;
+            const double ra = body.radius * 0.14;
+            const double rb = body.radius * 0.34;
             const double e = (lx * lx) / (ra * ra) + (ly * ly) / (rb * rb);
-            const double spot = N::smoothstep(1.0, 0.45, e);
-            const double gx = hx + ca * body.radius * 0.16 + sa * body.radius * 0.2;
-            const double gy = hy + sa * body.radius * 0.16 - ca * body.radius * 0.2;
-            const double glint = N::smoothstep(body.radius * 0.035, body.radius * 0.015, std::hypot(u - gx, v - gy));
-            tone = eng::lerp(tone, 1.0, std::max(0.95 * spot, 0.8 * glint));
-            alpha = modulated(f.envelope, 0.86 + 0.06 * glow);
+            const double spot = N::smoothstep(1.0, 0.7, e);
+            const double gx = hx + ca * body.radius * 0.2 + sa * body.radius * 0.32;
+            const double gy = hy + sa * body.radius * 0.2 - ca * body.radius * 0.32;
+            const double glint = N::smoothstep(body.radius * 0.06, body.radius * 0.035, std::hypot(u - gx, v - gy));
+            // Light that crossed the stone lights a thin crescent inside the far, lower-right edge.
+            const double dx = u - body.cx, dy = v - body.cy;
+            const double toward = (0.6 * dx + 0.8 * dy) / std::max(1e-6, std::hypot(dx, dy));
+            const double crescent = N::smoothstep(0.02, 0.08, f.inner) * N::smoothstep(0.26, 0.12, f.inner) *
+                                    N::smoothstep(0.55, 0.9, toward);
+            const double shine = std::max({spot, 0.9 * glint, 0.95 * crescent});
+            // Glass bends the light at its boundary: a thin, crisp, deeper line just inside the edge.
+            const double lip = N::smoothstep(0.03, 0.06, f.inner) * N::smoothstep(0.12, 0.08, f.inner);
+            tone = eng::lerp(tone, 0.5, 0.7 * lip);
+            tone = eng::lerp(tone, 1.0, shine);
+            // Thin in the body so the slab shows through; the highlight sits on the surface.
+            alpha = modulated(f.envelope, 0.52 + 0.12 * glow + 0.48 * shine);
             break;
         }
         case Family::NUO: {
-            // Milky haze in soft patches over a fine even texture, and a broad diffuse sheen.
-            const double haze = N::fbm(x / 40.0, y / 40.0, _seed ^ 0x52U, 4);
+            // Milky and soft: a broad glow from inside, a faint haze in large patches, a very fine even
+            // texture and a diffuse sheen that never turns into a spot.
+            const double haze = N::fbm(x / 56.0, y / 56.0, _seed ^ 0x52U, 3);
             const double fine = N::value(x / 1.7, y / 1.7, _seed ^ 0x53U);
             const double hx = body.cx + std::cos(_highlight_angle) * body.radius * 0.3;
             const double hy = body.cy + std::sin(_highlight_angle) * body.radius * 0.3;
-            const double sigma = body.radius * 0.42;
+            const double sigma = body.radius * 0.55;
             const double dd = ((u - hx) * (u - hx) + (v - hy) * (v - hy)) / (2.0 * sigma * sigma);
             const double diffuse = std::exp(-dd);
-            tone = 0.62 + 0.1 * f.inner + 0.26 * (haze - 0.5) + 0.06 * (fine - 0.5) + 0.12 * diffuse;
-            alpha = modulated(f.envelope, 0.62 + 0.34 * N::smoothstep(0.3, 0.7, haze) + 0.04 * f.inner);
+            tone = 0.6 + 0.08 * N::smoothstep(0.0, 0.8, f.inner) + 0.04 * (haze - 0.5) + 0.008 * (fine - 0.5) + 0.07 * diffuse;
+            alpha = modulated(f.envelope, 0.9 + 0.05 * N::smoothstep(0.3, 0.7, haze) + 0.05 * f.inner);
             break;
         }
         case Family::DOU: {
-            // Crystals two to four texels across, each with its own tone and a darker seam, gathered
-            // in clumps of lighter and darker grains.
-            const ArtNoise::Cell c = N::cells(x / 3.0, y / 3.0, _seed ^ 0x54U, 0.95);
-            const ArtNoise::Cell clump = N::cells(x / 9.0, y / 9.0, _seed ^ 0x57U, 0.9);
+            // Sugary and opaque: crystals three to four texels across, each with its own tone and a dark
+            // seam, gathered in clumps of lighter and darker grains; no lustre.
+            const ArtNoise::Cell c = N::cells(x / 3.8, y / 3.8, _seed ^ 0x54U, 0.95);
+            const ArtNoise::Cell clump = N::cells(x / 13.0, y / 13.0, _seed ^ 0x57U, 0.9);
             const double cv = N::unit(c.id);
-            const double seam = N::smoothstep(0.0, 0.3, c.f2 - c.f1);
+            const double seam = N::smoothstep(0.0, 0.35, c.f2 - c.f1);
             const double mottle = N::fbm(x / 34.0, y / 34.0, _seed ^ 0x55U, 3);
-            tone = (0.3 + 0.5 * cv + 0.22 * (N::unit(clump.id) - 0.5) + 0.12 * (mottle - 0.5)) * (0.74 + 0.26 * seam);
-            alpha = modulated(f.envelope, 0.84 + 0.16 * (0.5 * cv + 0.5 * seam));
+            tone = (0.26 + 0.5 * cv + 0.55 * (N::unit(clump.id) - 0.5) + 0.12 * (mottle - 0.5)) * (0.62 + 0.38 * seam);
+            tone = std::min(tone * 0.92, 0.74);
+            alpha = modulated(f.envelope, 0.9 + 0.1 * (0.5 * cv + 0.5 * seam));
             break;
         }
         case Family::SE: {
-            // Fine veins running with the flow, denser and lighter along the streak's middle.
+            // A feathered cloud of colour along the flow: dense and light on the streak's core, thinning
+            // and deepening toward its edges so the water shows through, broken by wisps and fine veins
+            // that run with the flow.
             const double along = f.flow_s * static_cast<double>(SPRITE_SIZE);
             const double across = f.flow_t * static_cast<double>(SPRITE_SIZE);
-            const double veins = N::fbm(along / 26.0, across / 2.6, _seed ^ 0x56U, 2);
-            tone = 0.38 + 0.34 * f.core + 0.24 * (veins - 0.5);
-            alpha = modulated(f.envelope, 0.82 + 0.18 * veins);
+            const double veins = N::fbm(along / 30.0, across / 2.4, _seed ^ 0x56U, 3);
+            const double wisps = N::fbm(along / 60.0, across / 9.0, _seed ^ 0x58U, 3);
+            const double core = N::smoothstep(0.0, 0.9, f.core);
+            tone = 0.46 + 0.3 * core + 0.16 * (veins - 0.5);
+            alpha = modulated(f.envelope, 0.26 + 0.48 * core * (0.5 + 0.5 * N::smoothstep(0.3, 0.7, wisps)) + 0.16 * veins);
             break;
         }
     }

@@ -1,6 +1,7 @@
 // The rough shells of the 32 stone variants and the scratch edge tile. A shell is a grey 512x384
 // picture whose alpha is the variant's own polar outline (the one its silhouette is cut from), drawn
-// as a weathered rind lit from the upper left: sand speckle, soft blotches, pits and pale streaks.
+// as a weathered rind lit from the upper left: a height field of sand grains, relief and pits, soft
+// blotches and pale streaks, in five kinds of rind (see the catalogue).
 // Each picture takes its stream from FNV-1a 32 of its base name ("stone_07", "scratch_edge_tile").
 #pragma once
 

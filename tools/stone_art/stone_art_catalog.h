@@ -19,28 +19,40 @@
 //   Grey t = tone: 0 deep, 1 brightest. It is the position along the stone's colour ramp
 //     (gradient_lut x = t) and its lightness; t >= 0.82 marks highlights (BoLi's crisp spot, Nuo's
 //     diffuse sheen). Tone is defined under transparent texels too, so filtering does not darken edges.
-//   Tones where the sprite is dense (alpha >= 0.5): BoLi 0.6 at the rim to 0.8 in the glow and 1.0 in
-//     its small highlight, almost no grain; Nuo 0.58..0.85 in soft milky patches with a fine +-0.03
-//     texture; Dou grains 2..4 texels wide of 0.2..0.85 with darker seams; Se 0.5 at the feathered
-//     edge to 0.78 on a streak's centre line, with fine veins along the flow.
+//   Tones where the sprite is dense (alpha >= 0.5): BoLi 0.64 at the rim to 0.8 in the glow toward the
+//     middle and lower right, a thin crisp deeper line (down to 0.5) just inside its edge, 1.0 in its one
+//     crisp highlight and a thin crescent inside the far edge, almost no grain, alpha only 0.52..0.64 in
+//     the body so the slab shows through (up to 1 under the highlight); Nuo 0.58..0.78, never a
+//     highlight, milky (alpha 0.9..1) with a soft glow from inside and a fine +-0.005 texture;
+//     Dou grains 3..4 texels wide of 0..0.74 in lighter and darker clumps with dark seams, opaque;
+//     Se 0.46 at the feathered edge to 0.76 on a streak's core, alpha thinning from the core outward
+//     and broken by wisps, with fine veins along the flow.
 // Crack lines  assets/stone/crack_polylines/Lie_0{0..5}.json: {"grid_size": 256, "polylines":
 //   [{"points": [[x, y], ...], "radius": r}, ...]}, grid units = sprite texels, two decimals. Radii:
 //   main stroke 3, fork 2.4, branches 1.8 (the game tests hits within 0.75 x r).
 // Crack sprites  assets/stone/jade_sprites/Lie_0{0..5}.png, 256x256 RGBA, grey, drawn from those
-//   numbers. Ink: grey 0, alpha = coverage of the crack's core line, r x 0.4 texels wide (1 at
-//   least), thinning toward the tips. Halo: grey 255, alpha <= 0.35, a band 1.3 texels to the
+//   numbers. Ink: grey 0..0.15 (0 darkest: the ink fades in and out along a stroke, toward its tips,
+//   and the side strokes stay fainter), alpha = coverage of the crack's core line, r x 0.4 texels wide
+//   (1 at least), thinning toward the tips; the main stroke jitters by a quarter texel between its
+//   points. Halo: grey 255, alpha <= 0.35, a band 1.3 texels to the
 //   upper-left side of each segment, partly under the ink. So grey < 0.5 is ink, grey >= 0.5 halo;
 //   everything else is transparent black. The ink material widens the core by stroke_radius_px (small
 //   0.85, big 1.7 texels) and softens it out to soft_radius_px.
 // Jade bases  assets/stone/jade_bases/jade_base_{ice,fog,cotton,uniform,crystal}_0{0,1}.png, 512x512,
 //   one grey channel (no alpha; the slab is opaque). Grey d = density/lightness of the slab: ice
-//   0.7..0.85 smooth with a soft glow, fog 0.45..0.85 in large clouds, cotton 0.47..0.55 with white
-//   flecks and fibres up to 1, uniform 0.64..0.68, crystal 0.38..0.62 grains with bright points up to 1.
+//   0.7..0.9 smooth with a soft glow, fog 0.5..0.9 in large clouds, cotton 0.5..0.65 with white
+//   flecks and fibres up to 1, uniform 0.66..0.8, crystal 0.45..0.7 grains with bright points up to 1;
+//   every slab about 0.07 lighter in its middle and 0.05 darker toward its edge.
 // Shell variants  assets/stone/variants/stone_00..31.png, 512x384 RGBA, grey. Alpha = the share of the
 //   pixel inside the variant's outline (opaque inside, anti-aliased over one pixel at the contour):
-//   pixel (x, y) agrees with silhouette pixel (x / 2, y / 2). Grey = rind lightness 0.3..0.95 (about
-//   0.68 on average), lit from the upper left, multiplied by outer_tint in the shell pixel function. The
-//   body is opaque right up to the contour, so the shell function's 9 px rim band is solid rind.
+//   pixel (x, y) agrees with silhouette pixel (x / 2, y / 2). Grey = rind lightness 0.08..0.97 (about
+//   0.45 on average, 0.3..0.65 by kind of rind, darker than the jade so windows read brighter), a
+//   height field (dome, weathered relief, sand grains 2..3 px, pits) lit from the upper left, so each
+//   grain has a light and a dark side; variant v is rind kind v mod 5: yellow sand, black sand (dark,
+//   coarse, bright specks), salt skin (light, fine, patchy flaking crust), moss (dark soft patches),
+//   python band (one or two paler, smoother belts). Multiplied by outer_tint in the shell pixel
+//   function. The body is opaque right up to the contour, so the shell function's 9 px rim band is
+//   solid rind.
 // Scratch edge tile  assets/stone/scratch_edge_tile.png, 128x128, one grey channel, repeats seamlessly;
 //   grey = crumb noise 0..1 (the shell function reads red).
 // Scratch effects  assets/vfx/scratch/{dust,debris,sparks}/*.png, grey 0.5..1 with alpha, drawn
