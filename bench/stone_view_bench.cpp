@@ -115,7 +115,7 @@ BENCHMARK(BM_StoneViewBindAndFirstDraw)->Unit(benchmark::kMillisecond)->Iteratio
 // One frame of a stroke: the pointer moves 0.5 UV (32 stamps) with the button held, then the frame step
 // (hold stamps, mask render) and the draw (shell dirty rect, overlay with the effects, composition). The
 // counters give the 95th percentile, the worst frame and the share of the window redrawn. Arguments: the
-// window's width and height.
+// window's width and height, and 1 to redraw the whole window every frame (for comparison).
 void BM_ScratchStrokeFrame(benchmark::State& state) {
     eng::ManualClock clock;
     StoneScreen screen(100, Vec2f(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))));
@@ -142,7 +142,7 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
         screen.tree.push_input(eng::InputEvent::mouse_motion(next, next - pointer, eng::MOUSE_MASK_LEFT));
         stamps += static_cast<int64_t>(screen.view->mask_painter()->pending_stamps().size());
         screen.tree.run_frame();
-        renderer.render();
+        renderer.render(state.range(2) != 0);
         benchmark::DoNotOptimize(renderer.surface());
         for (const eng::PixelRect& r : renderer.last_damage()) redrawn += static_cast<double>(r.area());
         frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
@@ -167,7 +167,13 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
             redrawn / (static_cast<double>(frame_ms.size()) * static_cast<double>(state.range(0) * state.range(1)));
     }
 }
-BENCHMARK(BM_ScratchStrokeFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ScratchStrokeFrame)
+    ->Args({1280, 720, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400);
 
 }  // namespace
 
