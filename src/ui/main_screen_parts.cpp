@@ -5,6 +5,7 @@
 #include "ui/main_screen.h"
 #include "ui/plain_phase_screen.h"
 #include "ui/trading/buy_phase_screen.h"
+#include "ui/trading/item_shop_screen.h"
 
 namespace lm {
 
@@ -13,7 +14,7 @@ void MainScreen::_add_parts() {
     set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<ItemShopScreen>(*this));
     set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
     if (_is_debug_ui_enabled()) {
         _debug_tools = static_cast<DebugToolsPart*>(add_part(std::make_unique<DebugToolsPart>(*this)));
