@@ -38,16 +38,6 @@ std::unique_ptr<eng::PanelContainer> panel(const std::string& name, eng::StyleBo
     return made;
 }
 
-std::unique_ptr<eng::Control> icon_frame(const std::string& item_id, int icon_size) {
-    eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER, 2, 8);
-    box.bg_color = PaperStyle::CREAM;
-    box.set_content_margins(6, 6, 6, 6);
-    auto frame = panel("ItemDetailIconFrame", box);
-    frame->set_v_size_flags(eng::SIZE_SHRINK_BEGIN);
-    frame->add(ItemIcons::make(item_id, icon_size));
-    return frame;
-}
-
 // A row standing for the levels the ladder leaves out.
 std::unique_ptr<eng::Control> gap_row() {
     auto row = label("…", 16, PaperStyle::INK_SOFT, PaperLabel::Layout::CENTRED, "ItemEffectGap");
@@ -112,7 +102,9 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build(const Content& content, c
     auto* head = column->make_child<eng::HBoxContainer>("ItemDetailHead");
     head->set_separation(14);
     head->set_mouse_filter(eng::MouseFilter::IGNORE);
-    head->add(icon_frame(def.item_id, ICON_SIZE));
+    auto icon = ItemIcons::make_framed(def.item_id, ICON_SIZE);
+    icon->set_v_size_flags(eng::SIZE_SHRINK_BEGIN);
+    head->add(std::move(icon));
     auto* texts = head->make_child<eng::VBoxContainer>("ItemDetailTexts");
     texts->set_separation(6);
     texts->set_h_size_flags(eng::SIZE_EXPAND_FILL);

@@ -4,8 +4,10 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/texture.h"
+#include "engine/ui/panel_container.h"
 #include "engine/ui/texture_rect.h"
 #include "ui/visual/icon_svg.h"
+#include "ui/visual/paper_style.h"
 #include "ui/visual/ui_art.h"
 
 namespace lm {
@@ -53,6 +55,17 @@ std::unique_ptr<eng::Control> ItemIcons::make(const std::string& item_id, int ic
     icon->set_custom_minimum_size(square);
     icon->set_mouse_filter(eng::MouseFilter::IGNORE);
     return icon;
+}
+
+std::unique_ptr<eng::Control> ItemIcons::make_framed(const std::string& item_id, int icon_size) {
+    auto frame = std::make_unique<eng::PanelContainer>("ItemIconFrame");
+    eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER, 2, 8);
+    box.bg_color = PaperStyle::CREAM;
+    box.set_content_margins(6, 6, 6, 6);
+    frame->add_theme_stylebox_override("panel", eng::make_style_box(box));
+    frame->set_mouse_filter(eng::MouseFilter::IGNORE);
+    frame->add(make(item_id, icon_size));
+    return frame;
 }
 
 }  // namespace lm

@@ -29,6 +29,8 @@ public:
     static const eng::Texture* picture(const std::string& item_id);
     // The icon in an icon_size square, centred with its aspect kept, letting the pointer through.
     static std::unique_ptr<eng::Control> make(const std::string& item_id, int icon_size);
+    // The icon in a framed cream box (cards and the detail's head).
+    static std::unique_ptr<eng::Control> make_framed(const std::string& item_id, int icon_size);
 };
 
 }  // namespace lm

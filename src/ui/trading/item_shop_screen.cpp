@@ -55,15 +55,6 @@ std::unique_ptr<eng::PanelContainer> panel(const std::string& name, const eng::S
     return made;
 }
 
-std::unique_ptr<eng::Control> cream_icon_box(const std::string& item_id, int icon_size, float border) {
-    eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER, border, 8);
-    box.bg_color = PaperStyle::CREAM;
-    box.set_content_margins(5, 5, 5, 5);
-    auto frame = panel("ItemIconFrame", box, eng::MouseFilter::IGNORE);
-    frame->add(ItemIcons::make(item_id, icon_size));
-    return frame;
-}
-
 TradingDragScroll::Options inventory_options() {
     TradingDragScroll::Options o;
     o.axis = TradingDragScroll::Axis::HORIZONTAL;
@@ -277,7 +268,7 @@ std::unique_ptr<eng::Control> ItemShopScreen::item_card(const RogueItemDef& defi
     auto* body = card->make_child<eng::HBoxContainer>("ItemCardBody");
     body->set_separation(12);
     body->set_mouse_filter(eng::MouseFilter::IGNORE);
-    auto icon = cream_icon_box(definition.item_id, CARD_ICON_SIZE, 2);
+    auto icon = ItemIcons::make_framed(definition.item_id, CARD_ICON_SIZE);
     icon->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     body->add(std::move(icon));
     auto* texts = body->make_child<eng::VBoxContainer>("ItemCardTexts");
