@@ -2,6 +2,7 @@
 
 #include "data/stone_data.h"
 #include "engine/core/log.h"
+#include "engine/core/numbers.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr Color PREVIEW_FRAME_FILL = color8(250, 243, 224);
 constexpr Color PREVIEW_FRAME_BORDER{0.0, 0.0, 0.0, 0.14};
 
-long long ll(int64_t v) { return static_cast<long long>(v); }
-
 // A one-line label, named when a script or test looks it up.
 std::unique_ptr<eng::Label> card_label(const std::string& text, int size, const Color& color,
                                        const std::string& name = "") {
@@ -44,7 +43,7 @@ std::unique_ptr<eng::Control> number_tag(int64_t index) {
     box.set_content_margins(8, 2, 8, 2);
     tag->add_theme_stylebox_override("panel", eng::make_style_box(box));
     tag->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-    tag->add(card_label(eng::Log::format("No.%02lld", ll(index + 1)), 14, PaperStyle::CREAM));
+    tag->add(card_label(eng::Log::format("No.%02lld", eng::lld(index + 1)), 14, PaperStyle::CREAM));
     return tag;
 }
 
@@ -115,7 +114,7 @@ std::unique_ptr<eng::Button> BuyMarketCards::market_loupe_button(int64_t index) 
     const int64_t level =
         BuyMarketFigures::shown_loupe_level(game ? game->state.item_level("loupe") : 0, ItemConfig::max_level());
     ScreenContext* context = &_context;
-    auto button = make_market_cta(eng::Log::format("打灯 %lld级", ll(level)), PaperStyle::Tone::BUTTON_BLUE,
+    auto button = make_market_cta(eng::Log::format("打灯 %lld级", eng::lld(level)), PaperStyle::Tone::BUTTON_BLUE,
                                   [context, index] { context->open_loupe_card(index); });
     button->set_h_size_flags(eng::SIZE_SHRINK_END);
     if (_is_tutorial_target(index)) button->set_name(LOUPE_TARGET);
@@ -131,14 +130,14 @@ std::unique_ptr<eng::Button> BuyMarketCards::market_buy_button(const std::shared
     });
     ScreenWidgets::apply_coin_button_icon(*button);
     button->set_name(_is_tutorial_target(index) ? std::string(BUY_TARGET)
-                                                : eng::Log::format("MarketCashBuyButton_%lld", ll(index)));
+                                                : eng::Log::format("MarketCashBuyButton_%lld", eng::lld(index)));
     return button;
 }
 
 std::unique_ptr<eng::Button> BuyMarketCards::stone_loupe_review_button(int64_t index,
                                                                        std::function<void(int64_t)> review) const {
     auto button = PaperStyle::make_button("看记录", PaperStyle::Tone::BUTTON_BLUE, 14);
-    button->set_name(eng::Log::format("StoneLoupeReviewButton_%lld", ll(index)));
+    button->set_name(eng::Log::format("StoneLoupeReviewButton_%lld", eng::lld(index)));
     button->set_focus_mode(eng::FocusMode::NONE);
     const eng::StyleBoxRef box = eng::make_style_box(PaperStyle::icon_btn_box(PaperStyle::Tone::BUTTON_BLUE));
     for (const char* look : {"normal", "hover", "pressed", "hover_pressed", "focus", "disabled"}) {
@@ -176,7 +175,7 @@ std::unique_ptr<eng::Control> BuyMarketCards::_top_row(int64_t index) const {
 std::unique_ptr<eng::Control> BuyMarketCards::stone_market_card(const std::shared_ptr<StoneData>& stone,
                                                                 int64_t index) const {
     const GameService* game = _context.game();
-    auto card = std::make_unique<eng::PanelContainer>(eng::Log::format("StoneMarketCard_%lld", ll(index)));
+    auto card = std::make_unique<eng::PanelContainer>(eng::Log::format("StoneMarketCard_%lld", eng::lld(index)));
     StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER, 2, 10);
     box.set_content_margin_all(10);
     card->add_theme_stylebox_override("panel", eng::make_style_box(box));
@@ -205,12 +204,12 @@ std::unique_ptr<eng::Control> BuyMarketCards::stone_market_card(const std::share
     price_row->add(card_label(std::to_string(price.charged), 22, price.discounted ? PaperStyle::JADE_DEEP : PaperStyle::INK,
                               "MarketCashPriceLabel"));
     if (price.discounted) {
-        price_row->add(card_label(eng::Log::format("原价 %lld", ll(price.list)), 13, PaperStyle::INK_SOFT,
+        price_row->add(card_label(eng::Log::format("原价 %lld", eng::lld(price.list)), 13, PaperStyle::INK_SOFT,
                                   "MarketOriginalPriceLabel"));
     }
     if (stone && stone->appraised) {
         const int64_t mid = BuyMarketFigures::appraisal_midpoint(stone->appraisal_min_value, stone->appraisal_max_value);
-        bottom->add(card_label(eng::Log::format("原石估价 %lld", ll(mid)), 15, PaperStyle::JADE_DEEP,
+        bottom->add(card_label(eng::Log::format("原石估价 %lld", eng::lld(mid)), 15, PaperStyle::JADE_DEEP,
                                "MarketAppraisalLabel"));
     }
     auto name = card_label(stone ? stone->display_name : std::string(), 14, PaperStyle::INK_SOFT, "MarketStoneNameLabel");
@@ -226,7 +225,7 @@ std::unique_ptr<eng::Control> BuyMarketCards::stone_market_card(const std::share
 std::unique_ptr<eng::Control> BuyMarketCards::stall_stone(const std::shared_ptr<StoneData>& stone, int64_t index,
                                                           float card_width) const {
     const GameService* game = _context.game();
-    auto card = std::make_unique<eng::VBoxContainer>(eng::Log::format("StoneMarketStallStone_%lld", ll(index)));
+    auto card = std::make_unique<eng::VBoxContainer>(eng::Log::format("StoneMarketStallStone_%lld", eng::lld(index)));
     card->set_custom_minimum_size(Vec2f(card_width, 0));
     card->set_h_size_flags(eng::SIZE_SHRINK_BEGIN);
     card->set_v_size_flags(eng::SIZE_EXPAND_FILL);
@@ -263,7 +262,7 @@ std::unique_ptr<eng::Control> BuyMarketCards::stall_stone(const std::shared_ptr<
     price_row->add(PaperStyle::make_coin_icon(26));
     price_row->add(card_label(std::to_string(price.charged), 30, price.discounted ? PaperStyle::JADE_DEEP : PaperStyle::INK,
                               "StoneMarketPriceLabel"));
-    price_row->add(card_label(eng::Log::format("原价 %lld", ll(price.list)), 14, PaperStyle::INK_SOFT,
+    price_row->add(card_label(eng::Log::format("原价 %lld", eng::lld(price.list)), 14, PaperStyle::INK_SOFT,
                               "StoneMarketOriginalPriceLabel"));
 
     auto name_tag = std::make_unique<eng::PanelContainer>("StoneMarketNameTag");

@@ -1,6 +1,7 @@
 #include "ui/trading/buy_phase_screen.h"
 
 #include "engine/core/log.h"
+#include "engine/core/numbers.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/label.h"
@@ -26,8 +27,6 @@ constexpr float HEADER_HEIGHT = 66.0f;
 constexpr float STICKER_ROOM = 132.0f;
 constexpr float STICKER_RISE = 8.0f;
 constexpr float STICKER_TILT = 4.0f;
-
-long long ll(int64_t v) { return static_cast<long long>(v); }
 
 std::unique_ptr<eng::Label> plain_label(const std::string& text, int size, const eng::Color& color,
                                         const std::string& name = "") {
@@ -168,7 +167,7 @@ std::unique_ptr<eng::Control> BuyPhaseScreen::build_buy_section_with_yesterday()
     amount_row->set_separation(4);
     amount_row->set_mouse_filter(eng::MouseFilter::IGNORE);
     amount_row->add(PaperStyle::make_coin_icon(18));
-    amount_row->add(plain_label(eng::Log::format("+%lld", ll(income)), 22, PaperStyle::JADE_DEEP, "BuyIncomeAmount"));
+    amount_row->add(plain_label(eng::Log::format("+%lld", eng::lld(income)), 22, PaperStyle::JADE_DEEP, "BuyIncomeAmount"));
     auto sticker = LobbyHomeStyle::make_note_panel(std::move(content), PaperStyle::Tone::PAPER_WARM, Vec2f(112, 0),
                                                    false, true, STICKER_TILT);
     sticker->set_name("BuyIncomeSticker");
@@ -211,9 +210,9 @@ std::unique_ptr<eng::Control> BuyPhaseScreen::build_footer() const {
     summary->set_alignment(eng::BoxContainer::Alignment::CENTER);
     summary->set_mouse_filter(eng::MouseFilter::IGNORE);
     const int64_t owned = game ? static_cast<int64_t>(game->state.owned_stones.size()) : 0;
-    summary->add(plain_label(eng::Log::format("已选 %lld 块", ll(owned)), 17, PaperStyle::INK, "BuySummaryOwned"));
+    summary->add(plain_label(eng::Log::format("已选 %lld 块", eng::lld(owned)), 17, PaperStyle::INK, "BuySummaryOwned"));
     summary->add(PaperStyle::make_coin_icon(18));
-    summary->add(plain_label(eng::Log::format("现金 %lld", ll(game ? game->state.cash : 0)), 17, PaperStyle::INK,
+    summary->add(plain_label(eng::Log::format("现金 %lld", eng::lld(game ? game->state.cash : 0)), 17, PaperStyle::INK,
                              "BuySummaryCash"));
     row->add(std::move(chip));
 

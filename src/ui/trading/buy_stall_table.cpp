@@ -1,6 +1,7 @@
 #include "ui/trading/buy_stall_table.h"
 
 #include "engine/core/log.h"
+#include "engine/core/numbers.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scroll_container.h"
@@ -37,7 +38,7 @@ eng::StyleBox BuyStallTable::table_box() {
 
 std::unique_ptr<eng::Panel> BuyStallTable::separator(int64_t index) {
     auto line = std::make_unique<eng::Panel>(
-        eng::Log::format("StoneMarketStallSeparator_%lld", static_cast<long long>(index)));
+        eng::Log::format("StoneMarketStallSeparator_%lld", eng::lld(index)));
     eng::StyleBox b = eng::StyleBox::flat(SEPARATOR_COLOR);
     b.set_content_margin_all(0);
     line->add_theme_stylebox_override("panel", eng::make_style_box(b));

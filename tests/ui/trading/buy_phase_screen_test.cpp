@@ -30,13 +30,18 @@ protected:
         ASSERT_EQ(game().phase, Phase::BUY);
         frame();
     }
+    // The view built again from the run (the screen rebuilds once, at the end of the frame).
+    void rebuild() {
+        screen->refresh();
+        frame();
+    }
     // The market grown to `count` stones by copies of its first one, shown again.
     void market_of(size_t count) {
         auto& market = game().state.generated_stones;
         ASSERT_FALSE(market.empty());
         while (market.size() < count) market.push_back(std::make_shared<lm::StoneData>(market[0]->duplicate_runtime()));
         market.resize(count);
-        screen->refresh();
+        rebuild();
         frame();
         frame();
     }
@@ -112,7 +117,7 @@ TEST_P(BuyPricesIn, DiscountedPricesShowInJadeWithTheListPrice) {
             if (def.item_id == "bargain") game().state.add_or_upgrade_item(def);
         const int64_t charged = game().effective_stone_price(&stone);
         ASSERT_LT(charged, stone.purchase_price);
-        screen->refresh();
+        rebuild();
         price = label(price_name, named(card));
         EXPECT_EQ(price->text(), std::to_string(charged));
         EXPECT_EQ(price->get_theme_color("font_color"), lm::PaperStyle::JADE_DEEP);
@@ -127,12 +132,12 @@ TEST_F(BuyPhase, ThePortraitCardShowsTheAppraisalMidpointOnlyForAnAppraisedStone
     start_at(eng::Vec2f(600, 1067));
     lm::StoneData& stone = *game().state.generated_stones[0];
     stone.appraised = false;
-    screen->refresh();
+    rebuild();
     EXPECT_EQ(label("MarketAppraisalLabel", named("StoneMarketCard_0")), nullptr);
     stone.appraised = true;
     stone.appraisal_min_value = 100;
     stone.appraisal_max_value = 101;
-    screen->refresh();
+    rebuild();
     eng::Label* line = label("MarketAppraisalLabel", named("StoneMarketCard_0"));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text(), "原石估价 101");
@@ -160,6 +165,35 @@ TEST_F(BuyPhase, BuyingInTheMiddleRenumbersTheCardsAndKeepsTheOffset) {
     // Five cards now scroll by 280 at most: the remembered 500 is held there.
     EXPECT_EQ(stall_area()->h_scroll(), stall_area()->h_scroll_max());
     EXPECT_EQ(stall_area()->h_scroll_max(), 280);
+}
+
+TEST_F(BuyPhase, TheOffsetIsForgottenOnRoutingAndOutsideTheBuyPhase) {
+    start_at(eng::Vec2f(1000, 720));
+    market_of(6);
+    auto* buy = dynamic_cast<lm::BuyPhaseScreen*>(screen->phase_screen(Phase::BUY));
+    ASSERT_NE(buy, nullptr);
+    for (const bool by_route : {true, false}) {
+        SCOPED_TRACE(by_route ? "routing" : "another phase");
+        stall_area()->set_h_scroll(200);
+        rebuild();
+        frame();
+        ASSERT_EQ(buy->stall_scroll().remembered_offset(), 200);
+        ASSERT_EQ(stall_area()->h_scroll(), 200);
+        if (by_route) {
+            screen->route();
+        } else {
+            screen->advance_phase();
+        }
+        frame();
+        frame();
+        EXPECT_EQ(buy->stall_scroll().remembered_offset(), 0);
+        EXPECT_FALSE(buy->stall_scroll().restore_pending());
+        EXPECT_EQ(buy->market_scroll().remembered_offset(), 0);
+        // Routing builds the table again, at its beginning.
+        if (by_route) {
+            EXPECT_EQ(stall_area()->h_scroll(), 0);
+        }
+    }
 }
 
 TEST_F(BuyPhase, OnlyTheTutorialsFirstCardCarriesItsTargetsUntilTwoStonesAreOwned) {
@@ -190,7 +224,7 @@ TEST_P(BuyFooterButton, CountsCarriedStonesAndMovesOn) {
     {
         start_at(eng::Vec2f(1280, 720));
         game().state.owned_stones.push_back(std::make_shared<lm::StoneData>(game().state.generated_stones[0]->duplicate_runtime()));
-        screen->refresh();
+        rebuild();
         EXPECT_EQ(label("BuySummaryOwned", screen)->text(), "已选 1 块");
         EXPECT_EQ(label("BuySummaryCash", screen)->text(), "现金 " + std::to_string(game().state.cash));
         dynamic_cast<eng::Button*>(named(button))->pressed.emit();
@@ -232,7 +266,7 @@ TEST_F(BuyPhase, IncomeStickerShowsYesterdaysEarnings) {
     start_at(eng::Vec2f(1280, 720));
     EXPECT_EQ(label("BuyIncomeAmount", screen)->text(), "+0");
     game().state.cash_earned_yesterday = 845;
-    screen->refresh();
+    rebuild();
     EXPECT_EQ(label("BuyIncomeAmount", screen)->text(), "+845");
 }
 
