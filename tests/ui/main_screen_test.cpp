@@ -107,12 +107,12 @@ TEST_F(MainScreenTest, RoutingTwiceInOneFrameLeavesOneViewAndOnlyNewNodesByName)
     EXPECT_TRUE(named_with_prefix(lm::MainScreen::FREEING_PREFIX).empty());
     EXPECT_EQ(screen->shown_screen(), "run");
     // The phase's body is built once, at the end of the frame, into the view that stayed.
-    for (const char* name : {"PlainPhaseBody", "TutorialTargetBuyContinue"}) {
+    for (const char* name : {"BuyIncomeSticker", "TutorialTargetBuyContinue"}) {
         eng::Node* found = lm::MainScreen::find_named(*screen, name);
         ASSERT_NE(found, nullptr) << name;
         EXPECT_TRUE(screen->run_root()->is_ancestor_of(found)) << name;
     }
-    EXPECT_EQ(named_with_prefix("PlainPhaseBody").size(), 1u);
+    EXPECT_EQ(named_with_prefix("BuyIncomeSticker").size(), 1u);
 }
 
 TEST_F(MainScreenTest, RoutingFromTheLobbyWaitsForTheEndOfTheFrameAndRunsOnce) {
