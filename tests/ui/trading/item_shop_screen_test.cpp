@@ -11,7 +11,10 @@
 #include "systems/runtime/permanent_mode_config.h"
 #include "tests/ui/main_screen_fixture.h"
 #include "ui/services/english_ui_walker.h"
+#include "engine/ui/texture_rect.h"
 #include "ui/trading/item_detail_overlay.h"
+#include "ui/trading/item_icons.h"
+#include "ui/visual/icon_svg.h"
 
 namespace {
 
@@ -330,6 +333,24 @@ TEST_F(ItemShop, TheTutorialNamesTheAffordableLoupeOffer) {
     EXPECT_EQ(game().state.cash, cheapest);
     game().ensure_tutorial_shop_cash();
     EXPECT_EQ(game().state.cash, cheapest);
+}
+
+TEST(ItemIcon, BuiltInItemsShowTheirPictureAndAnyOtherTheDrawnScroll) {
+    for (const std::string& id : lm::ItemIcons::PICTURE_IDS) {
+        SCOPED_TRACE(id);
+        auto icon = lm::ItemIcons::make(id, 40);
+        auto* picture = dynamic_cast<eng::TextureRect*>(icon.get());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->texture().is_null());
+        EXPECT_EQ(icon->custom_minimum_size(), Vec2f(40, 40));
+    }
+    for (const char* id : {"permanent_rent_shield", ""}) {
+        auto icon = lm::ItemIcons::make(id, 56);
+        auto* drawn = dynamic_cast<lm::IconSvg*>(icon.get());
+        ASSERT_NE(drawn, nullptr) << id;
+        EXPECT_EQ(drawn->kind(), lm::IconSvg::Kind::ITEM_SCROLL);
+        EXPECT_EQ(icon->custom_minimum_size(), Vec2f(56, 56));
+    }
 }
 
 // ---- The English check walks the item shop with an owned item and an offer's detail ---------------
