@@ -4,16 +4,19 @@
 #include "debug/debug_tools_part.h"
 #include "ui/main_screen.h"
 #include "ui/plain_phase_screen.h"
+#include "ui/trading/rent_screen.h"
+#include "ui/trading/sell_screen.h"
+#include "ui/trading/result_screen.h"
 
 namespace lm {
 
 void MainScreen::_add_parts() {
     set_phase_screen({Phase::BUY}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::SELL}, std::make_unique<SellScreen>(*this));
+    set_phase_screen({Phase::RENT}, std::make_unique<RentScreen>(*this));
     set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::RESULT}, std::make_unique<ResultScreen>(*this));
     if (_is_debug_ui_enabled()) {
         _debug_tools = static_cast<DebugToolsPart*>(add_part(std::make_unique<DebugToolsPart>(*this)));
     }
