@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/core/resource_pack_mounts.h"
 
 namespace fs = std::filesystem;
 
@@ -93,7 +94,11 @@ std::string FileSystem::resource_root() {
 
 void FileSystem::set_resource_root(const std::string& dir) { resource_root_slot() = dir; }
 
-std::string FileSystem::resource_path(const std::string& relative) { return join(resource_root(), relative); }
+std::string FileSystem::resource_path(const std::string& relative) {
+    // Mounted resource packs replace packaged files of the same path.
+    if (std::optional<std::string> mounted = ResourcePackMounts::resolve(relative)) return *mounted;
+    return join(resource_root(), relative);
+}
 
 bool FileSystem::resource_exists(const std::string& relative) {
     std::error_code ec;

@@ -50,6 +50,9 @@ public:
     void set_loop_running(bool running) { _loop_running = running; }
     bool loop_running() const { return _loop_running; }
     uint64_t frame_count() const { return _frame; }
+    // A frame is running (its callbacks, resumes and deferred calls); false between frames, where input
+    // is read for the frame that comes next.
+    bool in_frame() const { return _in_frame; }
 
     // One frame: process callbacks (with the frame's delta in seconds), then resumes of the coroutines
     // waiting for a frame, then deferred calls, then deletions. A nested call is refused.

@@ -1,4 +1,5 @@
 #include "render/jade_spawner.h"
+#include "systems/runtime/runtime_cache_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -330,6 +331,21 @@ std::vector<std::string> JadeSpawner::texture_paths_for_stone(const StoneData* s
     }
     return out;
 }
+
+namespace {
+
+// A new day keeps the pictures of its stones; everything else is released.
+[[maybe_unused]] const bool release_registered =
+    RuntimeCacheRelease::add("jade_textures", [](const RuntimeCacheRelease::Keep& keep) {
+        std::vector<std::string> paths;
+        for (const StoneData* stone : keep) {
+            if (!stone) continue;
+            for (std::string& path : JadeSpawner::texture_paths_for_stone(stone, true)) paths.push_back(std::move(path));
+        }
+        JadeSpawner::clear_runtime_texture_cache(paths);
+    });
+
+}  // namespace
 
 void JadeSpawner::clear_runtime_texture_cache(const std::vector<std::string>& keep) {
     SpawnerState& s = state();

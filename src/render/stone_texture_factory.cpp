@@ -1,4 +1,5 @@
 #include "render/stone_texture_factory.h"
+#include "systems/runtime/runtime_cache_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +213,20 @@ eng::Task<> StoneTextureFactory::preload_all_variants_async(int64_t frame_budget
 }
 
 // ---- Cache trimming ----------------------------------------------------------------------------------
+
+namespace {
+
+// A new day keeps the shell variants of its stones; everything else is released.
+[[maybe_unused]] const bool release_registered =
+    RuntimeCacheRelease::add("shell_variants", [](const RuntimeCacheRelease::Keep& keep) {
+        std::vector<int64_t> variants;
+        for (const StoneData* stone : keep) {
+            if (stone) variants.push_back(StoneTextureFactory::variant_index_for_stone(stone));
+        }
+        StoneTextureFactory::clear_runtime_caches(variants);
+    });
+
+}  // namespace
 
 void StoneTextureFactory::clear_runtime_caches(const std::vector<int64_t>& keep) {
     FactoryState& s = state();

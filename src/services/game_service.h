@@ -122,6 +122,13 @@ public:
     // The endless-mode start; returns at once while the mode is switched off (as in this build).
     void begin_permanent_mode_loading(int64_t seed = -1);
     void start_tutorial_run(int64_t seed = -1, const eng::Json& field = eng::Json::object(), bool persist_run = false);
+    // The tutorial run from its first step on the first field, its first day fixed: a replay (a
+    // completed tutorial played again) never grants the completion reward again; the tutorial's progress
+    // is put back unless it was completed and this is no replay. persist_run saves the new run; otherwise
+    // an old run save is deleted.
+    void start_tutorial_from_first_step(bool replay, bool persist_run);
+    // The tutorial run saved again with its day state, once its day is ready (only when a save exists).
+    void save_tutorial_day_state();
     void enter_lobby();
 
     // ---- Figures the screens share -------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "services/save_store.h"
 #include "services/sfx_service.h"
 #include "systems/runtime/economy_config.h"
+#include "systems/runtime/field_config.h"
+#include "systems/runtime/tutorial_stones.h"
 
 namespace lm {
 
@@ -64,6 +66,39 @@ bool GameService::_grant_tutorial_reward_once() {
     // The reward is only marked: it pays no diamonds.
     saves->mark_one_time_reward_claimed(TUTORIAL_REWARD_ID);
     return true;
+}
+
+void GameService::start_tutorial_from_first_step(bool replay, bool persist_run) {
+    SaveStore* saves = _saves();
+    if (saves) {
+        if (replay) {
+            if (saves->is_tutorial_completed()) saves->mark_one_time_reward_claimed(TUTORIAL_REWARD_ID);
+            saves->reset_tutorial_progress();
+        } else if (!saves->is_tutorial_completed()) {
+            saves->reset_tutorial_progress();
+        }
+    }
+    const std::vector<eng::Json> fields = FieldConfig::fields();
+    start_tutorial_run(TutorialStones::TUTORIAL_RUN_SEED, fields.empty() ? eng::Json::object() : fields.front(),
+                       persist_run);
+    TutorialStones::apply_first_day_guardrails(state);
+    if (!saves) return;
+    if (persist_run) {
+        saves->save_run_state(state, phase_value(phase), selected_stone.get(), last_bid_price, last_bid_multiplier,
+                              day_assets_are_ready);
+    } else if (saves->has_save()) {
+        // Only a save read as valid is deleted; an unreadable one was moved aside when it was read.
+        saves->delete_save();
+    }
+}
+
+void GameService::save_tutorial_day_state() {
+    if (!tutorial_run_active) return;
+    TutorialStones::apply_first_day_guardrails(state);
+    SaveStore* saves = _saves();
+    if (!state.tutorial_run || !saves || !saves->has_save()) return;
+    saves->save_run_state(state, phase_value(phase), selected_stone.get(), last_bid_price, last_bid_multiplier,
+                          day_assets_are_ready);
 }
 
 }  // namespace lm

@@ -76,7 +76,7 @@ public:
     static std::string meta_save_file();
 
     // ---- Run saves ---------------------------------------------------------------------------------
-    bool has_save();
+    bool has_save() override;
     bool has_permanent_save();  // false while the endless mode is off
     eng::Json saved_field();    // field of the usable normal-mode save; empty without one
     eng::Json permanent_saved_field();
@@ -135,9 +135,9 @@ public:
     bool reset_local_progress_preserving_settings();
 
     // ---- Tutorial flags ----------------------------------------------------------------------------
-    bool is_tutorial_completed();
+    bool is_tutorial_completed() override;
     void mark_tutorial_completed() override;
-    void reset_tutorial_progress();
+    void reset_tutorial_progress() override;
     void mark_tutorial_step_seen(const std::string& step_id);
     bool tutorial_step_seen(const std::string& step_id);
     bool has_seen_tutorial_help_popup();

@@ -41,6 +41,8 @@ public:
         return outcome;
     }
     virtual void delete_save() = 0;  // the normal run save, when it exists
+    // A normal run save exists and reads as valid (an unreadable one is moved aside when read).
+    virtual bool has_save() = 0;
     // The save of the run's mode: the endless-mode save for a run on the endless-mode field, else the
     // normal one.
     virtual void delete_run_save_for_state(const RunState& state) = 0;
@@ -58,6 +60,9 @@ public:
 
     // ---- Tutorial and one-time rewards -------------------------------------------------------------
     virtual void mark_tutorial_completed() = 0;
+    virtual bool is_tutorial_completed() = 0;
+    // The tutorial's completion and the steps it has shown are forgotten.
+    virtual void reset_tutorial_progress() = 0;
     virtual bool has_claimed_one_time_reward(const std::string& reward_id) = 0;  // false for an empty id
     virtual void mark_one_time_reward_claimed(const std::string& reward_id) = 0;  // nothing for an empty id
 

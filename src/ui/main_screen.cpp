@@ -173,6 +173,9 @@ void MainScreen::_route() {
 
 void MainScreen::_route_now() {
     _route_deferred = false;
+    // A rebuild still waiting belongs to the view thrown away.
+    _rebuild_queued = false;
+    ++_rebuild_generation;
     _cancel_intro_loading();
     _clear_children(this);
     _reset_members_on_route();
@@ -207,7 +210,6 @@ void MainScreen::_reset_members_on_route() {
     _lobby.reset();
     _tutorial_help_popup.reset();
     _defer_next_sell_refresh = false;
-    _sell_refresh_deferred = false;
     _intro_screen.reset();
     _intro_loading_active = false;
     _for_parts([](MainScreenPart& part) { part.reset_on_route(); });
@@ -285,6 +287,10 @@ void MainScreen::register_script_probes(GameScriptProbes& probes) {
         MainScreen* screen = self.get();
         return screen ? screen->shown_screen() : std::nullopt;
     });
+    register_run_probes(probes);
+}
+
+void MainScreen::register_run_probes(GameScriptProbes& probes) {
     probes.set_phase_reader([]() -> std::optional<std::string> {
         GameService* game = _game_service();
         if (!game || game->in_lobby) return std::nullopt;

@@ -1,13 +1,15 @@
 // The one full-screen control of the game after start-up: routes between the lobby, the run intro and
-// the run view, owns the run view's frame (heads-up row, centre and bottom areas, toast line, bottom bar,
-// debug buttons) and its overlay layers, rebuilds the run view after every change of the run, and runs
-// the run actions the screens' buttons call. The phase screens and overlays are its parts
+// the run view, owns the run view's frame (heads-up row, centre and bottom areas, toast line, bottom bar)
+// and its overlay layers, rebuilds the run view once per frame after changes of the run, and runs the run
+// actions the screens' buttons call. The phase screens, overlays and debug tools are its parts
 // (MainScreenPart); they reach it through ScreenContext.
 //
 // Implementation files:
-//   main_screen.cpp             members, routing, lobby signals, meta overlay slot, clearing, per frame
-//   main_screen_run_view.cpp    run layout, heads-up row, rebuild, responsive layout, debug tools, help
-//   main_screen_actions.cpp     event handlers, toasts and run actions
+//   main_screen.cpp             members, parts and their requests, routing, lobby signals, meta overlay
+//                               slot, clearing, per frame
+//   main_screen_parts.cpp       the wiring: every part, plain body and the debug tools, created and added
+//   main_screen_run_view.cpp    run layout, heads-up row, rebuild, responsive layout, help
+//   main_screen_actions.cpp     event handlers, requests, toasts and run actions
 //   main_screen_intro.cpp       the run intro card, its loading coroutine and the lobby's start handlers
 //   main_screen_tutorial.cpp    the automatic tutorial start
 #pragma once
@@ -42,6 +44,7 @@ class DebugToolsPart;
 class GameScriptProbes;
 class GameService;
 class LobbyScreen;
+class PaperProgressBar;
 
 struct MainScreenOptions {
     // The layout follows the viewport's size even without a display (a script plays the game, so its
@@ -122,6 +125,9 @@ public:
     // ---- Scripts and the way out ------------------------------------------------------------------
     // Registers the phase, screen and state readers for UI scripts.
     void register_script_probes(GameScriptProbes& probes);
+    // Only the phase and state readers, which ask the game service and need no screen (the game
+    // registers them before the main screen exists).
+    static void register_run_probes(GameScriptProbes& probes);
     // "lobby", "intro", "run" or "result" (the run view in its result phase); nullopt before the
     // first view.
     std::optional<std::string> shown_screen() const;
@@ -193,7 +199,10 @@ public:
     bool _is_debug_ui_enabled() const;
     float _run_top_margin() const;
     void _connect_events();
+    // Asks for the run view's rebuild: the heads-up row at once, the areas once at the end of the frame
+    // (at once outside a scene tree).
     void _refresh();
+    void _rebuild_now();
     void _update_hud();
     void _apply_run_responsive_layout();
     // Moves the bottom area between the column (landscape) and the bar (portrait) when the layout kind
@@ -227,6 +236,7 @@ public:
     void _restart_run();
     void _return_to_lobby();
     void _release_run_texture_caches();
+    void _trim_run_texture_caches_to_the_day();
     void _select_stone(int64_t index);
     void _toggle_pause_overlay();
     void _close_bid_overlay();
@@ -235,12 +245,12 @@ public:
     void _mount_intro_screen();
     // One load per mount; it stops at its next check once the screen is gone or routing made it stale.
     static eng::Task<> _run_intro_loading(eng::WeakRef<MainScreen> self, int64_t generation,
-                                          eng::WeakRef<eng::Control> fill, eng::WeakRef<eng::Label> percent,
+                                          eng::WeakRef<PaperProgressBar> bar, eng::WeakRef<eng::Label> percent,
                                           eng::WeakRef<eng::Label> status);
     void _cancel_intro_loading();
     void _finish_intro_loading(int64_t generation, eng::ConnectionId handler);
-    bool _is_intro_loading_current(int64_t generation, const eng::WeakRef<eng::Control>& fill) const;
-    static void _update_intro_loading_progress(const eng::WeakRef<eng::Control>& fill,
+    bool _is_intro_loading_current(int64_t generation, const eng::WeakRef<PaperProgressBar>& bar) const;
+    static void _update_intro_loading_progress(const eng::WeakRef<PaperProgressBar>& bar,
                                                const eng::WeakRef<eng::Label>& percent,
                                                const eng::WeakRef<eng::Label>& status, double progress,
                                                const std::string& message);
@@ -291,7 +301,6 @@ private:
     void _add_parts();
     void _reset_members_on_route();
     Phase _current_phase() const;
-    void _run_deferred_sell_refresh();
     void _after_view_mounted(bool run_view);
 
     MainScreenOptions _options;
@@ -335,9 +344,10 @@ private:
 
     // Sell refresh after a sale from the accept stamp (reset on route).
     bool _defer_next_sell_refresh = false;
-    bool _sell_refresh_deferred = false;
     bool _bottom_bar_sync_queued = false;
-    bool _layout_rebuild_queued = false;
+    // One rebuild per frame: queued by _refresh, dropped by routing.
+    bool _rebuild_queued = false;
+    int64_t _rebuild_generation = 0;
 
     // Run intro.
     bool _intro_shown_this_run = false;

@@ -7,10 +7,7 @@
 #include "services/event_bus.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
-#include "render/jade_spawner.h"
-#include "render/stone_texture_factory.h"
-#include "systems/runtime/stone_mask_library.h"
-#include "ui/common/jewelry_thumbnail_view.h"
+#include "systems/runtime/runtime_cache_release.h"
 #include "ui/main_screen.h"
 #include "ui/services/audio_sfx_service.h"
 
@@ -34,22 +31,10 @@ void MainScreen::_on_phase_changed(int64_t phase) {
 }
 
 void MainScreen::_on_run_changed() {
-    GameService* game = _game_service();
-    if (_defer_next_sell_refresh && game && game->phase == Phase::SELL) {
-        _defer_next_sell_refresh = false;
-        if (_sell_refresh_deferred || !is_inside_tree()) return;
-        _sell_refresh_deferred = true;
-        tree()->scheduler().call_deferred(*this, [this] { _run_deferred_sell_refresh(); });
-        return;
-    }
+    // Every rebuild waits for the end of the frame, so a sale from the accept stamp already finds its
+    // source in place; the request is simply consumed.
     _defer_next_sell_refresh = false;
     _refresh();
-}
-
-void MainScreen::_run_deferred_sell_refresh() {
-    _sell_refresh_deferred = false;
-    GameService* game = _game_service();
-    if (game && game->phase == Phase::SELL) _refresh();
 }
 
 std::optional<eng::Vec2f> MainScreen::cash_chip_position() const {
@@ -68,7 +53,13 @@ void MainScreen::_show_toast(const std::string& text) {
     if (!toast) return;
     toast->set_text(text);
     _toast_text = text;
-    _toast_frame = is_inside_tree() ? tree()->scheduler().frame_count() : 0;
+    // Input read between frames belongs to the frame that comes next, where its rebuild runs.
+    if (is_inside_tree()) {
+        const eng::Scheduler& scheduler = tree()->scheduler();
+        _toast_frame = scheduler.frame_count() + (scheduler.in_frame() ? 0 : 1);
+    } else {
+        _toast_frame = 0;
+    }
 }
 
 const std::string& MainScreen::toast_text() const {
@@ -146,6 +137,8 @@ void MainScreen::_advance_phase() {
     game->continue_phase();
     _refresh();
     if (before == Phase::ITEM_SHOP && game->phase == Phase::BUY) {
+        // A new day: the class-wide caches keep only what the day's stones draw with.
+        _trim_run_texture_caches_to_the_day();
         game->maybe_show_daily_settlement_interstitial("next_day_buy");
     }
 }
@@ -230,10 +223,20 @@ void MainScreen::_return_to_lobby() {
 
 void MainScreen::_release_run_texture_caches() {
     // Nothing kept: the views routing just built draw again from empty caches.
-    JewelryThumbnailView::clear_runtime_caches();
-    JadeSpawner::clear_runtime_texture_cache();
-    StoneMaskLibrary::clear_runtime_caches();
-    StoneTextureFactory::clear_runtime_caches();
+    RuntimeCacheRelease::release();
+}
+
+void MainScreen::_trim_run_texture_caches_to_the_day() {
+    GameService* game = _game_service();
+    if (!game) return;
+    RuntimeCacheRelease::Keep keep;
+    for (const auto& stone : game->state.generated_stones) {
+        if (stone) keep.push_back(stone.get());
+    }
+    for (const auto& stone : game->state.owned_stones) {
+        if (stone && !stone->sold) keep.push_back(stone.get());
+    }
+    if (!keep.empty()) RuntimeCacheRelease::release(keep);
 }
 
 void MainScreen::_select_stone(int64_t index) {

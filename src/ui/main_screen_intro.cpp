@@ -14,13 +14,13 @@
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scene_tree.h"
 #include "services/game_service.h"
-#include "services/save_service.h"
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/permanent_mode_config.h"
 #include "systems/runtime/rule_file.h"
 #include "ui/main_screen.h"
 #include "ui/visual/lobby_home_style.h"
 #include "ui/visual/paper_label.h"
+#include "ui/visual/paper_progress_bar.h"
 #include "ui/visual/paper_style.h"
 
 namespace lm {
@@ -31,13 +31,6 @@ constexpr float INTRO_CARD_WIDTH = 540.0f;
 constexpr float INTRO_CARD_EDGE = 24.0f;
 constexpr float INTRO_BAR_HEIGHT = 16.0f;
 
-eng::StyleBox bar_box(const eng::Color& fill, const eng::Color& border, float border_width) {
-    eng::StyleBox box = eng::StyleBox::flat(fill);
-    box.border_color = border;
-    box.set_border_width_all(border_width);
-    box.set_corner_radius_all(border_width > 0 ? 8 : 5);
-    return box;
-}
 
 }  // namespace
 
@@ -143,19 +136,7 @@ void MainScreen::_mount_intro_screen() {
     percent->set_horizontal_alignment(eng::HorizontalAlignment::RIGHT);
     eng::Label* percent_label = status_row->add(std::move(percent));
 
-    auto* trough = column->make_child<eng::PanelContainer>("RunIntroBar");
-    eng::StyleBox trough_box = bar_box(PaperStyle::CREAM, PaperStyle::INK, 2);
-    trough_box.set_content_margin_all(3);
-    trough->add_theme_stylebox_override("panel", eng::make_style_box(trough_box));
-    auto* track = trough->make_child<eng::Control>("RunIntroBarTrack");
-    track->set_custom_minimum_size(eng::Vec2f(0.0f, INTRO_BAR_HEIGHT));
-    track->set_mouse_filter(eng::MouseFilter::IGNORE);
-    auto* fill = track->make_child<eng::Panel>("RunIntroBarFill");
-    fill->add_theme_stylebox_override("panel", eng::make_style_box(bar_box(PaperStyle::GOLD, PaperStyle::GOLD, 0)));
-    // Anchored over the track's height; its right edge follows the progress from 0.
-    fill->set_anchor(eng::SIDE_BOTTOM, 1.0f, true);
-    fill->set_anchor(eng::SIDE_RIGHT, 0.0f, true);
-    fill->set_mouse_filter(eng::MouseFilter::IGNORE);
+    PaperProgressBar* bar = column->add(std::make_unique<PaperProgressBar>("RunIntroBar", INTRO_BAR_HEIGHT));
 
     eng::Control* mounted = add(std::move(intro));
     _intro_screen = eng::WeakRef<eng::Control>(mounted);
@@ -163,13 +144,13 @@ void MainScreen::_mount_intro_screen() {
     // The load starts at the end of the frame, with the generation of this mount.
     const int64_t generation = _intro_loading_generation;
     const eng::WeakRef<MainScreen> self(this);
-    const eng::WeakRef<eng::Control> fill_ref(fill);
+    const eng::WeakRef<PaperProgressBar> bar_ref(bar);
     const eng::WeakRef<eng::Label> percent_ref(percent_label);
     const eng::WeakRef<eng::Label> status_ref(status_label);
     if (eng::SceneTree* t = tree()) {
         eng::Scheduler& scheduler = t->scheduler();
-        scheduler.call_deferred(*this, [self, generation, fill_ref, percent_ref, status_ref, &scheduler] {
-            scheduler.spawn(_run_intro_loading(self, generation, fill_ref, percent_ref, status_ref));
+        scheduler.call_deferred(*this, [self, generation, bar_ref, percent_ref, status_ref, &scheduler] {
+            scheduler.spawn(_run_intro_loading(self, generation, bar_ref, percent_ref, status_ref));
         });
     }
     _after_view_mounted(false);
@@ -177,16 +158,16 @@ void MainScreen::_mount_intro_screen() {
 
 // ---- Loading ------------------------------------------------------------------------------------------------------
 
-bool MainScreen::_is_intro_loading_current(int64_t generation, const eng::WeakRef<eng::Control>& fill) const {
-    return generation == _intro_loading_generation && eng::alive(_intro_screen) && eng::alive(fill);
+bool MainScreen::_is_intro_loading_current(int64_t generation, const eng::WeakRef<PaperProgressBar>& bar) const {
+    return generation == _intro_loading_generation && eng::alive(_intro_screen) && eng::alive(bar);
 }
 
-void MainScreen::_update_intro_loading_progress(const eng::WeakRef<eng::Control>& fill,
+void MainScreen::_update_intro_loading_progress(const eng::WeakRef<PaperProgressBar>& bar,
                                                 const eng::WeakRef<eng::Label>& percent,
                                                 const eng::WeakRef<eng::Label>& status, double progress,
                                                 const std::string& message) {
     const double ratio = eng::clampf(std::isfinite(progress) ? progress : 0.0, 0.0, 1.0);
-    if (eng::Control* f = eng::alive(fill)) f->set_anchor(eng::SIDE_RIGHT, static_cast<float>(ratio), true);
+    if (PaperProgressBar* b = eng::alive(bar)) b->set_ratio(ratio);
     if (eng::Label* p = eng::alive(percent)) {
         p->set_text(eng::Log::format("%lld%%", static_cast<long long>(eng::round_half_away(ratio * 100.0))));
     }
@@ -212,10 +193,10 @@ void MainScreen::_finish_intro_loading(int64_t generation, eng::ConnectionId han
 }
 
 eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_t generation,
-                                           eng::WeakRef<eng::Control> fill, eng::WeakRef<eng::Label> percent,
+                                           eng::WeakRef<PaperProgressBar> bar, eng::WeakRef<eng::Label> percent,
                                            eng::WeakRef<eng::Label> status) {
     MainScreen* screen = self.get();
-    if (!screen || screen->_intro_loading_active || !screen->_is_intro_loading_current(generation, fill)) co_return;
+    if (!screen || screen->_intro_loading_active || !screen->_is_intro_loading_current(generation, bar)) co_return;
     GameService* game = _game_service();
     if (!game || !screen->tree()) co_return;
     const eng::WeakRef<GameService> game_ref(game);
@@ -224,10 +205,10 @@ eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_
     screen->_intro_loading_active = true;
     const int64_t start_msec = eng::Clock::ticks_msec();
     // Reports reach the card only while this load is current.
-    auto report = [self, generation, fill, percent, status](double progress, const std::string& message) {
+    auto report = [self, generation, bar, percent, status](double progress, const std::string& message) {
         MainScreen* s = self.get();
-        if (!s || !s->_is_intro_loading_current(generation, fill)) return;
-        _update_intro_loading_progress(fill, percent, status, progress, message);
+        if (!s || !s->_is_intro_loading_current(generation, bar)) return;
+        _update_intro_loading_progress(bar, percent, status, progress, message);
     };
     const eng::ConnectionId handler = game->day_assets_progress_changed.connect(*screen, report);
     screen->_intro_progress_handler = handler;
@@ -241,7 +222,7 @@ eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_
     }
     screen = self.get();
     if (!screen) co_return;
-    if (!screen->_is_intro_loading_current(generation, fill)) {
+    if (!screen->_is_intro_loading_current(generation, bar)) {
         screen->_finish_intro_loading(generation, handler);
         co_return;
     }
@@ -249,7 +230,7 @@ eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_
     // The card stays up at least INTRO_MIN_LOADING_MSEC, counted from the start of the load.
     while (scheduler.loop_running()) {
         const int64_t elapsed = eng::Clock::ticks_msec() - start_msec;
-        if (elapsed >= INTRO_MIN_LOADING_MSEC || !screen->_is_intro_loading_current(generation, fill)) break;
+        if (elapsed >= INTRO_MIN_LOADING_MSEC || !screen->_is_intro_loading_current(generation, bar)) break;
         const GameService* g = game_ref.get();
         const double service_progress = g && !ready_at_start ? g->day_assets_progress : 0.0;
         const double time_progress =
@@ -261,21 +242,14 @@ eng::Task<> MainScreen::_run_intro_loading(eng::WeakRef<MainScreen> self, int64_
     }
 
     screen->_finish_intro_loading(generation, handler);
-    if (!screen->_is_intro_loading_current(generation, fill)) co_return;
+    if (!screen->_is_intro_loading_current(generation, bar)) co_return;
     report(1.0, INTRO_READY_STATUS);
     co_await scheduler.next_frame();
     screen = self.get();
-    if (!screen || !screen->_is_intro_loading_current(generation, fill)) co_return;
+    if (!screen || !screen->_is_intro_loading_current(generation, bar)) co_return;
 
     game = game_ref.get();
-    if (game && game->tutorial_run_active) {
-        screen->_ensure_tutorial_first_day_guardrails();
-        auto* saves = eng::find_service<SaveService>();
-        if (game->state.tutorial_run && saves && saves->has_save()) {
-            saves->save_run_state(game->state, phase_value(game->phase), game->selected_stone.get(),
-                                  game->last_bid_price, game->last_bid_multiplier, game->day_assets_are_ready);
-        }
-    }
+    if (game) game->save_tutorial_day_state();
     screen->_dismiss_intro();
 }
 

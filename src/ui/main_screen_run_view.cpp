@@ -196,6 +196,24 @@ void MainScreen::_connect_events() {
 // ---- The rebuild -------------------------------------------------------------------------------------------
 
 void MainScreen::_refresh() {
+    if (!is_inside_tree()) {
+        _rebuild_now();
+        return;
+    }
+    // The chips follow at once; the areas are built once, at the end of the frame, however many changes
+    // the frame brought (a phase step publishes its change, then the run's).
+    _update_hud();
+    if (_rebuild_queued) return;
+    _rebuild_queued = true;
+    const int64_t generation = _rebuild_generation;
+    tree()->scheduler().call_deferred(*this, [this, generation] {
+        if (generation != _rebuild_generation) return;
+        _rebuild_queued = false;
+        _rebuild_now();
+    });
+}
+
+void MainScreen::_rebuild_now() {
     GameService* game = _game_service();
     if (!game || game->in_lobby) {
         _route();
@@ -287,13 +305,7 @@ void MainScreen::_sync_layout_kind() {
         bottom->set_name("RunBottom");
         column->set_offset(eng::SIDE_BOTTOM, -RUN_BOTTOM_SAFE_MARGIN);
     }
-    if (is_inside_tree() && !_layout_rebuild_queued) {
-        _layout_rebuild_queued = true;
-        tree()->scheduler().call_deferred(*this, [this] {
-            _layout_rebuild_queued = false;
-            _refresh();
-        });
-    }
+    _refresh();
 }
 
 void MainScreen::_apply_run_responsive_layout() {

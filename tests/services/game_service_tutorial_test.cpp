@@ -205,3 +205,46 @@ TEST(TutorialStonesBuild, ValuePointsFollowTheBlobAndBandRulesInsideTheClampBox)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TutorialRun, AStartFromTheFirstStepResetsProgressAndSavesOrDeletesAsAsked) {
+    struct Case {
+        const char* name;
+        bool completed;
+        bool replay;
+        bool persist;
+        Journal expected;  // rewards, resets, saves and deletes, in order
+    };
+    const Case cases[] = {
+        {"first time, unsaved, no old save", false, false, false, {"tutorial_reset"}},
+        // The start writes the run, then the run with its first day fixed.
+        {"first time, saved", false, false, true, {"tutorial_reset", "save:1:day", "save:1:day"}},
+        {"completed, no replay", true, false, false, {}},
+        {"replay of a completed tutorial", true, true, false,
+         {"reward_claimed:tutorial_completion_reward", "tutorial_reset"}},
+        {"replay, old save deleted", false, true, false, {"tutorial_reset", "delete"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->set_pack_market_source(nullptr);
+        saves.tutorial_completed = c.completed;
+        saves.run_saved = std::string(c.name).find("old save deleted") != std::string::npos;
+        journal.clear();
+        game->start_tutorial_from_first_step(c.replay, c.persist);
+        Journal seen;
+        for (const std::string& entry : journal) {
+            if (entry.rfind("reward_claimed", 0) == 0 || entry == "tutorial_reset" || entry.rfind("save:", 0) == 0 ||
+                entry == "delete") {
+                seen.push_back(entry);
+            }
+        }
+        EXPECT_EQ(seen, c.expected);
+        EXPECT_TRUE(game->tutorial_run_active);
+        EXPECT_EQ(game->run_days(), 1);
+        EXPECT_TRUE(game->is_last_day());
+        EXPECT_EQ(game->rent_due_after_discount(), TutorialStones::GUARDRAIL_RENT_DUE);
+    }
+}
+
+}  // namespace

@@ -73,10 +73,15 @@ public:
         (void)last_bid_multiplier;
         last_selected = selected;
         last_bid = last_bid_price;
+        run_saved = true;
         _journal.push_back("save:" + std::to_string(phase) + (include_day_state ? ":day" : ":shell"));
         return true;
     }
-    void delete_save() override { _journal.push_back("delete"); }
+    void delete_save() override {
+        run_saved = false;
+        _journal.push_back("delete");
+    }
+    bool has_save() override { return run_saved; }
     void delete_run_save_for_state(const RunState& state) override {
         (void)state;
         _journal.push_back("delete_for_state");
@@ -92,6 +97,11 @@ public:
     void mark_tutorial_completed() override {
         tutorial_completed = true;
         _journal.push_back("tutorial_completed");
+    }
+    bool is_tutorial_completed() override { return tutorial_completed; }
+    void reset_tutorial_progress() override {
+        tutorial_completed = false;
+        _journal.push_back("tutorial_reset");
     }
     bool has_claimed_one_time_reward(const std::string& reward_id) override {
         return !reward_id.empty() && claimed_rewards.count(reward_id) > 0;
@@ -120,6 +130,7 @@ public:
 
     int64_t persisted_diamonds = -1;
     bool tutorial_completed = false;
+    bool run_saved = false;
     std::set<std::string> claimed_rewards;
     const StoneData* last_selected = nullptr;
     int64_t last_bid = 0;

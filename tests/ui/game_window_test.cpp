@@ -93,4 +93,35 @@ TEST_F(GameWindowTest, ClosingTheWindowMidRunAndStartingAgainContinuesTheSameDay
         << output;
 }
 
+// The real window opens on the loading screen, passes its texts in order and reaches the lobby of a
+// returning player; a first-time player's start reaches the tutorial's run intro instead.
+TEST_F(GameWindowTest, TheWindowOpensOnTheLoadingScreenAndReachesTheLobbyOrTheTutorial) {
+    if (presentation_testing::XvfbDisplay::find_program().empty()) {
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it); this test needs a private X display";
+    }
+    presentation_testing::XvfbDisplay display;
+    std::string error;
+    ASSERT_TRUE(display.start(&error)) << error;
+    const std::string loading_steps =
+        "expect_screen loading\n"
+        "wait_until text:\"摆好摊位\" 2000\n"
+        "wait_until text:\"擦亮原石\" 2000\n"
+        "wait_until text:\"马上开始\" 2000\n";
+    ASSERT_EQ(play(display.display(), loading_steps + "wait_until name:RunIntroCard 5000\nexpect_screen intro\nquit\n",
+                   "fresh"),
+              0)
+        << output;
+
+    eng::FileSystem::remove_file(user_dir() + "/lumatra_pc_demo_run.save");
+    const auto meta = eng::FileSystem::read_file(
+        testing_support::fixture_path("user_dirs/tutorial_completed/lumatra_pc_demo_meta.save"), 1 << 16);
+    ASSERT_TRUE(meta);
+    ASSERT_TRUE(eng::FileSystem::atomic_write(user_dir() + "/lumatra_pc_demo_meta.save", *meta));
+    EXPECT_EQ(play(display.display(),
+                   loading_steps + "wait_until name:LobbyStartButton 5000\nexpect_screen lobby\nshot lobby.png\nquit\n",
+                   "returning"),
+              0)
+        << output;
+}
+
 }  // namespace

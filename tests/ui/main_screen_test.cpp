@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/platform/os.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_item.h"
 #include "engine/ui/label.h"
 #include "main_screen_fixture.h"
@@ -17,6 +21,7 @@
 #include "support/platform/fake_platform_environment.h"
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/permanent_mode_config.h"
+#include "systems/runtime/runtime_cache_release.h"
 #include "systems/runtime/tutorial_stones.h"
 #include "debug/debug_tools_part.h"
 #include "ui/lobby/lobby_screen.h"
@@ -86,7 +91,7 @@ TEST_F(MainScreenTest, RoutingTwiceInOneFrameLeavesOneViewAndOnlyNewNodesByName)
     EXPECT_EQ(shown_roots, 1);
     // Look-ups by name find only the new nodes: the dying views are renamed and skipped.
     EXPECT_EQ(screen->find_by_name("RunRoot"), screen->run_root());
-    for (const char* name : {"RunHudRow", "TutorialHelpButton", "PlainPhaseBody", "TutorialTargetBuyContinue"}) {
+    for (const char* name : {"RunHudRow", "TutorialHelpButton"}) {
         eng::Node* found = lm::MainScreen::find_named(*screen, name);
         ASSERT_NE(found, nullptr) << name;
         EXPECT_FALSE(found->is_queued_for_deletion()) << name;
@@ -101,6 +106,13 @@ TEST_F(MainScreenTest, RoutingTwiceInOneFrameLeavesOneViewAndOnlyNewNodesByName)
     frame();
     EXPECT_TRUE(named_with_prefix(lm::MainScreen::FREEING_PREFIX).empty());
     EXPECT_EQ(screen->shown_screen(), "run");
+    // The phase's body is built once, at the end of the frame, into the view that stayed.
+    for (const char* name : {"PlainPhaseBody", "TutorialTargetBuyContinue"}) {
+        eng::Node* found = lm::MainScreen::find_named(*screen, name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_TRUE(screen->run_root()->is_ancestor_of(found)) << name;
+    }
+    EXPECT_EQ(named_with_prefix("PlainPhaseBody").size(), 1u);
 }
 
 TEST_F(MainScreenTest, RoutingFromTheLobbyWaitsForTheEndOfTheFrameAndRunsOnce) {
@@ -330,6 +342,7 @@ TEST_F(MainScreenTest, ValueMatrixButtonShowsItsStateAndRebuilds) {
     tools->value_matrix_debug_button()->pressed.emit();
     EXPECT_TRUE(screen->_value_matrix_visible());
     EXPECT_EQ(tools->value_matrix_debug_button()->text(), "矩阵\nON");
+    frame();
     EXPECT_EQ(part->rebuilds, 1);
     screen->_route();  // the switch lasts for the screen's life
     EXPECT_TRUE(screen->_value_matrix_visible());
@@ -341,10 +354,12 @@ TEST_F(MainScreenTest, RebuildEmptiesTheToastLineButKeepsAToastOfTheSameFrame) {
     // An outcome published just before its rebuild stays readable.
     bus().publish_toast("买入 原石，花费 10");
     screen->_refresh();
+    frame();
     EXPECT_EQ(screen->toast_text(), "买入 原石，花费 10");
     // One that came earlier is emptied by the next rebuild.
     frame();
     screen->_refresh();
+    frame();
     EXPECT_EQ(screen->toast_text(), "");
     // A refusal comes without a rebuild and stays.
     game().continue_phase();  // BUY -> SCRATCH
@@ -376,6 +391,7 @@ TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCa
         return std::make_unique<eng::Control>();
     });
     screen->_refresh();
+    frame();
     ASSERT_NE(screen->tutorial_help_popup(), nullptr);
     EXPECT_EQ(screen->tutorial_help_popup()->name(), "TutorialHelpPopup");
     EXPECT_EQ(screen->tutorial_help_popup()->z_index(), lm::MainScreen::LAYER_HELP_POPUP);
@@ -385,6 +401,7 @@ TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCa
     screen->tutorial_help_popup()->queue_free();
     frame();
     screen->_refresh();
+    frame();
     EXPECT_EQ(screen->tutorial_help_popup(), nullptr);
     EXPECT_EQ(built, 1);
     dynamic_cast<eng::Button*>(screen->find_by_name("TutorialHelpButton"))->pressed.emit();
@@ -407,7 +424,8 @@ TEST_F(MainScreenTest, PhaseChangeResetsThePlacementAndTellsEveryPart) {
     EXPECT_EQ(screen->selection().selected_shape_id, -1);
     EXPECT_EQ(screen->selection().selected_stone_index, 2);  // only a restart puts it back
     EXPECT_EQ(part->phase_changes, 1);
-    EXPECT_GE(part->rebuilds, 1);
+    frame();
+    EXPECT_EQ(part->rebuilds, 1);
 }
 
 TEST_F(MainScreenTest, FinishingCraftWithStonesLeftAsksAPartToConfirm) {
@@ -435,17 +453,16 @@ TEST_F(MainScreenTest, SaleFromTheAcceptStampRebuildsTheSellViewOnceAtTheEndOfTh
     ASSERT_EQ(game().phase, lm::Phase::SELL);
     frame();
     auto* part = static_cast<RecordingPart*>(screen->add_part(std::make_unique<RecordingPart>()));
+    // Whether asked to wait or not, the sell view is built once, at the end of the frame: the stamp
+    // that paid is still there for the coins to fly from.
     screen->set_defer_next_sell_refresh(true);
     bus().publish_run_changed();
-    bus().publish_run_changed();  // consumed the flag: rebuilds at once
-    EXPECT_EQ(part->rebuilds, 1);
-    screen->set_defer_next_sell_refresh(true);
     bus().publish_run_changed();
     screen->set_defer_next_sell_refresh(true);
     bus().publish_run_changed();
-    EXPECT_EQ(part->rebuilds, 1);
+    EXPECT_EQ(part->rebuilds, 0);
     frame();
-    EXPECT_EQ(part->rebuilds, 2);
+    EXPECT_EQ(part->rebuilds, 1);
 }
 
 TEST_F(MainScreenTest, CollectorBidAcceptPaysAndDeclineInTheTutorialOpensTheStone) {
@@ -559,5 +576,102 @@ void build_main_screens(eng::Node& root) {
 }
 
 [[maybe_unused]] const int main_screens_registered = presentation_testing::EnglishUiWalker::add("main screen", build_main_screens);
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResult) {
+    start_run_into_view();
+    game().continue_phase();     // scratch
+    game().finish_processing();  // sell
+    game().continue_phase();     // rent
+    ASSERT_EQ(game().phase, lm::Phase::RENT);
+    game().state.cash = game().rent_due_after_discount() - 1;
+    screen->_refresh();
+    frame();
+    auto* forfeit = dynamic_cast<eng::Button*>(lm::ScreenContext::find_named(*screen, "PlainRentForfeit"));
+    ASSERT_NE(forfeit, nullptr);
+    EXPECT_EQ(lm::ScreenContext::find_named(*screen, "TutorialTargetRentPay"), nullptr);
+    forfeit->pressed.emit();
+    frame();
+    EXPECT_EQ(game().phase, lm::Phase::RESULT);
+    EXPECT_EQ(screen->shown_screen(), "result");
+    EXPECT_NE(lm::ScreenContext::find_named(*screen, "PlainPhaseActions"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainScreenTest, EveryPhaseChangeAndRunActionRebuildsTheViewExactlyOnce) {
+    start_run_into_view();
+    auto* part = static_cast<RecordingPart*>(screen->add_part(std::make_unique<RecordingPart>()));
+    const auto rebuilds_of = [&](const char* what, const std::function<void()>& action) {
+        SCOPED_TRACE(what);
+        frame();
+        part->rebuilds = 0;
+        action();
+        frame();
+        frame();
+        EXPECT_EQ(part->rebuilds, 1);
+    };
+    rebuilds_of("a purchase", [&] { ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get())); });
+    rebuilds_of("two purchases in one frame", [&] {
+        ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get()));
+        ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get()));
+    });
+    rebuilds_of("buy to scratch", [&] { screen->_advance_phase(); });
+    ASSERT_EQ(game().phase, lm::Phase::SCRATCH);
+    rebuilds_of("the stone choice", [&] { screen->_select_stone(1); });
+    rebuilds_of("the value matrix", [&] { screen->set_value_matrix_visible(true); });
+    rebuilds_of("scratch to sell", [&] { screen->_finish_processing(); });
+    ASSERT_EQ(game().phase, lm::Phase::SELL);
+    rebuilds_of("sell to rent", [&] { screen->_advance_phase(); });
+    ASSERT_EQ(game().phase, lm::Phase::RENT);
+    game().state.cash = game().rent_due_after_discount();
+    rebuilds_of("the rent paid", [&] { ASSERT_TRUE(game().pay_rent()); });
+    ASSERT_EQ(game().phase, lm::Phase::ITEM_SHOP);
+    rebuilds_of("shop to the next day", [&] { screen->_advance_phase(); });
+    EXPECT_EQ(game().state.day, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainScreenTest, ANewDayKeepsOnlyThePicturesOfItsStonesAndEveryCacheRegistersItsRelease) {
+    const std::vector<std::string> names = lm::RuntimeCacheRelease::registered_names();
+    for (const char* name : {"jade_textures", "shell_variants", "stone_masks", "jewelry_thumbnails"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    start_run_into_view();
+    for (const auto& stone : game().state.generated_stones) {
+        if (stone) lm::JadeSpawner::texture_for_path(lm::JadeSpawner::base_path_for_stone(*stone));
+    }
+    screen->_advance_phase();        // scratch
+    screen->_finish_processing();    // sell
+    screen->_advance_phase();        // rent
+    game().state.cash = game().rent_due_after_discount();
+    ASSERT_TRUE(game().pay_rent());  // item shop
+    for (const auto& stone : game().state.generated_stones) {
+        if (stone) lm::JadeSpawner::texture_for_path(lm::JadeSpawner::base_path_for_stone(*stone));
+    }
+    const auto day_paths = [this] {
+        std::set<std::string> paths;
+        for (const auto& stone : game().state.generated_stones) {
+            if (!stone) continue;
+            for (const std::string& p : lm::JadeSpawner::texture_paths_for_stone(stone.get(), true)) paths.insert(p);
+        }
+        return paths;
+    };
+    screen->_advance_phase();  // the next day's buy phase
+    ASSERT_EQ(game().state.day, 2);
+    const std::set<std::string> kept = day_paths();
+    EXPECT_GT(lm::JadeSpawner::runtime_texture_cache_size_for_tests(), 0);
+    EXPECT_LE(lm::JadeSpawner::runtime_texture_cache_size_for_tests(), static_cast<int64_t>(kept.size()));
+    screen->_restart_run();
+    EXPECT_EQ(lm::JadeSpawner::runtime_texture_cache_size_for_tests(), 0);
+}
 
 }  // namespace

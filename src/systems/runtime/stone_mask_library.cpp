@@ -1,4 +1,5 @@
 #include "systems/runtime/stone_mask_library.h"
+#include "systems/runtime/runtime_cache_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -344,6 +345,16 @@ bool StoneMaskLibrary::has_baked_assets() {
     }
     return c.has_assets;
 }
+
+namespace {
+
+// The masks serve every stone of every day: only a full release drops them.
+[[maybe_unused]] const bool release_registered =
+    RuntimeCacheRelease::add("stone_masks", [](const RuntimeCacheRelease::Keep& keep) {
+        if (keep.empty()) StoneMaskLibrary::clear_runtime_caches();
+    });
+
+}  // namespace
 
 void StoneMaskLibrary::clear_runtime_caches() {
     caches().coverage.clear();

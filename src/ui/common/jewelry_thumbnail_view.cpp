@@ -1,4 +1,5 @@
 #include "ui/common/jewelry_thumbnail_view.h"
+#include "systems/runtime/runtime_cache_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,16 @@ bool JewelryThumbnailView::uses_diagonal_product_display(const JewelryData* jewe
     const auto blueprint = CraftBlueprintLibrary::get_blueprint(jewelry->blueprint_id);
     return blueprint && blueprint->display_name == HAIRPIN_DISPLAY_NAME;
 }
+
+namespace {
+
+// The piece caches are bounded by use; only a full release empties them.
+[[maybe_unused]] const bool release_registered =
+    RuntimeCacheRelease::add("jewelry_thumbnails", [](const RuntimeCacheRelease::Keep& keep) {
+        if (keep.empty()) JewelryThumbnailView::clear_runtime_caches();
+    });
+
+}  // namespace
 
 void JewelryThumbnailView::clear_runtime_caches() {
     JewelryThumbnailBakeCache::release();

@@ -4,14 +4,18 @@
 // is its plain form: one paper card with the start dock.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/json_reader.h"
 #include "engine/core/signal.h"
+#include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "engine/ui/texture.h"
 
 namespace lm {
 
@@ -42,6 +46,29 @@ public:
     static eng::Json start_request_field();
 
     eng::Button* start_button() const { return _start_button.get(); }
+
+    // ---- Pictures, loaded once per process and kept (the loading screen warms them) ----------------
+    static constexpr const char* WALL_BACKGROUND_PATH = "assets/ui/lobby_scene/lobby_wall_background.png";
+    static constexpr const char* LEVEL_BOARD_PATH = "assets/ui/lobby_scene/level_info_board_container.png";
+    static constexpr const char* SIDEBAR_REWARD_ICON_PATH = "assets/ui/sidebar/sidebar_reward_icon.png";
+    static constexpr const char* SIDEBAR_GUIDE_PATH = "assets/ui/sidebar/sidebar_guide.png";
+    static constexpr const char* DAILY_SIGN_ICON_PATH = "assets/ui/sidebar/sign_in_daily.png";
+    // Each getter loads its picture on first use; a missing file answers an empty picture for the
+    // rest of the process.
+    static eng::Texture lobby_wall_background_texture();
+    // The sign of the current language: "zh_CN", "zh_TW" or "en".
+    static eng::Texture lobby_title_sign_texture();
+    static eng::Texture lobby_level_board_texture();
+    static eng::Texture sidebar_reward_icon_texture();
+    static eng::Texture sidebar_guide_texture();
+    static eng::Texture daily_sign_icon_texture();
+    static std::string title_sign_locale_key(const std::string& locale);
+    static std::string title_sign_path(const std::string& locale_key);
+    using WarmupProgress = std::function<void(int64_t done, int64_t total, const std::string& label)>;
+    // Loads the pictures above step by step (five, six with the daily sign-in on), reporting each; once
+    // the frame budget is spent it waits a frame after every step but the last.
+    static eng::Task<void> preload_lobby_assets_async(int64_t frame_budget_msec = 8, WarmupProgress progress = {});
+    static void reset_asset_caches_for_tests();
     eng::Button* continue_button() const { return _continue_button.get(); }
 
 protected:

@@ -1,0 +1,126 @@
+// The lobby's pictures: class-level caches kept for the process, and their warm-up.
+#include <cctype>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/file_system.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/service_registry.h"
+#include "services/save_service.h"
+#include "ui/lobby/lobby_screen.h"
+#include "ui/services/localization_service.h"
+
+namespace lm {
+
+namespace {
+
+struct SceneCache {
+    std::map<std::string, eng::Texture> pictures;
+    std::set<std::string> tried;
+};
+
+SceneCache& scene_cache() {
+    static SceneCache cache;
+    return cache;
+}
+
+// One picture with its own tried flag.
+struct Slot {
+    eng::Texture picture;
+    bool tried = false;
+};
+
+Slot& slot(const char* path) {
+    static std::map<std::string, Slot> slots;
+    return slots[path];
+}
+
+eng::Texture load_if_present(const std::string& path) {
+    return eng::FileSystem::resource_exists(path) ? eng::Texture::load(path) : eng::Texture();
+}
+
+eng::Texture scene_picture(const std::string& path) {
+    SceneCache& cache = scene_cache();
+    if (cache.tried.insert(path).second) {
+        eng::Texture picture = load_if_present(path);
+        if (picture) cache.pictures[path] = picture;
+    }
+    const auto it = cache.pictures.find(path);
+    return it == cache.pictures.end() ? eng::Texture() : it->second;
+}
+
+eng::Texture slot_picture(const char* path) {
+    Slot& s = slot(path);
+    if (!s.tried) {
+        s.tried = true;
+        s.picture = load_if_present(path);
+    }
+    return s.picture;
+}
+
+std::string current_locale() {
+    const LocalizationService* l10n = eng::find_service<LocalizationService>();
+    return l10n ? l10n->get_locale() : "zh_CN";
+}
+
+}  // namespace
+
+std::string LobbyScreen::title_sign_locale_key(const std::string& locale) {
+    std::string lower = locale;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string key = lower.rfind("en", 0) == 0 ? "en" : "zh_CN";
+    if (lower.find("hant") != std::string::npos || lower.rfind("zh_tw", 0) == 0) key = "zh_TW";
+    return key;
+}
+
+std::string LobbyScreen::title_sign_path(const std::string& locale_key) {
+    return "assets/ui/lobby_scene/localized/main_logo_" + locale_key + "_v2.png";
+}
+
+eng::Texture LobbyScreen::lobby_wall_background_texture() { return scene_picture(WALL_BACKGROUND_PATH); }
+eng::Texture LobbyScreen::lobby_title_sign_texture() {
+    return scene_picture(title_sign_path(title_sign_locale_key(current_locale())));
+}
+eng::Texture LobbyScreen::lobby_level_board_texture() { return scene_picture(LEVEL_BOARD_PATH); }
+eng::Texture LobbyScreen::sidebar_reward_icon_texture() { return slot_picture(SIDEBAR_REWARD_ICON_PATH); }
+eng::Texture LobbyScreen::sidebar_guide_texture() { return slot_picture(SIDEBAR_GUIDE_PATH); }
+eng::Texture LobbyScreen::daily_sign_icon_texture() { return slot_picture(DAILY_SIGN_ICON_PATH); }
+
+void LobbyScreen::reset_asset_caches_for_tests() {
+    scene_cache() = SceneCache();
+    for (const char* path : {SIDEBAR_REWARD_ICON_PATH, SIDEBAR_GUIDE_PATH, DAILY_SIGN_ICON_PATH}) slot(path) = Slot();
+}
+
+eng::Task<void> LobbyScreen::preload_lobby_assets_async(int64_t frame_budget_msec, WarmupProgress progress) {
+    const SaveService* saves = eng::find_service<SaveService>();
+    const bool daily = saves && saves->daily_login_enabled();
+    const int64_t total = daily ? 6 : 5;
+    struct Step {
+        eng::Texture (*fetch)();
+        const char* label;
+    };
+    std::vector<Step> steps = {
+        {&LobbyScreen::lobby_wall_background_texture, "预热主界面背景"},
+        {&LobbyScreen::lobby_title_sign_texture, "预热主标题牌"},
+        {&LobbyScreen::lobby_level_board_texture, "预热关卡信息板"},
+        {&LobbyScreen::sidebar_reward_icon_texture, "预热侧边栏奖励图"},
+    };
+    if (daily) steps.push_back({&LobbyScreen::daily_sign_icon_texture, "预热签到图"});
+    steps.push_back({&LobbyScreen::sidebar_guide_texture, "预热侧边栏引导图"});
+
+    eng::Scheduler& scheduler = eng::Scheduler::main();
+    int64_t started_usec = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].fetch();
+        const int64_t done = static_cast<int64_t>(i) + 1;
+        if (progress) progress(done, total, steps[i].label);
+        // The loading of the first step is not counted.
+        if (i == 0) started_usec = eng::Clock::ticks_usec();
+        if (done == total) break;
+        if ((eng::Clock::ticks_usec() - started_usec) / 1000 >= frame_budget_msec) co_await scheduler.next_frame();
+    }
+}
+
+}  // namespace lm

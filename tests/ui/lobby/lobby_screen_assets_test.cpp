@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/file_system.h"
+#include "engine/core/scheduler.h"
+#include "engine/ui/scene_tree.h"
+#include "support/test_support.h"
+#include "ui/lobby/lobby_screen.h"
+
+namespace {
+
+using lm::LobbyScreen;
+
+class LobbyAssets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Scheduler::main().reset_for_tests();
+        eng::Scheduler::main().set_loop_running(true);
+        tree = std::make_unique<eng::SceneTree>(eng::Scheduler::main());
+        LobbyScreen::reset_asset_caches_for_tests();
+        _previous_root = eng::FileSystem::resource_root();
+    }
+    void TearDown() override {
+        eng::FileSystem::set_resource_root(_previous_root);
+        LobbyScreen::reset_asset_caches_for_tests();
+        tree.reset();
+        eng::Scheduler::main().reset_for_tests();
+    }
+    std::unique_ptr<eng::SceneTree> tree;
+    std::string _previous_root;
+};
+
+TEST_F(LobbyAssets, AWarmUpWithNoBudgetWaitsAFrameAfterEveryStepButTheLast) {
+    std::vector<std::string> reports;
+    eng::Task<void> warmup = LobbyScreen::preload_lobby_assets_async(
+        0, [&](int64_t done, int64_t total, const std::string& label) {
+            reports.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + label);
+        });
+    int frames = 0;
+    while (!warmup.done() && frames < 20) {
+        tree->run_frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(reports, (std::vector<std::string>{"1/5 预热主界面背景", "2/5 预热主标题牌", "3/5 预热关卡信息板",
+                                                 "4/5 预热侧边栏奖励图", "5/5 预热侧边栏引导图"}));
+}
+
+TEST_F(LobbyAssets, AMissingPictureIsTriedOnceForTheWholeProcess) {
+    testing_support::TempDir root;
+    eng::FileSystem::set_resource_root(root.path());
+    EXPECT_FALSE(LobbyScreen::lobby_level_board_texture());
+    // The file appears later: the getter does not look again.
+    const std::string png = eng::FileSystem::read_file(testing_support::source_dir() + "/assets/ui/icons/settings.png")
+                                .value_or("");
+    ASSERT_FALSE(png.empty());
+    root.write(LobbyScreen::LEVEL_BOARD_PATH, png);
+    root.write(LobbyScreen::SIDEBAR_GUIDE_PATH, png);
+    EXPECT_FALSE(LobbyScreen::lobby_level_board_texture());
+    EXPECT_TRUE(LobbyScreen::sidebar_guide_texture());
+    LobbyScreen::reset_asset_caches_for_tests();
+    EXPECT_TRUE(LobbyScreen::lobby_level_board_texture());
+}
+
+TEST(LobbyTitleSign, TheLocaleChoosesOneOfThreeSigns) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"zh_CN", "zh_CN"}, {"en", "en"}, {"en_US", "en"}, {"zh_TW", "zh_TW"}, {"zh_Hant_HK", "zh_TW"}, {"fr", "zh_CN"},
+    };
+    for (const auto& [locale, key] : rows) EXPECT_EQ(LobbyScreen::title_sign_locale_key(locale), key) << locale;
+    EXPECT_EQ(LobbyScreen::title_sign_path("zh_TW"), "assets/ui/lobby_scene/localized/main_logo_zh_TW_v2.png");
+}
+
+}  // namespace
