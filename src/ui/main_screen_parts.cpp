@@ -4,14 +4,15 @@
 #include "debug/debug_tools_part.h"
 #include "ui/main_screen.h"
 #include "ui/plain_phase_screen.h"
+#include "ui/trading/buy_phase_screen.h"
 #include "ui/trading/rent_screen.h"
-#include "ui/trading/sell_screen.h"
 #include "ui/trading/result_screen.h"
+#include "ui/trading/sell_screen.h"
 
 namespace lm {
 
 void MainScreen::_add_parts() {
-    set_phase_screen({Phase::BUY}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::BUY}, std::make_unique<BuyPhaseScreen>(*this));
     set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::SELL}, std::make_unique<SellScreen>(*this));
     set_phase_screen({Phase::RENT}, std::make_unique<RentScreen>(*this));
