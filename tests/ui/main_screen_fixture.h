@@ -27,12 +27,11 @@
 
 namespace main_screen_testing {
 
-// Counts what the frame tells a part, and can take the finish-processing confirmation.
+// Counts what the frame tells a part.
 class RecordingPart : public lm::MainScreenPart {
 public:
     std::vector<lm::PartRequest> answers() const override {
-        return {lm::PartRequest::CLOSE_BID_OVERLAY, lm::PartRequest::ON_SALE_PAID,
-                lm::PartRequest::OPEN_FINISH_PROCESSING_CONFIRM};
+        return {lm::PartRequest::CLOSE_BID_OVERLAY, lm::PartRequest::ON_SALE_PAID};
     }
     void reset_on_route() override { ++routes; }
     void on_phase_changed() override { ++phase_changes; }
@@ -42,16 +41,10 @@ public:
         sale_origin = origin;
         sale_amount = amount;
     }
-    bool open_finish_processing_confirm() override {
-        ++confirms;
-        return takes_confirm;
-    }
     int routes = 0;
     int phase_changes = 0;
     int rebuilds = 0;
     int bid_closes = 0;
-    int confirms = 0;
-    bool takes_confirm = false;
     eng::Vec2f sale_origin;
     int64_t sale_amount = -1;
 };
