@@ -107,12 +107,12 @@ TEST_F(MainScreenTest, RoutingTwiceInOneFrameLeavesOneViewAndOnlyNewNodesByName)
     EXPECT_TRUE(named_with_prefix(lm::MainScreen::FREEING_PREFIX).empty());
     EXPECT_EQ(screen->shown_screen(), "run");
     // The phase's body is built once, at the end of the frame, into the view that stayed.
-    for (const char* name : {"PlainPhaseBody", "TutorialTargetBuyContinue"}) {
+    for (const char* name : {"StoneMarketStallTable", "TutorialTargetBuyContinue"}) {
         eng::Node* found = lm::MainScreen::find_named(*screen, name);
         ASSERT_NE(found, nullptr) << name;
         EXPECT_TRUE(screen->run_root()->is_ancestor_of(found)) << name;
     }
-    EXPECT_EQ(named_with_prefix("PlainPhaseBody").size(), 1u);
+    EXPECT_EQ(named_with_prefix("StoneMarketStallTable").size(), 1u);
 }
 
 TEST_F(MainScreenTest, RoutingFromTheLobbyWaitsForTheEndOfTheFrameAndRunsOnce) {
@@ -590,14 +590,23 @@ TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResul
     game().state.cash = game().rent_due_after_discount() - 1;
     screen->_refresh();
     frame();
-    auto* forfeit = dynamic_cast<eng::Button*>(lm::ScreenContext::find_named(*screen, "PlainRentForfeit"));
+    auto* forfeit = dynamic_cast<eng::Button*>(lm::ScreenContext::find_named(*screen, "RentAbandonButton"));
     ASSERT_NE(forfeit, nullptr);
     EXPECT_EQ(lm::ScreenContext::find_named(*screen, "TutorialTargetRentPay"), nullptr);
     forfeit->pressed.emit();
     frame();
+    EXPECT_EQ(game().phase, lm::Phase::RENT);
+    eng::Button* confirm = nullptr;
+    for (eng::Node* n : named_with_prefix("")) {
+        auto* button = dynamic_cast<eng::Button*>(n);
+        if (button && button->text() == "确认放弃") confirm = button;
+    }
+    ASSERT_NE(confirm, nullptr);
+    confirm->pressed.emit();
+    frame();
     EXPECT_EQ(game().phase, lm::Phase::RESULT);
     EXPECT_EQ(screen->shown_screen(), "result");
-    EXPECT_NE(lm::ScreenContext::find_named(*screen, "PlainPhaseActions"), nullptr);
+    EXPECT_NE(lm::ScreenContext::find_named(*screen, "ResultScoreCard"), nullptr);
 }
 
 }  // namespace

@@ -101,6 +101,10 @@ Vec2f SellShelf::thumb_size_for_jewelry(const JewelryData* jewelry, double max_l
             }
         }
     }
+    return thumb_size_for_aspect(aspect, max_long, max_short);
+}
+
+Vec2f SellShelf::thumb_size_for_aspect(double aspect, double max_long, double max_short) {
     double w = 0.0;
     double h = 0.0;
     if (aspect >= 1.0) {

@@ -38,6 +38,9 @@ public:
     // Width and height of a piece's thumbnail within the long and short limits: a square for the
     // diagonal hairpin, else the product picture's aspect (1 without one), sides rounded.
     static eng::Vec2f thumb_size_for_jewelry(const JewelryData* jewelry, double max_long, double max_short);
+    // A width-over-height aspect fitted to the limits: the long side along the longer axis, shrunk so the
+    // other stays within the short limit.
+    static eng::Vec2f thumb_size_for_aspect(double aspect, double max_long, double max_short);
 
     // The shelf at least `height` high.
     static std::unique_ptr<eng::Control> build_wood_shelf(const RunState& state, bool pc_landscape, int height);

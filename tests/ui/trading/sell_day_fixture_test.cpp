@@ -1,5 +1,5 @@
 // The sell-day user folder the UI scripts start from is what the game itself writes: a returning player
-// on day 1 of the default field who bought two stones, opened them, cut every mould that fits and went
+// on day 1 of the default field who bought what the cash allowed (up to four stones), opened them, cut every mould that fits and went
 // to the stall. Set LUMATRA_WRITE_FIXTURES=1 to write the folder again after a save format change.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "../main_screen_fixture.h"
 #include "engine/core/file_system.h"
-#include "systems/runtime/craft_blueprint_library.h"
+#include "sell_day_play.h"
 
 namespace {
 
@@ -20,33 +20,10 @@ constexpr const char* FIXTURE_DIR = "/tests/fixtures/user_dirs/sell_day_shelf/";
 
 std::string base_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-void play_to_the_stall(lm::GameService& game) {
-    game.start_new_run(FIXTURE_SEED);
-    for (int bought = 0; bought < 2 && !game.state.generated_stones.empty();) {
-        if (!game.buy_stone(0, game.state.generated_stones.front().get())) break;
-        ++bought;
-    }
-    game.continue_phase();
-    for (const auto& stone : std::vector<std::shared_ptr<lm::StoneData>>(game.state.owned_stones)) {
-        if (!stone || stone->sold) continue;
-        game.select_stone(stone);
-        stone->force_open();
-    }
-    game.continue_phase();
-    for (const auto& stone : std::vector<std::shared_ptr<lm::StoneData>>(game.state.owned_stones)) {
-        if (!stone || stone->sold || stone->processed) continue;
-        game.select_stone(stone);
-        for (const auto& blueprint : lm::CraftBlueprintLibrary::all_blueprints()) {
-            if (const auto placement = stone->auto_craft_position(blueprint->id)) stone->add_craft_shape(blueprint->id, *placement);
-        }
-        game.produce_selected_stone_shapes();
-    }
-    if (game.phase != lm::Phase::SELL) game.finish_processing();
-}
-
 TEST_F(MainScreenTest, SellDayFixtureIsWhatTheGameWritesAtTheStall) {
     complete_tutorial();
-    play_to_the_stall(game());
+    game().start_new_run(FIXTURE_SEED);
+    sell_day_testing::play_to_the_stall(game());
     ASSERT_EQ(game().phase, lm::Phase::SELL);
     ASSERT_GE(game().state.display_jewelry.size(), 4u);
     ASSERT_GT(game().state.current_customer_offer, 0);
