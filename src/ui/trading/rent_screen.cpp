@@ -83,7 +83,7 @@ std::unique_ptr<eng::Control> RentScreen::_build_calc_panel(int64_t due, int64_t
     panel->add_theme_stylebox_override("panel", eng::make_style_box(box));
     panel->set_mouse_filter(eng::MouseFilter::IGNORE);
     auto* column = panel->make_child<eng::VBoxContainer>();
-    column->set_separation(pc ? 2 : 4);
+    column->set_separation(2);
     column->set_mouse_filter(eng::MouseFilter::IGNORE);
     column->add(widgets.invoice_line("当前现金", cash));
     column->add(widgets.invoice_line_minus("租金", due));
@@ -91,11 +91,15 @@ std::unique_ptr<eng::Control> RentScreen::_build_calc_panel(int64_t due, int64_t
     const int64_t after = cash - due;
     auto row = std::make_unique<eng::HBoxContainer>("RentCashAfter");
     row->set_mouse_filter(eng::MouseFilter::IGNORE);
-    row->add(line_label("交租后", pc ? 25 : 32, PaperStyle::INK))->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    auto coin = PaperStyle::make_coin_icon(pc ? 24 : 30);
+    eng::Label* title = row->add(line_label("交租后", pc ? ScreenWidgets::INVOICE_LABEL_PC : ScreenWidgets::INVOICE_LABEL,
+                                            PaperStyle::INK));
+    title->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+    title->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+    auto coin = PaperStyle::make_coin_icon(pc ? ScreenWidgets::INVOICE_COIN_PC : ScreenWidgets::INVOICE_COIN);
     coin->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     row->add(std::move(coin));
-    row->add(line_label(cash_after_text(after), pc ? 32 : 42, after >= 0 ? PaperStyle::JADE_DEEP : PaperStyle::WARM_RED))
+    row->add(line_label(cash_after_text(after), pc ? ScreenWidgets::INVOICE_AMOUNT_PC + 4 : ScreenWidgets::INVOICE_AMOUNT + 4,
+                        after >= 0 ? PaperStyle::JADE_DEEP : PaperStyle::WARM_RED))
         ->set_name("RentCashAfterValue");
     column->add(std::move(row));
     return panel;
@@ -104,18 +108,18 @@ std::unique_ptr<eng::Control> RentScreen::_build_calc_panel(int64_t due, int64_t
 std::unique_ptr<eng::Control> RentScreen::_build_invoice(int64_t due, const RunState& state, bool pc) const {
     const ScreenWidgets& widgets = _context.widgets();
     auto column = std::make_unique<eng::VBoxContainer>("RentInvoiceColumn");
-    column->set_separation(pc ? 4 : 8);
+    column->set_separation(pc ? 2 : 4);
     column->set_mouse_filter(eng::MouseFilter::IGNORE);
 
     auto header = std::make_unique<eng::HBoxContainer>("RentInvoiceHeader");
     header->set_mouse_filter(eng::MouseFilter::IGNORE);
     header->set_separation(12);
-    header->add(line_label("租金单", pc ? 30 : 38, PaperStyle::INK));
+    header->add(line_label("租金单", pc ? 26 : 34, PaperStyle::INK));
     auto stamp = PaperStyle::make_stamp("催", PaperStyle::WARM_RED, -8);
     stamp->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     header->add(std::move(stamp));
     column->add(std::move(header));
-    column->add(line_label(eng::Log::format("市集摊位费 · 第 %lld 天", eng::lld(state.day)), pc ? 17 : 22,
+    column->add(line_label(eng::Log::format("市集摊位费 · 第 %lld 天", eng::lld(state.day)), pc ? 15 : 20,
                            PaperStyle::INK_SOFT));
 
     column->add(ScreenWidgets::dashed_hairline());
@@ -130,17 +134,19 @@ std::unique_ptr<eng::Control> RentScreen::_build_invoice(int64_t due, const RunS
     auto total = std::make_unique<eng::HBoxContainer>("RentTotalRow");
     total->set_mouse_filter(eng::MouseFilter::IGNORE);
     total->set_separation(8);
-    total->add(line_label("合计", pc ? 27 : 34, PaperStyle::INK))->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+    eng::Label* sum = total->add(line_label("合计", pc ? 22 : 30, PaperStyle::INK));
+    sum->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+    sum->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     if (lowered) {
-        auto original = line_label(eng::Log::format("原价 %lld", eng::lld(state.rent_due)), pc ? 17 : 22, PaperStyle::INK_SOFT);
+        auto original = line_label(eng::Log::format("原价 %lld", eng::lld(state.rent_due)), pc ? 15 : 20, PaperStyle::INK_SOFT);
         original->set_name("RentOriginalPrice");
         original->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
         total->add(std::move(original));
     }
-    auto coin = PaperStyle::make_coin_icon(pc ? 26 : 32);
+    auto coin = PaperStyle::make_coin_icon(pc ? 22 : 30);
     coin->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     total->add(std::move(coin));
-    total->add(line_label(std::to_string(due), pc ? 36 : 46, lowered ? PaperStyle::JADE_DEEP : PaperStyle::WARM_RED))
+    total->add(line_label(std::to_string(due), pc ? 30 : 40, lowered ? PaperStyle::JADE_DEEP : PaperStyle::WARM_RED))
         ->set_name("RentTotalValue");
     column->add(std::move(total));
     column->add(_build_calc_panel(due, state.cash, pc));
@@ -149,8 +155,8 @@ std::unique_ptr<eng::Control> RentScreen::_build_invoice(int64_t due, const RunS
     margin->set_mouse_filter(eng::MouseFilter::IGNORE);
     margin->add_theme_constant_override("margin_left", pc ? 18 : 24);
     margin->add_theme_constant_override("margin_right", pc ? 18 : 24);
-    margin->add_theme_constant_override("margin_top", pc ? 12 : 18);
-    margin->add_theme_constant_override("margin_bottom", pc ? 14 : 22);
+    margin->add_theme_constant_override("margin_top", pc ? 10 : 16);
+    margin->add_theme_constant_override("margin_bottom", pc ? 12 : 18);
     margin->add(std::move(column));
     auto invoice = LobbyHomeStyle::make_note_panel(std::move(margin), PaperStyle::Tone::PAPER, {}, false, false,
                                                    INVOICE_TILT_DEG);
@@ -192,9 +198,11 @@ std::unique_ptr<eng::Control> RentScreen::_build_invoice_holder(int64_t due, con
     eng::Control* badge_ptr = holder->add(std::move(badge));
     pin_at(*badge_ptr, 1.0f, 0.0f, Vec2f(-68.0f, -14.0f));
     eng::Control* sticker = holder->add(_build_income_sticker(state));
-    const float sticker_h = sticker->combined_minimum_size().y;
-    // Outside the left edge on the desktop, over the bottom-left corner in portrait.
-    pin_at(*sticker, 0.0f, 1.0f, pc ? Vec2f(-46.0f, -sticker_h - 6.0f) : Vec2f(-6.0f, -sticker_h * 0.5f));
+    const Vec2f sticker_size = sticker->combined_minimum_size();
+    // Outside the left edge on the desktop (a corner still on the invoice), over the bottom-left corner
+    // in portrait.
+    pin_at(*sticker, 0.0f, 1.0f,
+           pc ? Vec2f(-sticker_size.x + 24.0f, -sticker_size.y - 20.0f) : Vec2f(-6.0f, -sticker_size.y * 0.5f));
     holder->set_z_index(1);
     return holder;
 }

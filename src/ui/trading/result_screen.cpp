@@ -86,10 +86,11 @@ std::unique_ptr<eng::Control> ResultScreen::_build_hero(bool win, const std::str
     eng::Control* placed = hero->add(std::move(stamp));
     placed->set_anchor(eng::SIDE_LEFT, 1.0f);
     placed->set_anchor(eng::SIDE_RIGHT, 1.0f);
-    placed->set_offset(eng::SIDE_LEFT, -size.x - 4.0f);
-    placed->set_offset(eng::SIDE_RIGHT, -4.0f);
-    placed->set_offset(eng::SIDE_TOP, -12.0f);
-    placed->set_offset(eng::SIDE_BOTTOM, size.y - 12.0f);
+    // Over the top-right corner, kept on the card: the run view clips above the centre area.
+    placed->set_offset(eng::SIDE_LEFT, -size.x - 10.0f);
+    placed->set_offset(eng::SIDE_RIGHT, -10.0f);
+    placed->set_offset(eng::SIDE_TOP, 6.0f);
+    placed->set_offset(eng::SIDE_BOTTOM, size.y + 6.0f);
     return hero;
 }
 

@@ -30,6 +30,7 @@ using eng::Vec2f;
 
 constexpr float BANNER_TILT_DEG = -0.8f;
 constexpr float RECEIPT_TILT_DEG = 1.0f;
+constexpr float PC_RECEIPT_WIDTH = 620.0f;
 
 std::unique_ptr<eng::Label> label(const std::string& text, int size, const eng::Color& color) {
     auto made = PaperLabel::make(text, size, color);
@@ -228,7 +229,12 @@ void SellScreen::render(Phase phase) {
         center->add(SellShelf::build_wood_shelf(state, pc, SellShelf::shelf_height(pc, _context.viewport_size())));
     }
     if (day_done) {
-        center->add(_build_receipt(state, takings));
+        eng::Control* receipt = center->add(_build_receipt(state, takings));
+        // A slip, not a banner: across the whole desktop width its tilt would read as a slope.
+        if (pc) {
+            receipt->set_custom_minimum_size(Vec2f(PC_RECEIPT_WIDTH, 0.0f));
+            receipt->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
+        }
     } else if (!state.display_jewelry.empty()) {
         center->add(TradingWidgets::note_card(
             eng::Log::format("今天还会来 %lld 位客人 · 慢慢等", eng::lld(state.customer_visits_remaining))));
@@ -238,8 +244,13 @@ void SellScreen::render(Phase phase) {
                                                             [this] { _context.advance_phase(); }, "TutorialTargetSellContinue");
     leave->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     buttons.push_back(std::move(leave));
-    eng::VBoxContainer* target = pc ? center : _context.bottom();
-    if (target) target->add(ScreenWidgets::button_row(std::move(buttons), 12));
+    auto row = ScreenWidgets::button_row(std::move(buttons), 12);
+    if (pc) {
+        // Clear of the receipt's stamp over its bottom corner.
+        center->add(ScreenWidgets::with_top_margin(std::move(row), 12, "SellContinueMargin"));
+    } else if (eng::VBoxContainer* bottom = _context.bottom()) {
+        bottom->add(std::move(row));
+    }
 }
 
 }  // namespace lm

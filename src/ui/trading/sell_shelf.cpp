@@ -236,7 +236,7 @@ std::unique_ptr<eng::Control> SellShelf::build_wood_shelf(const RunState& state,
     auto* grid = pad->make_child<eng::GridContainer>("SellShelfGrid");
     grid->set_columns(COLUMNS);
     grid->set_h_separation(12);
-    grid->set_v_separation(18);
+    grid->set_v_separation(14);
     grid->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     grid->set_mouse_filter(eng::MouseFilter::IGNORE);
     const int64_t focused = state.current_customer_jewelry_index;
@@ -254,7 +254,7 @@ std::unique_ptr<eng::Control> SellShelf::build_wood_shelf(const RunState& state,
         }
     }
 
-    auto footer = PaperLabel::make(FOOTER_TEXT, 13, PaperStyle::CREAM);
+    auto footer = PaperLabel::make(FOOTER_TEXT, 14, PaperStyle::CREAM);
     footer->set_name("SellShelfFooter");
     footer->set_horizontal_alignment(eng::HorizontalAlignment::RIGHT);
     column->add(std::move(footer));

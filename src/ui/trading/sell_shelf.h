@@ -22,7 +22,7 @@ public:
     SellShelf() = delete;
 
     static constexpr float PC_TILE_WIDTH = 176.0f;
-    static constexpr float TILE_HEIGHT = 172.0f;
+    static constexpr float TILE_HEIGHT = 164.0f;
     static constexpr double THUMB_MAX_LONG = 132.0;
     static constexpr double THUMB_MAX_SHORT = 100.0;
     static constexpr int COLUMNS = 3;
