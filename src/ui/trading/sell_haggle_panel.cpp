@@ -64,6 +64,12 @@ int64_t portrait_tier(const ScreenContext& context, const std::string& id) {
     return saves ? std::clamp<int64_t>(saves->pc_affinity_tier(id), 0, AFFINITY_BEADS - 1) : 0;
 }
 
+// The full-width colon after the speaker's name; English takes a plain one.
+std::string speaker_separator() {
+    const LocalizationService* l10n = LocalizationService::find();
+    return l10n && l10n->get_locale().rfind("en", 0) == 0 ? ": " : "：";
+}
+
 }  // namespace
 
 std::vector<SellHagglePanel::QuoteSpan> SellHagglePanel::highlight_offer_quote(std::string_view quote, int64_t offer,
@@ -91,7 +97,7 @@ void SellHagglePanel::fill_quote_label(eng::RichTextLabel& label, const std::str
                                        const Color& name_color) {
     // Built from pieces, never parsed: brackets and tags in a line show as typed.
     label.clear();
-    label.add_text(display_name + "：");
+    label.add_text(display_name + speaker_separator());
     for (const QuoteSpan& span : highlight_offer_quote(quote, offer, jewelry_name)) {
         if (span.mark == Mark::PLAIN) {
             label.add_text(span.text);
@@ -110,7 +116,7 @@ std::string SellHagglePanel::difference_chip_text(int64_t list_price, int64_t of
     const int64_t percent =
         eng::round_half_away(static_cast<double>(amount) * 100.0 / static_cast<double>(list_price));
     if (diff > 0) return eng::Log::format("涨 +%lld (+%lld%%)", eng::lld(amount), eng::lld(percent));
-    return eng::Log::format("砍 %s%lld (-%lld%%)", ScreenWidgets::MINUS, eng::lld(amount), eng::lld(percent));
+    return eng::Log::format("砍 −%lld (-%lld%%)", eng::lld(amount), eng::lld(percent));
 }
 
 eng::Json SellHagglePanel::customer_character_for(const RunState& state, const JewelryData* jewelry) {

@@ -7,7 +7,9 @@
 #include "data/run_state.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "systems/runtime/field_config.h"
 #include "tests/ui/main_screen_fixture.h"
+#include "ui/services/english_ui_walker.h"
 
 namespace {
 
@@ -109,5 +111,27 @@ TEST_F(ResultScreenTest, TheTutorialEndShowsOnlyTheWayToTheLobby) {
     frame();
     EXPECT_TRUE(game().in_lobby);
 }
+
+}  // namespace
+
+namespace {
+
+// ---- The English check walks a given-up run's result ---------------------------------------------------
+
+void build_result_phase(eng::Node& root) {
+    auto* game = eng::find_service<lm::GameService>();
+    auto* saves = eng::find_service<lm::SaveService>();
+    ASSERT_TRUE(game && saves);
+    saves->set_tutorial_completed_for_tests(true);
+    saves->set_tutorial_help_popup_seen_for_tests(true);
+    const auto fields = lm::FieldConfig::fields();
+    game->start_new_run(5, fields[static_cast<size_t>(lm::FieldConfig::default_selected_index())]);
+    game->forfeit_run();
+    lm::MainScreenOptions options;
+    options.layout_follows_viewport = true;
+    root.add(std::make_unique<lm::MainScreen>(options))->_dismiss_intro();
+}
+
+[[maybe_unused]] const int result_phase_registered = presentation_testing::EnglishUiWalker::add("result phase", build_result_phase);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "sell_day_play.h"
 #include "systems/runtime/craft_blueprint_library.h"
 #include "tests/ui/main_screen_fixture.h"
+#include "ui/services/english_ui_walker.h"
 #include "ui/common/jewelry_thumbnail_view.h"
 #include "ui/trading/sell_haggle_panel.h"
 #include "ui/trading/sell_shelf.h"
@@ -311,5 +312,27 @@ TEST_F(SellScreenTest, TheDayEndsWithTheReceiptAndTheWayToRent) {
     frame();
     EXPECT_EQ(game().phase, Phase::RENT);
 }
+
+}  // namespace
+
+namespace {
+
+// ---- The English check walks the stall with an offer open ---------------------------------------------
+
+void build_sell_phase(eng::Node& root) {
+    auto* game = eng::find_service<lm::GameService>();
+    auto* saves = eng::find_service<lm::SaveService>();
+    ASSERT_TRUE(game && saves);
+    saves->set_tutorial_completed_for_tests(true);
+    saves->set_tutorial_help_popup_seen_for_tests(true);
+    game->start_new_run(5);
+    sell_day_testing::play_to_the_stall(*game);
+    ASSERT_TRUE(game->customer_offer_open());
+    lm::MainScreenOptions options;
+    options.layout_follows_viewport = true;
+    root.add(std::make_unique<lm::MainScreen>(options))->_dismiss_intro();
+}
+
+[[maybe_unused]] const int sell_phase_registered = presentation_testing::EnglishUiWalker::add("sell phase", build_sell_phase);
 
 }  // namespace
