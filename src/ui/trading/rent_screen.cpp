@@ -37,19 +37,6 @@ std::unique_ptr<eng::Label> line_label(const std::string& text, int size, const 
     return label;
 }
 
-// Places a child of a holder by its corner: anchors at (ax, ay) of the holder, its top-left at the offset.
-void pin_at(eng::Control& child, float ax, float ay, Vec2f offset) {
-    const Vec2f size = child.combined_minimum_size();
-    child.set_anchor(eng::SIDE_LEFT, ax);
-    child.set_anchor(eng::SIDE_RIGHT, ax);
-    child.set_anchor(eng::SIDE_TOP, ay);
-    child.set_anchor(eng::SIDE_BOTTOM, ay);
-    child.set_offset(eng::SIDE_LEFT, offset.x);
-    child.set_offset(eng::SIDE_RIGHT, offset.x + size.x);
-    child.set_offset(eng::SIDE_TOP, offset.y);
-    child.set_offset(eng::SIDE_BOTTOM, offset.y + size.y);
-}
-
 }  // namespace
 
 RentScreen::InvoiceSplit RentScreen::invoice_split(int64_t due, const std::vector<double>& shares) {
@@ -151,14 +138,8 @@ std::unique_ptr<eng::Control> RentScreen::_build_invoice(int64_t due, const RunS
     column->add(std::move(total));
     column->add(_build_calc_panel(due, state.cash, pc));
 
-    auto margin = std::make_unique<eng::MarginContainer>();
-    margin->set_mouse_filter(eng::MouseFilter::IGNORE);
-    margin->add_theme_constant_override("margin_left", pc ? 18 : 24);
-    margin->add_theme_constant_override("margin_right", pc ? 18 : 24);
-    margin->add_theme_constant_override("margin_top", pc ? 10 : 16);
-    margin->add_theme_constant_override("margin_bottom", pc ? 12 : 18);
-    margin->add(std::move(column));
-    auto invoice = LobbyHomeStyle::make_note_panel(std::move(margin), PaperStyle::Tone::PAPER, {}, false, false,
+    auto paper = TradingWidgets::padded(std::move(column), pc ? 18 : 24, pc ? 10 : 16, pc ? 12 : 18);
+    auto invoice = LobbyHomeStyle::make_note_panel(std::move(paper), PaperStyle::Tone::PAPER, {}, false, false,
                                                    INVOICE_TILT_DEG);
     invoice->set_name("RentInvoice");
     invoice->set_mouse_filter(eng::MouseFilter::IGNORE);
@@ -175,13 +156,8 @@ std::unique_ptr<eng::Control> RentScreen::_build_income_sticker(const RunState& 
     row->add(std::move(coin));
     row->add(line_label("+" + std::to_string(std::max<int64_t>(0, state.cash_earned_today)), 22, PaperStyle::JADE_DEEP))
         ->set_name("RentIncomeValue");
-    auto margin = std::make_unique<eng::MarginContainer>();
-    margin->set_mouse_filter(eng::MouseFilter::IGNORE);
-    for (const char* side : {"margin_left", "margin_right"}) margin->add_theme_constant_override(side, 10);
-    for (const char* side : {"margin_top", "margin_bottom"}) margin->add_theme_constant_override(side, 4);
-    margin->add(std::move(row));
-    auto sticker = LobbyHomeStyle::make_note_panel(std::move(margin), PaperStyle::Tone::PAPER_WARM, {}, false, false,
-                                                   STICKER_TILT_DEG);
+    auto sticker = LobbyHomeStyle::make_note_panel(TradingWidgets::padded(std::move(row), 10, 4, 4),
+                                                   PaperStyle::Tone::PAPER_WARM, {}, false, false, STICKER_TILT_DEG);
     sticker->set_name("RentIncomeSticker");
     sticker->set_mouse_filter(eng::MouseFilter::IGNORE);
     return sticker;
@@ -196,12 +172,12 @@ std::unique_ptr<eng::Control> RentScreen::_build_invoice_holder(int64_t due, con
     badge->set_name("RentCalendarBadge");
     badge->set_mouse_filter(eng::MouseFilter::IGNORE);
     eng::Control* badge_ptr = holder->add(std::move(badge));
-    pin_at(*badge_ptr, 1.0f, 0.0f, Vec2f(-68.0f, -14.0f));
+    TradingWidgets::pin_at(*badge_ptr, 1.0f, 0.0f, Vec2f(-68.0f, -14.0f));
     eng::Control* sticker = holder->add(_build_income_sticker(state));
     const Vec2f sticker_size = sticker->combined_minimum_size();
     // Outside the left edge on the desktop (a corner still on the invoice), over the bottom-left corner
     // in portrait.
-    pin_at(*sticker, 0.0f, 1.0f,
+    TradingWidgets::pin_at(*sticker, 0.0f, 1.0f,
            pc ? Vec2f(-sticker_size.x + 24.0f, -sticker_size.y - 20.0f) : Vec2f(-6.0f, -sticker_size.y * 0.5f));
     holder->set_z_index(1);
     return holder;
@@ -252,14 +228,9 @@ void RentScreen::render(Phase phase) {
     const int64_t shortage = due - state.cash;
 
     if (_context.is_pc_landscape_viewport()) {
-        auto layout = std::make_unique<eng::CenterContainer>("RentPCLandscapeLayout");
-        layout->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-        layout->set_v_size_flags(eng::SIZE_EXPAND_FILL);
-        layout->set_mouse_filter(eng::MouseFilter::IGNORE);
-        auto* column = layout->make_child<eng::VBoxContainer>("RentPCInvoiceColumn");
-        column->set_custom_minimum_size(Vec2f(PC_COLUMN_WIDTH, 0.0f));
-        column->set_separation(12);
-        column->set_mouse_filter(eng::MouseFilter::IGNORE);
+        eng::VBoxContainer* column = nullptr;
+        auto layout =
+            TradingWidgets::centred_column("RentPCLandscapeLayout", "RentPCInvoiceColumn", PC_COLUMN_WIDTH, 12, column);
         column->add(_build_invoice_holder(due, state, true));
         if (short_of_cash) {
             column->add(_build_pc_warning_card(due, state.cash));
@@ -270,12 +241,7 @@ void RentScreen::render(Phase phase) {
         return;
     }
 
-    auto holder_row = std::make_unique<eng::MarginContainer>("RentInvoiceArea");
-    holder_row->set_mouse_filter(eng::MouseFilter::IGNORE);
-    for (const char* side : {"margin_left", "margin_right"}) holder_row->add_theme_constant_override(side, 14);
-    holder_row->add_theme_constant_override("margin_top", 18);
-    holder_row->add(_build_invoice_holder(due, state, false));
-    center->add(std::move(holder_row));
+    center->add(TradingWidgets::padded(_build_invoice_holder(due, state, false), 14, 18, 0))->set_name("RentInvoiceArea");
     if (!bottom) return;
     if (!short_of_cash) {
         bottom->add(_build_action(due, state));

@@ -18,6 +18,7 @@
 #include "ui/visual/paper_style.h"
 #include "ui/visual/screen_widgets.h"
 #include "ui/visual/tilted_frame.h"
+#include "ui/visual/trading_widgets.h"
 
 namespace lm {
 
@@ -27,15 +28,6 @@ using eng::Vec2f;
 
 constexpr float PC_COLUMN_WIDTH = 520.0f;
 constexpr float HERO_TILT_DEG = -1.0f;
-
-std::unique_ptr<eng::MarginContainer> padded(std::unique_ptr<eng::Control> content, int h, int v) {
-    auto margin = std::make_unique<eng::MarginContainer>();
-    margin->set_mouse_filter(eng::MouseFilter::IGNORE);
-    for (const char* side : {"margin_left", "margin_right"}) margin->add_theme_constant_override(side, h);
-    for (const char* side : {"margin_top", "margin_bottom"}) margin->add_theme_constant_override(side, v);
-    margin->add(std::move(content));
-    return margin;
-}
 
 // The selected field's record, or an empty object.
 const eng::Json& selected_field(const GameService& game) {
@@ -75,7 +67,7 @@ std::unique_ptr<eng::Control> ResultScreen::_build_hero(bool win, const std::str
         column->add(PaperLabel::make(line, 20, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED_CENTRED))
             ->set_name("ResultFieldLine");
     }
-    auto hero = LobbyHomeStyle::make_note_panel(padded(std::move(column), 24, 22),
+    auto hero = LobbyHomeStyle::make_note_panel(TradingWidgets::padded(std::move(column), 24, 22, 22),
                                                 win ? PaperStyle::Tone::PAPER_WARM : PaperStyle::Tone::PAPER_PINK, {},
                                                 true, false, HERO_TILT_DEG);
     hero->set_name(win ? "ResultHeroWon" : "ResultHeroLost");
@@ -133,21 +125,17 @@ void ResultScreen::_render_tutorial_result() {
     column->add(PaperLabel::make("新手引导完成", 40, PaperStyle::INK, PaperLabel::Layout::CENTRED));
     column->add(PaperLabel::make("今天的生意做完了。之后可以自由开摊。", 22, PaperStyle::INK_SOFT,
                                  PaperLabel::Layout::WRAPPED_CENTRED));
-    auto card = LobbyHomeStyle::make_note_panel(padded(std::move(column), 28, 30), PaperStyle::Tone::PAPER_WARM, {}, true,
-                                                false, HERO_TILT_DEG);
+    auto card = LobbyHomeStyle::make_note_panel(TradingWidgets::padded(std::move(column), 28, 30, 30),
+                                                PaperStyle::Tone::PAPER_WARM, {}, true, false, HERO_TILT_DEG);
     card->set_name("ResultTutorialCard");
     card->set_mouse_filter(eng::MouseFilter::IGNORE);
     auto lobby = _context.widgets().make_cta("回大厅", PaperStyle::Tone::GOLD, [this] { _context.return_to_lobby(); });
     lobby->set_name("ResultTutorialLobbyButton");
 
-    auto layout = std::make_unique<eng::CenterContainer>("ResultTutorialLayout");
-    layout->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    layout->set_v_size_flags(eng::SIZE_EXPAND_FILL);
-    layout->set_mouse_filter(eng::MouseFilter::IGNORE);
-    auto* inner = layout->make_child<eng::VBoxContainer>();
-    inner->set_separation(18);
-    inner->set_mouse_filter(eng::MouseFilter::IGNORE);
-    inner->set_custom_minimum_size(Vec2f(pc ? PC_COLUMN_WIDTH : std::min(520.0f, _context.viewport_size().x - 60.0f), 0.0f));
+    eng::VBoxContainer* inner = nullptr;
+    auto layout = TradingWidgets::centred_column(
+        "ResultTutorialLayout", "ResultTutorialColumn",
+        pc ? PC_COLUMN_WIDTH : std::min(520.0f, _context.viewport_size().x - 60.0f), 18, inner);
     inner->add(std::move(card));
     eng::VBoxContainer* bottom = _context.bottom();
     if (pc || !bottom) {
@@ -177,14 +165,9 @@ void ResultScreen::render(Phase phase) {
     auto lobby = widgets.make_cta("回大厅  · 换个场地", PaperStyle::Tone::PAPER, [this] { _context.return_to_lobby(); });
 
     if (_context.is_pc_landscape_viewport()) {
-        auto layout = std::make_unique<eng::CenterContainer>("ResultPCLandscapeLayout");
-        layout->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-        layout->set_v_size_flags(eng::SIZE_EXPAND_FILL);
-        layout->set_mouse_filter(eng::MouseFilter::IGNORE);
-        auto* column = layout->make_child<eng::VBoxContainer>("ResultPCScoreColumn");
-        column->set_custom_minimum_size(Vec2f(PC_COLUMN_WIDTH, 0.0f));
-        column->set_separation(14);
-        column->set_mouse_filter(eng::MouseFilter::IGNORE);
+        eng::VBoxContainer* column = nullptr;
+        auto layout =
+            TradingWidgets::centred_column("ResultPCLandscapeLayout", "ResultPCScoreColumn", PC_COLUMN_WIDTH, 14, column);
         column->add(_build_hero(win, line));
         column->add(_build_score_card(state, field));
         auto* actions = column->make_child<eng::VBoxContainer>("ResultPCActionColumn");
@@ -213,7 +196,7 @@ void ResultScreen::render(Phase phase) {
     column->set_mouse_filter(eng::MouseFilter::IGNORE);
     column->add(_build_hero(win, line));
     column->add(_build_score_card(state, field));
-    center->add(padded(std::move(column), 14, 16));
+    center->add(TradingWidgets::padded(std::move(column), 14, 16, 16));
     eng::VBoxContainer* bottom = _context.bottom();
     if (!bottom) return;
     restart->set_name("ResultRestartButton");

@@ -11,7 +11,6 @@
 #include "engine/core/numbers.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
-#include "engine/ui/margin_container.h"
 #include "engine/ui/panel_container.h"
 #include "services/game_service.h"
 #include "ui/trading/sell_shelf.h"
@@ -36,30 +35,6 @@ std::unique_ptr<eng::Label> label(const std::string& text, int size, const eng::
     auto made = PaperLabel::make(text, size, color);
     made->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     return made;
-}
-
-// Anchors a child by its top-left corner to a point of its parent, at its minimum size.
-void pin_at(eng::Control& child, float ax, float ay, Vec2f offset) {
-    const Vec2f size = child.combined_minimum_size();
-    child.set_anchor(eng::SIDE_LEFT, ax);
-    child.set_anchor(eng::SIDE_RIGHT, ax);
-    child.set_anchor(eng::SIDE_TOP, ay);
-    child.set_anchor(eng::SIDE_BOTTOM, ay);
-    child.set_offset(eng::SIDE_LEFT, offset.x);
-    child.set_offset(eng::SIDE_RIGHT, offset.x + size.x);
-    child.set_offset(eng::SIDE_TOP, offset.y);
-    child.set_offset(eng::SIDE_BOTTOM, offset.y + size.y);
-}
-
-std::unique_ptr<eng::MarginContainer> padded(std::unique_ptr<eng::Control> content, int h, int top, int bottom) {
-    auto margin = std::make_unique<eng::MarginContainer>();
-    margin->set_mouse_filter(eng::MouseFilter::IGNORE);
-    margin->add_theme_constant_override("margin_left", h);
-    margin->add_theme_constant_override("margin_right", h);
-    margin->add_theme_constant_override("margin_top", top);
-    margin->add_theme_constant_override("margin_bottom", bottom);
-    margin->add(std::move(content));
-    return margin;
 }
 
 }  // namespace
@@ -120,14 +95,14 @@ std::unique_ptr<eng::Control> SellScreen::_build_banner(bool haggling, int64_t s
     row->add(std::move(coin));
     row->add(label("+" + std::to_string(sold_total), pc ? 32 : 30, PaperStyle::JADE_DEEP))->set_name("SellBannerTakings");
 
-    auto banner = LobbyHomeStyle::make_note_panel(padded(std::move(row), 18, 10, 10), PaperStyle::Tone::PAPER_WARM, {},
+    auto banner = LobbyHomeStyle::make_note_panel(TradingWidgets::padded(std::move(row), 18, 10, 10), PaperStyle::Tone::PAPER_WARM, {},
                                                   false, false, BANNER_TILT_DEG);
     banner->set_name("SellSectionBanner");
     banner->set_mouse_filter(eng::MouseFilter::IGNORE);
     // Tape over both top corners.
     for (const float ax : {0.0f, 1.0f}) {
         eng::Control* tape = banner->add(LobbyHomeStyle::make_tape(58, ax == 0.0f ? -24 : 24));
-        pin_at(*tape, ax, 0.0f, Vec2f(ax == 0.0f ? -16.0f : -42.0f, -8.0f));
+        TradingWidgets::pin_at(*tape, ax, 0.0f, Vec2f(ax == 0.0f ? -16.0f : -42.0f, -8.0f));
         tape->set_offset(eng::SIDE_RIGHT, tape->offset(eng::SIDE_LEFT) + 58.0f);
         tape->set_offset(eng::SIDE_BOTTOM, tape->offset(eng::SIDE_TOP) + 20.0f);
     }
@@ -174,12 +149,12 @@ std::unique_ptr<eng::Control> SellScreen::_build_receipt(const RunState& state, 
     box.shadow_offset = Vec2f(2, 4);
     paper->add_theme_stylebox_override("panel", eng::make_style_box(box));
     paper->set_mouse_filter(eng::MouseFilter::IGNORE);
-    paper->add(padded(std::move(column), 22, 16, 14));
+    paper->add(TradingWidgets::padded(std::move(column), 22, 16, 14));
     auto stamp = PaperStyle::make_stamp("结清", PaperStyle::JADE_SHADOW, -12);
     stamp->set_name("SellReceiptStamp");
     const Vec2f size = stamp->combined_minimum_size();
     eng::Control* placed = card->add(std::move(stamp));
-    pin_at(*placed, 1.0f, 1.0f, Vec2f(-size.x - 10.0f, -size.y + 8.0f));
+    TradingWidgets::pin_at(*placed, 1.0f, 1.0f, Vec2f(-size.x - 10.0f, -size.y + 8.0f));
     return card;
 }
 

@@ -113,6 +113,7 @@ TEST_P(BuyPricesIn, DiscountedPricesShowInJadeWithTheListPrice) {
         const int64_t charged = game().effective_stone_price(&stone);
         ASSERT_LT(charged, stone.purchase_price);
         screen->refresh();
+        frame();
         price = label(price_name, named(card));
         EXPECT_EQ(price->text(), std::to_string(charged));
         EXPECT_EQ(price->get_theme_color("font_color"), lm::PaperStyle::JADE_DEEP);
@@ -128,11 +129,13 @@ TEST_F(BuyPhase, ThePortraitCardShowsTheAppraisalMidpointOnlyForAnAppraisedStone
     lm::StoneData& stone = *game().state.generated_stones[0];
     stone.appraised = false;
     screen->refresh();
+    frame();
     EXPECT_EQ(label("MarketAppraisalLabel", named("StoneMarketCard_0")), nullptr);
     stone.appraised = true;
     stone.appraisal_min_value = 100;
     stone.appraisal_max_value = 101;
     screen->refresh();
+    frame();
     eng::Label* line = label("MarketAppraisalLabel", named("StoneMarketCard_0"));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text(), "原石估价 101");
@@ -191,6 +194,7 @@ TEST_P(BuyFooterButton, CountsCarriedStonesAndMovesOn) {
         start_at(eng::Vec2f(1280, 720));
         game().state.owned_stones.push_back(std::make_shared<lm::StoneData>(game().state.generated_stones[0]->duplicate_runtime()));
         screen->refresh();
+        frame();
         EXPECT_EQ(label("BuySummaryOwned", screen)->text(), "已选 1 块");
         EXPECT_EQ(label("BuySummaryCash", screen)->text(), "现金 " + std::to_string(game().state.cash));
         dynamic_cast<eng::Button*>(named(button))->pressed.emit();
@@ -201,31 +205,23 @@ TEST_P(BuyFooterButton, CountsCarriedStonesAndMovesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Both, BuyFooterButton, ::testing::Values("BuySkipButton", "TutorialTargetBuyContinue"));
 
-// Stands in for the loupe card's part: records which market stones were asked for.
-class LoupeRequests : public lm::MainScreenPart {
-public:
-    std::vector<lm::PartRequest> answers() const override { return {lm::PartRequest::OPEN_LOUPE_CARD}; }
-    void open_loupe_card(int64_t market_index) override { asked.push_back(market_index); }
-    std::vector<int64_t> asked;
-};
-
-TEST_F(BuyPhase, TheLoupeButtonAsksForTheLoupeCardOfItsStone) {
-    LoupeRequests* loupe = nullptr;
-    before_mount = [&loupe](lm::MainScreen& made) {
-        loupe = static_cast<LoupeRequests*>(made.add_part(std::make_unique<LoupeRequests>()));
-    };
+TEST_F(BuyPhase, TheLoupeButtonOpensTheLoupeCardOfItsStone) {
     start_at(eng::Vec2f(1280, 720));
     market_of(3);
     for (int64_t index : {2, 0}) {
         eng::Node* card = named("StoneMarketStallStone_" + std::to_string(index));
+        ASSERT_NE(card, nullptr) << index;
         eng::Button* button = nullptr;
         for (eng::Node* n : card->find_child("StoneMarketTopRow")->children())
             if (auto* b = dynamic_cast<eng::Button*>(n)) button = b;
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), "打灯 0级");
         button->pressed.emit();
+        frame();
+        EXPECT_TRUE(game().state.generated_stones[static_cast<size_t>(index)]->loupe_checked) << index;
+        EXPECT_NE(named("LoupeInspectionOverlay"), nullptr) << index;
     }
-    EXPECT_EQ(loupe->asked, (std::vector<int64_t>{2, 0}));
+    EXPECT_FALSE(game().state.generated_stones[1]->loupe_checked);
 }
 
 TEST_F(BuyPhase, IncomeStickerShowsYesterdaysEarnings) {
@@ -233,6 +229,7 @@ TEST_F(BuyPhase, IncomeStickerShowsYesterdaysEarnings) {
     EXPECT_EQ(label("BuyIncomeAmount", screen)->text(), "+0");
     game().state.cash_earned_yesterday = 845;
     screen->refresh();
+    frame();
     EXPECT_EQ(label("BuyIncomeAmount", screen)->text(), "+845");
 }
 

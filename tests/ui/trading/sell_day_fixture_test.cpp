@@ -1,6 +1,7 @@
 // The trading user folders the UI scripts start from are what the game itself writes. The sell day: a
-// returning player on day 1 of the default field who bought what the cash allowed (up to four stones), opened them, cut every mould that fits and went
-// to the stall. Set LUMATRA_WRITE_FIXTURES=1 to write the folder again after a save format change.
+// returning player on day 1 of the default field who bought what the cash allowed (up to four stones),
+// opened them, cut every mould that fits and went to the stall. Set LUMATRA_WRITE_FIXTURES=1 to write the
+// folders again after a save format change.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
