@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "tests/ui/main_screen_fixture.h"
+#include "trading_day_play.h"
 #include "ui/services/english_ui_walker.h"
 #include "ui/visual/paper_style.h"
 
@@ -172,15 +173,11 @@ void build_rent_phase(eng::Node& root) {
     auto* game = eng::find_service<lm::GameService>();
     auto* saves = eng::find_service<lm::SaveService>();
     ASSERT_TRUE(game && saves);
-    saves->set_tutorial_completed_for_tests(true);
-    saves->set_tutorial_help_popup_seen_for_tests(true);
-    game->start_new_run(5);
+    trading_testing::start_returning_run(*game, *saves, 5);
     game->finish_processing();
     game->continue_phase();
     game->state.cash = game->rent_due_after_discount() - 1;
-    lm::MainScreenOptions options;
-    options.layout_follows_viewport = true;
-    root.add(std::make_unique<lm::MainScreen>(options))->_dismiss_intro();
+    trading_testing::mount_run_view(root);
 }
 
 [[maybe_unused]] const int rent_phase_registered = presentation_testing::EnglishUiWalker::add("rent phase", build_rent_phase);

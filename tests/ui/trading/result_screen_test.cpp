@@ -7,8 +7,8 @@
 #include "data/run_state.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
-#include "systems/runtime/field_config.h"
 #include "tests/ui/main_screen_fixture.h"
+#include "trading_day_play.h"
 #include "ui/services/english_ui_walker.h"
 
 namespace {
@@ -122,14 +122,9 @@ void build_result_phase(eng::Node& root) {
     auto* game = eng::find_service<lm::GameService>();
     auto* saves = eng::find_service<lm::SaveService>();
     ASSERT_TRUE(game && saves);
-    saves->set_tutorial_completed_for_tests(true);
-    saves->set_tutorial_help_popup_seen_for_tests(true);
-    const auto fields = lm::FieldConfig::fields();
-    game->start_new_run(5, fields[static_cast<size_t>(lm::FieldConfig::default_selected_index())]);
+    trading_testing::start_returning_run(*game, *saves, 5);
     game->forfeit_run();
-    lm::MainScreenOptions options;
-    options.layout_follows_viewport = true;
-    root.add(std::make_unique<lm::MainScreen>(options))->_dismiss_intro();
+    trading_testing::mount_run_view(root);
 }
 
 [[maybe_unused]] const int result_phase_registered = presentation_testing::EnglishUiWalker::add("result phase", build_result_phase);

@@ -10,8 +10,7 @@
 
 #include "../main_screen_fixture.h"
 #include "engine/core/file_system.h"
-#include "sell_day_play.h"
-#include "systems/runtime/field_config.h"
+#include "trading_day_play.h"
 
 namespace {
 
@@ -44,17 +43,12 @@ protected:
             EXPECT_EQ(*stored, *text) << fixture << " is stale: run with LUMATRA_WRITE_FIXTURES=1";
         }
     }
-    void returning_player(int64_t seed) {
-        complete_tutorial();
-        saves().set_tutorial_help_popup_seen_for_tests(true);
-        const auto fields = lm::FieldConfig::fields();
-        game().start_new_run(seed, fields[static_cast<size_t>(lm::FieldConfig::default_selected_index())]);
-    }
+    void returning_player(int64_t seed) { trading_testing::start_returning_run(game(), saves(), seed); }
 };
 
 TEST_F(TradingFixtures, SellDayIsWhatTheGameWritesAtTheStall) {
     returning_player(FIXTURE_SEED);
-    sell_day_testing::play_to_the_stall(game());
+    trading_testing::play_to_the_stall(game());
     ASSERT_EQ(game().phase, lm::Phase::SELL);
     ASSERT_GE(game().state.display_jewelry.size(), 4u);
     ASSERT_GT(game().state.current_customer_offer, 0);

@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rich_text_label.h"
-#include "sell_day_play.h"
+#include "trading_day_play.h"
 #include "systems/runtime/craft_blueprint_library.h"
 #include "tests/ui/main_screen_fixture.h"
 #include "ui/services/english_ui_walker.h"
@@ -166,7 +166,7 @@ protected:
             sale = static_cast<SalePart*>(made.add_part(std::make_unique<SalePart>()));
         };
         start_run_into_view();
-        sell_day_testing::play_to_the_stall(game());
+        trading_testing::play_to_the_stall(game());
         ASSERT_EQ(game().phase, Phase::SELL);
         ASSERT_GE(game().state.display_jewelry.size(), 2u);
         ASSERT_TRUE(game().customer_offer_open());
@@ -289,6 +289,26 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SellLayout,
                          ::testing::Values(LayoutCase{eng::Vec2f(1280, 720), false, 176},
                                            LayoutCase{eng::Vec2f(600, 1067), true, 0}));
 
+TEST_F(SellScreenTest, WithoutAnOfferThePiecesWaitForTheDaysOtherCustomers) {
+    open_stall(eng::Vec2f(1280, 720));
+    // An index past the display is no offer: nothing is focused and the stall waits.
+    game().state.current_customer_jewelry_index = static_cast<int64_t>(game().state.display_jewelry.size());
+    screen->refresh();
+    frame();
+    EXPECT_EQ(named("SellHagglePanelCard"), nullptr);
+    EXPECT_NE(named("SellWoodShelf"), nullptr);
+    EXPECT_TRUE(named_with_prefix("SellShelfTileFocused").empty());
+    EXPECT_NE(named("TutorialTargetSellContinue"), nullptr);
+    bool waiting = false;
+    const std::string note =
+        eng::Log::format("今天还会来 %lld 位客人 · 慢慢等", static_cast<long long>(game().state.customer_visits_remaining));
+    for (eng::Node* n : named_with_prefix("")) {
+        auto* label = dynamic_cast<eng::Label*>(n);
+        waiting = waiting || (label && label->text() == note);
+    }
+    EXPECT_TRUE(waiting);
+}
+
 TEST_F(SellScreenTest, TheDayEndsWithTheReceiptAndTheWayToRent) {
     open_stall(eng::Vec2f(1280, 720));
     while (game().customer_offer_open()) game().decline_customer_offer();
@@ -323,14 +343,10 @@ void build_sell_phase(eng::Node& root) {
     auto* game = eng::find_service<lm::GameService>();
     auto* saves = eng::find_service<lm::SaveService>();
     ASSERT_TRUE(game && saves);
-    saves->set_tutorial_completed_for_tests(true);
-    saves->set_tutorial_help_popup_seen_for_tests(true);
-    game->start_new_run(5);
-    sell_day_testing::play_to_the_stall(*game);
+    trading_testing::start_returning_run(*game, *saves, 5);
+    trading_testing::play_to_the_stall(*game);
     ASSERT_TRUE(game->customer_offer_open());
-    lm::MainScreenOptions options;
-    options.layout_follows_viewport = true;
-    root.add(std::make_unique<lm::MainScreen>(options))->_dismiss_intro();
+    trading_testing::mount_run_view(root);
 }
 
 [[maybe_unused]] const int sell_phase_registered = presentation_testing::EnglishUiWalker::add("sell phase", build_sell_phase);
