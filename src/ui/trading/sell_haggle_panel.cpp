@@ -184,10 +184,7 @@ std::unique_ptr<eng::Control> SellHagglePanel::build_price_summary(const Jewelry
         chip_box.border_color = raise ? PaperStyle::JADE_DEEP : PaperStyle::WARM_RED;
         chip_box.set_border_width_all(2);
         chip_box.set_corner_radius_all(10);
-        chip_box.content_margin[eng::SIDE_LEFT] = 8;
-        chip_box.content_margin[eng::SIDE_RIGHT] = 8;
-        chip_box.content_margin[eng::SIDE_TOP] = 2;
-        chip_box.content_margin[eng::SIDE_BOTTOM] = 2;
+        chip_box.set_content_margins(8, 2, 8, 2);
         chip->add_theme_stylebox_override("panel", eng::make_style_box(chip_box));
         chip->set_mouse_filter(eng::MouseFilter::IGNORE);
         chip->set_v_size_flags(eng::SIZE_SHRINK_CENTER);

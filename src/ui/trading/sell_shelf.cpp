@@ -61,10 +61,7 @@ std::unique_ptr<eng::Control> price_tag(int64_t price) {
     tag->set_mouse_filter(eng::MouseFilter::IGNORE);
     auto* paper = tag->make_child<eng::PanelContainer>();
     eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_WARM, 2, 4);
-    box.content_margin[eng::SIDE_LEFT] = 6;
-    box.content_margin[eng::SIDE_RIGHT] = 8;
-    box.content_margin[eng::SIDE_TOP] = 2;
-    box.content_margin[eng::SIDE_BOTTOM] = 2;
+    box.set_content_margins(6, 2, 8, 2);
     paper->add_theme_stylebox_override("panel", eng::make_style_box(box));
     paper->set_mouse_filter(eng::MouseFilter::IGNORE);
     auto* row = paper->make_child<eng::HBoxContainer>();
@@ -208,10 +205,7 @@ std::unique_ptr<eng::Control> SellShelf::build_wood_shelf(const RunState& state,
     wood.border_color = PaperStyle::INK;
     wood.set_border_width_all(3);
     wood.set_corner_radius_all(10);
-    wood.content_margin[eng::SIDE_LEFT] = 14;
-    wood.content_margin[eng::SIDE_RIGHT] = 14;
-    wood.content_margin[eng::SIDE_TOP] = 20;
-    wood.content_margin[eng::SIDE_BOTTOM] = 8;
+    wood.set_content_margins(14, 20, 14, 8);
     wood.shadow_color = Color(0, 0, 0, 0.22);
     wood.shadow_size = 4;
     wood.shadow_offset = Vec2f(0, 3);
