@@ -321,8 +321,8 @@ std::unique_ptr<eng::Control> SellHagglePanel::build_affinity_row(const RunState
     return chip;
 }
 
-std::unique_ptr<eng::Control> SellHagglePanel::build_interaction_stack(const JewelryData* jewelry,
-                                                                       const RunState& state) const {
+std::unique_ptr<eng::Control> SellHagglePanel::build_interaction_stack(const JewelryData* jewelry, const RunState& state,
+                                                                       bool with_stamps) const {
     auto stack = std::make_unique<eng::VBoxContainer>("SellHagglePanel");
     stack->set_separation(0);
     stack->set_v_size_flags(eng::SIZE_EXPAND_FILL);
@@ -331,6 +331,7 @@ std::unique_ptr<eng::Control> SellHagglePanel::build_interaction_stack(const Jew
     if (_context.is_pc_landscape_viewport()) {
         if (auto row = build_affinity_row(state)) stack->add(std::move(row));
     }
+    if (!with_stamps) return stack;
     auto stamps = build_action_stamps(state);
     // The stamps sit a little below the card, clear of its edge.
     stack->add(ScreenWidgets::with_top_margin(std::move(stamps), 14, "SellHaggleActionsMargin"));

@@ -60,8 +60,10 @@ public:
     SellHagglePanel(ScreenContext& context, AcceptHandler on_accept)
         : _context(context), _on_accept(std::move(on_accept)) {}
 
-    // The card, the affinity row (desktop with the meta system) and the stamps, in one column.
-    std::unique_ptr<eng::Control> build_interaction_stack(const JewelryData* jewelry, const RunState& state) const;
+    // The card, the affinity row (desktop with the meta system) and the stamps, in one column; portrait
+    // leaves the stamps out for the bottom area.
+    std::unique_ptr<eng::Control> build_interaction_stack(const JewelryData* jewelry, const RunState& state,
+                                                          bool with_stamps = true) const;
     std::unique_ptr<eng::Control> build_panel(const JewelryData* jewelry, int64_t offer, const RunState& state) const;
     std::unique_ptr<eng::Control> build_price_summary(const JewelryData* jewelry, int64_t offer) const;
     std::unique_ptr<eng::Control> build_action_stamps(const RunState& state) const;

@@ -192,7 +192,7 @@ void SellScreen::render(Phase phase) {
             return;
         }
         center->add(SellShelf::build_wood_shelf(state, false, SellShelf::shelf_height(false, _context.viewport_size())));
-        center->add(_haggle.build_panel(piece, state.current_customer_offer, state));
+        center->add(_haggle.build_interaction_stack(piece, state, false));
         if (eng::VBoxContainer* bottom = _context.bottom()) bottom->add(_haggle.build_action_stamps(state));
         return;
     }
