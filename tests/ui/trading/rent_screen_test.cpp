@@ -7,6 +7,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "systems/runtime/item_config.h"
 #include "tests/ui/main_screen_fixture.h"
 #include "trading_day_play.h"
 #include "ui/services/english_ui_walker.h"
@@ -118,6 +119,25 @@ TEST_P(RentCash, PayButtonOnlyWhenTheCashCovers) {
 INSTANTIATE_TEST_SUITE_P(Layouts, RentCash,
                          ::testing::Values(CashCase{eng::Vec2f(1280, 720), 0}, CashCase{eng::Vec2f(1280, 720), 1},
                                            CashCase{eng::Vec2f(600, 1067), 0}, CashCase{eng::Vec2f(600, 1067), 1}));
+
+TEST_F(RentScreenTest, ACouponShowsTheOldPriceAndTurnsTheTotalJade) {
+    open_rent(eng::Vec2f(1280, 720));
+    set_cash(5000);
+    EXPECT_EQ(named("RentOriginalPrice"), nullptr);
+    EXPECT_EQ(named<eng::Label>("RentTotalValue")->get_theme_color("font_color"), lm::PaperStyle::WARM_RED);
+
+    for (const lm::RogueItemDef& def : lm::ItemConfig::rogue_item_defs())
+        if (def.item_id == "rent_coupon") game().state.add_or_upgrade_item(def);
+    const int64_t due = game().rent_due_after_discount();
+    ASSERT_LT(due, game().state.rent_due);
+    set_cash(5000);
+    auto* original = named<eng::Label>("RentOriginalPrice");
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(original->text(), "原价 " + std::to_string(game().state.rent_due));
+    auto* total = named<eng::Label>("RentTotalValue");
+    EXPECT_EQ(total->text(), std::to_string(due));
+    EXPECT_EQ(total->get_theme_color("font_color"), lm::PaperStyle::JADE_DEEP);
+}
 
 TEST_F(RentScreenTest, GivingUpAsksFirstAndOnlyTheConfirmationForfeits) {
     open_rent(eng::Vec2f(1280, 720));

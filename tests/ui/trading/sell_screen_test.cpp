@@ -131,6 +131,25 @@ INSTANTIATE_TEST_SUITE_P(Offers, DifferenceChip,
                                            ChipCase{1000, 1000, ""}, ChipCase{0, 50, ""},
                                            ChipCase{3, 1, "砍 \u22122 (-67%)"}, ChipCase{200, 201, "涨 +1 (+1%)"}));
 
+TEST(CustomerQuote, PicksTheLineByThePieceAndFillsIt) {
+    const eng::Json character = {
+        {"name", "阿婆"},
+        {"catchphrases", {{"first_offer", {"甲{price}", "乙{price}", "{jewelry_name}丙{price}"}}, {"premium", eng::Json::array()}}}};
+    lm::JewelryData piece;
+    piece.jewelry_name = "圆镯";
+    piece.blueprint_id = 2;
+    // Seed 300 × 19 + 2 × 7 = 5714, the third of three lines; the same piece always gets it.
+    piece.sell_price = 300;
+    EXPECT_EQ(SellHagglePanel::quote_for(character, &piece, 450), "圆镯丙450");
+    EXPECT_EQ(SellHagglePanel::quote_for(character, &piece, 450), "圆镯丙450");
+    // An empty bucket falls back to the first-offer lines (seed 902 × 19 + 14 = 17152, the second).
+    piece.sell_price = 902;
+    EXPECT_EQ(SellHagglePanel::quote_for(character, &piece, 700), "乙700");
+    // No lines at all: the offer and the plain question.
+    EXPECT_EQ(SellHagglePanel::quote_for(eng::Json{{"name", "路人"}}, &piece, 700), "700 给我？");
+    EXPECT_EQ(SellHagglePanel::customer_display_name(eng::Json::object()), "顾客");
+}
+
 TEST(QuoteBucket, FollowsTheListPrice) {
     lm::JewelryData piece;
     const std::vector<std::pair<int64_t, std::string>> cases = {
@@ -264,6 +283,8 @@ TEST_P(SellLayout, PlacesShelfCardAndStampsByLayout) {
     EXPECT_NE(named("SellSectionBanner"), nullptr);
     EXPECT_EQ(named("SellPCHaggleLayout") != nullptr, !c.stamps_in_bottom);
     EXPECT_NE(named("SellHagglePanelCard"), nullptr);
+    // The meta system is off in this build: no affinity row for anyone.
+    EXPECT_EQ(named("SellHaggleAffinityRow"), nullptr);
     EXPECT_EQ(named("TutorialTargetSellContinue"), nullptr);
     eng::Control* stamps = named("SellHaggleActions");
     ASSERT_NE(stamps, nullptr);
