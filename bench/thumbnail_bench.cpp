@@ -75,6 +75,7 @@ void BM_FirstThumbnailOfAStone(benchmark::State& state) {
         auto* view = scene.tree.root()->make_child<lm::StoneThumbnailView>();
         view->set_size(Vec2f(160, 120));
         view->set_stone(stones[next++], true);
+        scene.tree.run_frame();  // each card its own frame: one view's new pictures are shaded a frame
         scene.renderer.render(true);
         state.PauseTiming();
         scene.tree.root()->remove_child(view);
@@ -161,7 +162,7 @@ void BM_RebuildOfTenCardsAlreadySeen(benchmark::State& state) {
         }
     };
     build();
-    scene.tree.run_frame();
+    for (int f = 0; f < 12; ++f) scene.tree.run_frame();  // the new cards fill in one a frame
     scene.renderer.render(true);
     for (auto _ : state) {
         for (eng::Node* card : scene.tree.root()->children()) card->queue_free();
