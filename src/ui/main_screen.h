@@ -146,6 +146,7 @@ public:
     void open_craft_locked_reason() override;
     void open_loupe_card(int64_t market_index) override;
     bool is_finish_processing_confirm_open() const override;
+    bool is_bid_overlay_open() const override;
     void refresh() override { _refresh(); }
     void route() override { _route(); }
     void restart_tutorial() override { _restart_tutorial_from_debug(); }
