@@ -100,6 +100,14 @@ public:
     PhaseScreen* phase_screen(Phase phase) const;
     // The part that answers the request, or nullptr.
     MainScreenPart* answerer(PartRequest request) const;
+    // The first part of the type, or nullptr.
+    template <class T>
+    T* find_part() const {
+        for (const std::unique_ptr<MainScreenPart>& part : _parts) {
+            if (auto* found = dynamic_cast<T*>(part.get())) return found;
+        }
+        return nullptr;
+    }
 
     // Builders of overlays whose classes live elsewhere: the rules help popup and the desktop meta
     // overlay for a screen id. None set: the matching button or request opens nothing (and the
