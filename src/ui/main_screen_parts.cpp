@@ -13,6 +13,10 @@
 #include "ui/processing/processing_craft.h"
 #include "ui/processing/processing_workspace.h"
 #include "ui/trading/buy_phase_screen.h"
+#include "ui/trading/item_shop_screen.h"
+#include "ui/trading/rent_screen.h"
+#include "ui/trading/result_screen.h"
+#include "ui/trading/sell_screen.h"
 
 namespace lm {
 
@@ -24,10 +28,10 @@ void MainScreen::_add_parts() {
             static_cast<ProcessingCraft*>(add_part(std::make_unique<ProcessingCraft>(*this, *workspace))));
     }
     add_part(std::make_unique<ProcessingCompletePrompt>(*this));
-    set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::SELL}, std::make_unique<SellScreen>(*this));
+    set_phase_screen({Phase::RENT}, std::make_unique<RentScreen>(*this));
+    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<ItemShopScreen>(*this));
+    set_phase_screen({Phase::RESULT}, std::make_unique<ResultScreen>(*this));
     add_part(std::make_unique<SaleCoinFlight>(*this));
     if (auto* meta = static_cast<PcMetaOverlay*>(
             add_part(std::make_unique<PcMetaOverlay>(*this, [this] { _close_pc_meta_overlay(); })))) {
