@@ -139,6 +139,8 @@ protected:
 TEST_F(ProcessingCraftTest, MouldCardTapsCloserThanTheDebounceAreSwallowed) {
     craft_with_stones(1);
     ASSERT_NE(named("ProcessingMoldSideGrid"), nullptr);
+    // Outside the tutorial no card is recommended.
+    EXPECT_EQ(named(ProcessingCraft::TUTORIAL_MOLD_NAME), nullptr);
     // The first tap after the screen started is taken.
     tap_mould_card(0);
     EXPECT_EQ(moulds(), 1u);
@@ -188,6 +190,28 @@ TEST_F(ProcessingCraftTest, PlacementKeepsThePrimaryButtonAndTheSummaryInStep) {
     EXPECT_EQ(screen->selection().selected_shape_id, first->instance_id);
     EXPECT_EQ(primary()->text(), "切 1 件");
     EXPECT_FALSE(primary()->is_disabled());
+}
+
+TEST_F(ProcessingCraftTest, InScratchModeThePortraitMouldBarOnlyKeepsItsSpace) {
+    tree->set_viewport_size(eng::Vec2f(600.0f, 1067.0f));
+    craft_with_stones(1);
+    game().return_to_scratch_processing();
+    frame();
+    ASSERT_EQ(game().phase, lm::Phase::SCRATCH);
+    EXPECT_EQ(named(ProcessingCraft::MOLD_BAR_NAME), nullptr);
+    auto* reserve = named(ProcessingCraft::MOLD_RESERVE_NAME);
+    ASSERT_NE(reserve, nullptr);
+    EXPECT_EQ(reserve->modulate().a, 0.0);
+    EXPECT_GE(reserve->size().y, ProcessingCraft::MOLD_BAR_HEIGHT);
+    EXPECT_EQ(reserve->mouse_filter(), eng::MouseFilter::IGNORE);
+    for (eng::Node* card : reserve->children()) {
+        EXPECT_EQ(dynamic_cast<eng::Control*>(card)->mouse_filter(), eng::MouseFilter::IGNORE);
+    }
+    const eng::Vec2f at = dynamic_cast<eng::Control*>(reserve->children().front())->global_rect().center();
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, at));
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, at));
+    frame();
+    EXPECT_EQ(moulds(), 0u);
 }
 
 TEST_F(ProcessingCraftTest, PlacingOnAStoneNotFullyOpenIsRefused) {
