@@ -96,6 +96,14 @@ public:
     PhaseScreen* phase_screen(Phase phase) const;
     // The part that answers the request, or nullptr.
     MainScreenPart* answerer(PartRequest request) const;
+    // The first part of the type, or nullptr.
+    template <class T>
+    T* find_part() const {
+        for (const std::unique_ptr<MainScreenPart>& part : _parts) {
+            if (auto* found = dynamic_cast<T*>(part.get())) return found;
+        }
+        return nullptr;
+    }
 
     // Builders of overlays whose classes live elsewhere: the rules help popup and the desktop meta
     // overlay for a screen id. None set: the matching button or request opens nothing (and the
@@ -145,6 +153,7 @@ public:
     void open_loupe_card(int64_t market_index) override;
     void sale_paid(eng::Vec2f origin, int64_t amount) override;
     bool is_finish_processing_confirm_open() const override;
+    bool is_bid_overlay_open() const override;
     void refresh() override { _refresh(); }
     void route() override { _route(); }
     void restart_tutorial() override { _restart_tutorial_from_debug(); }

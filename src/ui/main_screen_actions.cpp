@@ -118,6 +118,11 @@ bool MainScreen::is_finish_processing_confirm_open() const {
     return part && part->is_finish_processing_confirm_open();
 }
 
+bool MainScreen::is_bid_overlay_open() const {
+    const MainScreenPart* part = answerer(PartRequest::IS_BID_OVERLAY_OPEN);
+    return part && part->is_bid_overlay_open();
+}
+
 void MainScreen::_close_bid_overlay() {
     if (MainScreenPart* part = answerer(PartRequest::CLOSE_BID_OVERLAY)) part->close_bid_overlay();
 }

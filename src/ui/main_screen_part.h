@@ -29,11 +29,12 @@ enum class PartRequest {
     OPEN_CRAFT_LOCKED_REASON,
     OPEN_LOUPE_CARD,
     CLOSE_BID_OVERLAY,
+    IS_BID_OVERLAY_OPEN,
     ON_SALE_PAID,
     CLEAR_ITEM_DETAIL_SELECTION,
     ACCEPT_CUSTOMER_OFFER,
 };
-inline constexpr size_t PART_REQUEST_COUNT = 10;
+inline constexpr size_t PART_REQUEST_COUNT = 11;
 
 class MainScreenPart {
 public:
@@ -70,6 +71,7 @@ public:
     virtual void clear_item_detail_selection() {}
     // A collector bid card is to close (the bid was answered or the phase moved on).
     virtual void close_bid_overlay() {}
+    virtual bool is_bid_overlay_open() const { return false; }
     // Coins are to fly from origin (screen coordinates) to the cash chip for amount.
     virtual void on_sale_paid(eng::Vec2f origin, int64_t amount) {
         (void)origin;

@@ -9,6 +9,8 @@
 #include "ui/overlays/loupe_card.h"
 #include "ui/overlays/run_dialogs.h"
 #include "ui/plain_phase_screen.h"
+#include "ui/processing/processing_complete_prompt.h"
+#include "ui/processing/processing_craft.h"
 #include "ui/processing/processing_workspace.h"
 #include "ui/trading/buy_phase_screen.h"
 #include "ui/trading/item_shop_screen.h"
@@ -20,7 +22,12 @@ namespace lm {
 
 void MainScreen::_add_parts() {
     set_phase_screen({Phase::BUY}, std::make_unique<BuyPhaseScreen>(*this));
-    set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<ProcessingWorkspace>(*this));
+    if (auto* workspace = static_cast<ProcessingWorkspace*>(
+            set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<ProcessingWorkspace>(*this)))) {
+        workspace->set_craft_side(
+            static_cast<ProcessingCraft*>(add_part(std::make_unique<ProcessingCraft>(*this, *workspace))));
+    }
+    add_part(std::make_unique<ProcessingCompletePrompt>(*this));
     set_phase_screen({Phase::SELL}, std::make_unique<SellScreen>(*this));
     set_phase_screen({Phase::RENT}, std::make_unique<RentScreen>(*this));
     set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<ItemShopScreen>(*this));

@@ -131,6 +131,8 @@ public:
     virtual void sale_paid(eng::Vec2f origin, int64_t amount) = 0;
     // The finish-processing confirmation is up (the processing-complete prompt waits for it).
     virtual bool is_finish_processing_confirm_open() const = 0;
+    // The collector bid card is up.
+    virtual bool is_bid_overlay_open() const = 0;
 
     // ---- Run actions ---------------------------------------------------------------------------
     // Rebuilds the run view from the run (or routes when the player is in the lobby).
