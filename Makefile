@@ -42,15 +42,19 @@ l10n: configure
 	cmake --build $(BUILD_DIR) --target translation_index_maker
 	$(BUILD_DIR)/tools/translation_index_maker --update .
 
-# libFuzzer run of the stone pack readers (clang, ASan+UBSan), seeded from the committed corpus.
-# Warnings are the g++ build's job here, so clang-only ones do not stop the run.
+# libFuzzer runs (clang, ASan+UBSan) of the stone pack readers, the JSON reader and the UI script parser,
+# each FUZZ_SECONDS long, seeded from its committed corpus. Warnings are the g++ build's job here, so
+# clang-only ones do not stop the run.
+FUZZ_TARGETS = stone_pack_fuzz:tests/fixtures/stone_packs/corpus json_reader_fuzz:tests/fixtures/fuzz/json_reader \
+	ui_script_fuzz:tests/fixtures/fuzz/ui_script
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_CXX_COMPILER=clang++ -DLUMATRA_SANITIZE=ON -DLUMATRA_FUZZ=ON -DLUMATRA_WERROR=OFF $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target stone_pack_fuzz
-	mkdir -p $(FUZZ_DIR)/corpus/stone_pack
-	$(FUZZ_DIR)/tools/fuzz/stone_pack_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
-		$(FUZZ_DIR)/corpus/stone_pack tests/fixtures/stone_packs/corpus
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(firstword $(subst :, ,$(t))))
+	@set -e; for t in $(FUZZ_TARGETS); do name=$${t%%:*}; seeds=$${t#*:}; \
+		echo "== $$name"; mkdir -p $(FUZZ_DIR)/corpus/$$name; \
+		$(FUZZ_DIR)/tools/fuzz/$$name -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
+			$(FUZZ_DIR)/corpus/$$name $$seeds; done
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

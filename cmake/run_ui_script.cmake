@@ -16,6 +16,7 @@
 #   # expect-no-user-file: NAME           a file that must not be in the user folder at the end
 # Command mode (no SCRIPT): runs PROGRAM with ARGS (a ;-list) and checks EXPECT_EXIT and EXPECT_TEXT
 # (in stdout or stderr).
+# Either way a run whose stderr holds a sanitizer report fails, whatever its exit code.
 cmake_minimum_required(VERSION 3.25)
 
 set(ENV{SDL_VIDEODRIVER} dummy)
@@ -23,9 +24,17 @@ set(ENV{SDL_AUDIODRIVER} dummy)
 # Under the sanitizers: fontconfig's own caches are not leaks.
 set(ENV{LSAN_OPTIONS} "suppressions=${CMAKE_CURRENT_LIST_DIR}/../tests/lsan_fontconfig.supp")
 
+# AddressSanitizer, LeakSanitizer and UBSan reports; UBSan's "runtime error:" also when it goes on.
+function(fail_on_sanitizer_report what err)
+  if(err MATCHES "runtime error:|Sanitizer")
+    message(FATAL_ERROR "${what}: a sanitizer reported a fault in the run")
+  endif()
+endfunction()
+
 if(NOT DEFINED SCRIPT)
   execute_process(COMMAND ${PROGRAM} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message("${out}${err}")
+  fail_on_sanitizer_report("${PROGRAM}" "${err}")
   if(NOT rc EQUAL EXPECT_EXIT)
     message(FATAL_ERROR "exit ${rc}, expected ${EXPECT_EXIT}")
   endif()
@@ -92,6 +101,7 @@ endfunction()
 
 run_once(${SHOTS_DIR} ${WORK_DIR}/user rc err)
 message("shots: ${SHOTS_DIR}")
+fail_on_sanitizer_report("${SCRIPT}" "${err}")
 if(NOT rc EQUAL expect_exit)
   message(FATAL_ERROR "${SCRIPT}: exit ${rc}, expected ${expect_exit}")
 endif()
@@ -132,6 +142,7 @@ endforeach()
 
 if(identical)
   run_once(${SHOTS_DIR}-again ${WORK_DIR}/user-again rc2 err2)
+  fail_on_sanitizer_report("${SCRIPT}" "${err2}")
   if(NOT rc2 EQUAL rc)
     message(FATAL_ERROR "${SCRIPT}: the second run exited ${rc2}, the first ${rc}")
   endif()

@@ -72,6 +72,10 @@ Image PngCodec::read_file(const std::string& path, PixelFormat format, std::stri
         set_error(error, "file not found");
         return Image();
     }
+    if (length == 0) {
+        set_error(error, "empty file");
+        return Image();
+    }
     if (static_cast<uint64_t>(length) > MAX_FILE_BYTES) {
         set_error(error, "file too large");
         return Image();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/clock.h"
 #include "engine/core/file_system.h"
@@ -73,6 +74,14 @@ size_t utf8_cut(const std::string& text, size_t from, size_t max) {
     if (end == text.size()) return end;
     while (end > from && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return end == from ? std::min(text.size(), from + max) : end;
+}
+
+// The game-clock time ms after now, in microseconds, held at the largest time instead of wrapping.
+int64_t usec_after(int64_t now_usec, int64_t ms) {
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
+    if (ms <= 0) return now_usec;
+    if (ms > (most - std::max<int64_t>(now_usec, 0)) / 1000) return most;
+    return now_usec + ms * 1000;
 }
 
 std::string no_reader(const char* step, const char* what) {
@@ -168,12 +177,12 @@ bool UiScriptRunner::_step(const UiScriptStep& step, std::string& why) {
             for (int64_t i = 0; i < step.number && !_app.is_quitting(); ++i) _frame();
             return true;
         case Kind::WAIT_MS: {
-            const int64_t until = elapsed_usec() + step.number * 1000;
+            const int64_t until = usec_after(elapsed_usec(), step.number);
             while (elapsed_usec() < until && !_app.is_quitting()) _frame();
             return true;
         }
         case Kind::WAIT_UNTIL: {
-            const int64_t until = elapsed_usec() + step.limit_ms * 1000;
+            const int64_t until = usec_after(elapsed_usec(), step.limit_ms);
             for (;;) {
                 if (UiTargetFinder::visible_rect(tree, step.target)) return true;
                 if (elapsed_usec() >= until || _app.is_quitting()) break;
@@ -187,7 +196,7 @@ bool UiScriptRunner::_step(const UiScriptStep& step, std::string& why) {
                 why = no_reader("wait_phase", "phase reader");
                 return false;
             }
-            const int64_t until = elapsed_usec() + step.limit_ms * 1000;
+            const int64_t until = usec_after(elapsed_usec(), step.limit_ms);
             std::optional<std::string> phase;
             for (;;) {
                 phase = _probes.phase();
@@ -395,7 +404,7 @@ bool UiScriptRunner::_quit(std::string& why) {
         e.type = SDL_QUIT;
     }
     SDL_PushEvent(&e);
-    const int64_t until = elapsed_usec() + QUIT_LIMIT_MS * 1000;
+    const int64_t until = usec_after(elapsed_usec(), QUIT_LIMIT_MS);
     while (!_app.is_quitting() && elapsed_usec() < until) _frame();
     if (!_app.is_quitting()) {
         why = "quit: the game did not exit within " + std::to_string(QUIT_LIMIT_MS) + " ms";
@@ -410,7 +419,7 @@ bool UiScriptRunner::_quit(std::string& why) {
 }
 
 std::string UiScriptRunner::_shot_path(const std::string& file) const {
-    if (_shots_dir.empty() || (!file.empty() && file.front() == '/')) return file;
+    if (_shots_dir.empty()) return file;
     return _shots_dir.back() == '/' ? _shots_dir + file : _shots_dir + "/" + file;
 }
 

@@ -27,10 +27,17 @@ Texture Texture::from_bytes(int64_t width, int64_t height, PixelFormat format, s
     return create(std::make_shared<const Image>(std::move(image)));
 }
 
-Texture Texture::load(const std::string& resource_path) {
-    if (resource_path.empty() || !FileSystem::resource_exists(resource_path)) return Texture();
-    Image image = PngCodec::read_file(FileSystem::resource_path(resource_path), PixelFormat::RGBA8);
-    if (image.empty()) return Texture();
+Texture Texture::load(const std::string& resource_path, std::string* why) {
+    if (resource_path.empty() || !FileSystem::resource_exists(resource_path)) {
+        if (why) *why = "file not found";
+        return Texture();
+    }
+    std::string error;
+    Image image = PngCodec::read_file(FileSystem::resource_path(resource_path), PixelFormat::RGBA8, &error);
+    if (image.empty()) {
+        if (why) *why = error.empty() ? "an empty picture" : error;
+        return Texture();
+    }
     return create(std::make_shared<const Image>(std::move(image)), resource_path);
 }
 

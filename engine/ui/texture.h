@@ -24,8 +24,8 @@ public:
     // count does not match or a side is outside 1..Image::MAX_SIDE.
     static Texture from_bytes(int64_t width, int64_t height, PixelFormat format, std::vector<uint8_t> bytes);
     // A PNG resource ("assets/ui/coin.png", relative to the resource root) as RGBA8; null when the file is
-    // missing or not a readable PNG.
-    static Texture load(const std::string& resource_path);
+    // missing or not a readable PNG, with the reason in `why` when given.
+    static Texture load(const std::string& resource_path, std::string* why = nullptr);
 
     bool is_null() const { return !_state; }
     explicit operator bool() const { return static_cast<bool>(_state); }

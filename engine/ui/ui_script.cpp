@@ -95,14 +95,16 @@ public:
     bool read(UiScriptStep& step) {
         switch (step.kind) {
             case Kind::WAIT:
+                return counted(2) && number(1, step.number, 0, UiScriptStep::MAX_WAIT_FRAMES,
+                                            "a whole number from 0 to " + std::to_string(UiScriptStep::MAX_WAIT_FRAMES));
             case Kind::WAIT_MS:
-                return counted(2) && number(1, step.number, 0, INT64_MAX, "a whole number, 0 or more");
+                return counted(2) && number(1, step.number, 0, UiScriptStep::MAX_WAIT_MS, ms_range("a whole number"));
             case Kind::WAIT_UNTIL:
                 if (!between(2, 3) || !target(1, step.target)) return false;
-                return _t.size() < 3 || number(2, step.limit_ms, 0, INT64_MAX, "a limit in ms, 0 or more");
+                return _t.size() < 3 || number(2, step.limit_ms, 0, UiScriptStep::MAX_WAIT_MS, ms_range("a limit in ms"));
             case Kind::WAIT_PHASE:
                 if (!between(2, 3) || !word(1, step.word, _vocabulary.phases, "phase")) return false;
-                return _t.size() < 3 || number(2, step.limit_ms, 0, INT64_MAX, "a limit in ms, 0 or more");
+                return _t.size() < 3 || number(2, step.limit_ms, 0, UiScriptStep::MAX_WAIT_MS, ms_range("a limit in ms"));
             case Kind::CLICK:
             case Kind::PRESS:
             case Kind::RELEASE:
@@ -132,9 +134,12 @@ public:
             case Kind::EXPECT_STATE: return expect_state(step);
             case Kind::SHOT: {
                 if (!counted(2)) return false;
-                if (_t[1].front() == '"') return string(1, step.word);
-                step.word = std::string(_t[1]);
-                return true;
+                if (_t[1].front() == '"') {
+                    if (!string(1, step.word)) return false;
+                } else {
+                    step.word = std::string(_t[1]);
+                }
+                return inside_shots(step.word);
             }
             case Kind::RESIZE: return resize(step);
             case Kind::LOG: return counted(2) && string(1, step.word);
@@ -155,7 +160,23 @@ private:
         if (_t.size() >= lo && _t.size() <= hi) return true;
         return fail(std::string(_t[0]) + (_t.size() < lo ? ": missing argument" : ": too many arguments"));
     }
-    bool number(size_t at, int64_t& out, int64_t lo, int64_t hi, const char* what) {
+    static std::string ms_range(const char* what) {
+        return std::string(what) + " from 0 to " + std::to_string(UiScriptStep::MAX_WAIT_MS);
+    }
+    // A shot stays inside the shots folder: a relative path without "." or ".." parts or empty parts.
+    bool inside_shots(const std::string& path) {
+        bool ok = !path.empty() && path.front() != '/' && path.back() != '/' &&
+                  path.find('\0') == std::string::npos;
+        for (size_t from = 0; ok && from <= path.size();) {
+            const size_t slash = std::min(path.find('/', from), path.size());
+            const std::string_view part(path.data() + from, slash - from);
+            ok = !part.empty() && part != "." && part != "..";
+            from = slash + 1;
+        }
+        if (ok) return true;
+        return fail("shot: '" + path + "' is not a file path inside the shots folder");
+    }
+    bool number(size_t at, int64_t& out, int64_t lo, int64_t hi, const std::string& what) {
         int64_t v = 0;
         if (!whole_number(_t[at], v) || v < lo || v > hi) {
             return fail(std::string(_t[0]) + ": '" + std::string(_t[at]) + "' is not " + what);

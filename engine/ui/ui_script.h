@@ -27,6 +27,9 @@ struct UiScriptStep {
     static constexpr int64_t DEFAULT_LIMIT_MS = 10000;
     static constexpr int DEFAULT_DRAG_STEPS = 12;
     static constexpr int DEFAULT_SCRUB_PASSES = 8;
+    // The longest wait a script may ask for: a day of game clock, in ms and in frames at 60 a second.
+    static constexpr int64_t MAX_WAIT_MS = 24ll * 60 * 60 * 1000;
+    static constexpr int64_t MAX_WAIT_FRAMES = MAX_WAIT_MS * 60 / 1000;
 
     Kind kind = Kind::WAIT;
     int line = 0;
@@ -36,7 +39,8 @@ struct UiScriptStep {
     // wait frames, wait_ms milliseconds, wheel notches, scrub passes, drag steps, expect_state value.
     int64_t number = 0;
     int64_t limit_ms = DEFAULT_LIMIT_MS;
-    // A phase, screen or state key; the shot file; the typed or logged text.
+    // A phase, screen or state key; the shot file (a relative path inside the shots folder); the typed or
+    // logged text.
     std::string word;
     Compare compare = Compare::EQ;
     Key key = Key::NONE;

@@ -61,12 +61,28 @@ bool bool_or(const Json& object, const char* key, bool fallback) {
     return value ? truth_of(*value) : fallback;
 }
 
-// Whole numbers are cut to integers and raised to 1 when lower; anything else keeps the default.
-int64_t count_or(const Json& object, const char* key, int64_t fallback) {
+// Whole numbers are cut to integers and held to 1..MAX_COUNT; anything else keeps the default. A value
+// that is not a whole number in range is logged, naming its key (`where` is the section).
+constexpr int64_t MAX_COUNT = 1000000000;
+
+int64_t count_or(const Json& object, const char* where, const char* key, int64_t fallback) {
     const Json* value = find(object, key);
+    if (!value) return fallback;
     int64_t out = fallback;
-    if (!value || !eng::JsonReader::to_int(*value, out)) return fallback;
-    return out < 1 ? 1 : out;
+    const std::string name = std::string(where) + "." + key;
+    if (!eng::JsonReader::to_int(*value, out, 1, MAX_COUNT)) {
+        eng::Log::warning(eng::Log::format("[BuildProfileService] %s: %s is not a number; %lld is used", name.c_str(),
+                                           eng::JsonReader::dump_compact(*value).substr(0, 40).c_str(),
+                                           static_cast<long long>(fallback)));
+        return fallback;
+    }
+    double exact = 0.0;
+    if (!value->is_number_integer() || !eng::JsonReader::to_real(*value, exact) || exact != static_cast<double>(out)) {
+        eng::Log::warning(eng::Log::format("[BuildProfileService] %s: %s is not a whole number from 1 to %lld; %lld is used",
+                                           name.c_str(), eng::JsonReader::dump_compact(*value).substr(0, 40).c_str(),
+                                           static_cast<long long>(MAX_COUNT), static_cast<long long>(out)));
+    }
+    return out;
 }
 
 // The first `count` characters (code points, so a Chinese title never splits inside a character) and
@@ -96,14 +112,16 @@ Json default_surfaces() {
 
 Json feed_revisit_of(const Json& file) {
     const Json& heart = eng::JsonReader::section(file, "heart_recovery");
+    const char* where = "feed_revisit";
+    const char* heart_where = "feed_revisit.heart_recovery";
     return Json{{"enabled", bool_or(file, "enabled", false)},
-                {"scene", count_or(file, "scene", 1)},
+                {"scene", count_or(file, where, "scene", 1)},
                 {"content_id", text_or(file, "content_id", "")},
-                {"trigger_level_after_clear", count_or(file, "trigger_level_after_clear", 2)},
-                {"return_after_leave_seconds", count_or(file, "return_after_leave_seconds", 3600)},
+                {"trigger_level_after_clear", count_or(file, where, "trigger_level_after_clear", 2)},
+                {"return_after_leave_seconds", count_or(file, where, "return_after_leave_seconds", 3600)},
                 {"heart_recovery",
                  Json{{"enabled", bool_or(heart, "enabled", false)},
-                      {"scene", count_or(heart, "scene", 2)},
+                      {"scene", count_or(heart, heart_where, "scene", 2)},
                       {"content_id", text_or(heart, "content_id", "")}}}};
 }
 

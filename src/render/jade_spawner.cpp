@@ -13,6 +13,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/core/unusable_file_log.h"
 #include "engine/ui/node.h"
 #include "engine/ui/shader_registry.h"
 #include "render/jade_sprite.h"
@@ -308,10 +309,13 @@ eng::Texture JadeSpawner::texture_for_path(const std::string& path) {
     auto found = s.textures.find(path);
     if (found != s.textures.end()) return found->second;
     if (s.missing.count(path)) return {};
-    eng::Texture t;
-    if (eng::FileSystem::resource_exists(path)) t = eng::Texture::load(path);
+    std::string why;
+    eng::Texture t = eng::Texture::load(path, &why);
     if (!t) {
         s.missing.insert(path);
+        const bool base = std::any_of(BASE_TIER_PATHS.begin(), BASE_TIER_PATHS.end(),
+                                      [&](const auto& pair) { return pair[0] == path || pair[1] == path; });
+        eng::UnusableFileLog::report("JadeSpawner", base ? "jade base" : "jade sprite", path, why);
         return {};
     }
     s.textures.emplace(path, t);

@@ -1,6 +1,7 @@
 // Members, routing, the lobby's signals, the desktop meta overlay slot, child clearing and the per-frame
 // step of the main screen.
 #include "ui/main_screen.h"
+#include "ui/run_intro_screen.h"
 
 #include <chrono>
 
@@ -55,11 +56,6 @@ MainScreen::MainScreen(MainScreenOptions options)
 
 MainScreen::~MainScreen() {
     if (GameService* game = _day_assets_game.get()) game->remove_day_asset_presentation(&stone_day_assets());
-    // The progress handler must not outlive the screen it writes to.
-    if (_intro_progress_handler != 0) {
-        if (GameService* game = _game_service()) game->day_assets_progress_changed.disconnect(_intro_progress_handler);
-        _intro_progress_handler = 0;
-    }
 }
 
 MainScreenPart* MainScreen::add_part(std::unique_ptr<MainScreenPart> part) {
@@ -176,7 +172,6 @@ void MainScreen::_route_now() {
     // A rebuild still waiting belongs to the view thrown away.
     _rebuild_queued = false;
     ++_rebuild_generation;
-    _cancel_intro_loading();
     _clear_children(this);
     _reset_members_on_route();
     _maybe_start_first_tutorial_run();
@@ -211,7 +206,6 @@ void MainScreen::_reset_members_on_route() {
     _tutorial_help_popup.reset();
     _defer_next_sell_refresh = false;
     _intro_screen.reset();
-    _intro_loading_active = false;
     _for_parts([](MainScreenPart& part) { part.reset_on_route(); });
 }
 

@@ -10,7 +10,7 @@
 //   main_screen_parts.cpp       the wiring: every part, plain body and the debug tools, created and added
 //   main_screen_run_view.cpp    run layout, heads-up row, rebuild, responsive layout, help
 //   main_screen_actions.cpp     event handlers, requests, toasts and run actions
-//   main_screen_intro.cpp       the run intro card, its loading coroutine and the lobby's start handlers
+//   main_screen_intro.cpp       mounting the run intro (RunIntroScreen) and the lobby's start handlers
 //   main_screen_tutorial.cpp    the automatic tutorial start
 #pragma once
 
@@ -35,6 +35,7 @@
 #include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
 #include "ui/main_screen_part.h"
+#include "ui/run_intro_screen.h"
 #include "ui/screen_context.h"
 #include "ui/visual/screen_widgets.h"
 
@@ -44,7 +45,6 @@ class DebugToolsPart;
 class GameScriptProbes;
 class GameService;
 class LobbyScreen;
-class PaperProgressBar;
 
 struct MainScreenOptions {
     // The layout follows the viewport's size even without a display (a script plays the game, so its
@@ -80,11 +80,6 @@ public:
     static constexpr float PC_PROCESSING_STONE_DEFAULT_PAN_X = 52.0f;
     static constexpr float TOAST_FONT_SIZE = 18.0f;
 
-    // ---- Run intro ------------------------------------------------------------------------------
-    static constexpr int64_t INTRO_MIN_LOADING_MSEC = 900;
-    static constexpr int64_t INTRO_ASSET_FRAME_BUDGET_MSEC = 8;
-    static constexpr const char* INTRO_LOADING_STATUS = "正 在 开 摊 …";
-    static constexpr const char* INTRO_READY_STATUS = "开摊";
 
     // Node names others look up.
     static constexpr const char* FREEING_PREFIX = "__freeing_";
@@ -98,8 +93,6 @@ public:
     static std::string _day_progress_text(int64_t day, const eng::Json& field);
     // The field's "mult" as a whole number, at least 1; 0 for an empty record.
     static int64_t _field_win_rate_percent(const eng::Json& field);
-    // The intro's flavour line by field id.
-    static std::string _field_flavor(const std::string& field_id);
 
     explicit MainScreen(MainScreenOptions options = {});
     ~MainScreen() override;
@@ -149,6 +142,7 @@ public:
     eng::Vec2f viewport_size() const override;
     double processing_stone_view_min_height() const override { return _processing_stone_view_min_height(); }
     std::optional<eng::Vec2f> cash_chip_position() const override;
+    eng::Control& sale_coin_target() override;
     const ScreenWidgets& widgets() const override { return _widgets; }
     GameService* game() const override { return _game_service(); }
     ProcessingSelection& selection() override { return _selection; }
@@ -173,6 +167,7 @@ public:
     void refresh_shop_by_cash() override { _refresh_shop_by_cash(); }
     void decline_collector_bid() override { _decline_collector_bid(); }
     void accept_collector_bid(eng::Control* source) override { _accept_collector_bid_from_overlay(source); }
+    void accept_customer_offer(eng::Control* source) override;
     void play_ui_click() override { _play_ui_click(); }
     void show_toast(const std::string& text) override { _show_toast(text); }
     const std::string& toast_text() const override;
@@ -244,27 +239,12 @@ public:
 
     // ---- Run intro --------------------------------------------------------------------------------
     void _mount_intro_screen();
-    // One load per mount; it stops at its next check once the screen is gone or routing made it stale.
-    static eng::Task<> _run_intro_loading(eng::WeakRef<MainScreen> self, int64_t generation,
-                                          eng::WeakRef<PaperProgressBar> bar, eng::WeakRef<eng::Label> percent,
-                                          eng::WeakRef<eng::Label> status);
-    void _cancel_intro_loading();
-    void _finish_intro_loading(int64_t generation, eng::ConnectionId handler);
-    bool _is_intro_loading_current(int64_t generation, const eng::WeakRef<PaperProgressBar>& bar) const;
-    static void _update_intro_loading_progress(const eng::WeakRef<PaperProgressBar>& bar,
-                                               const eng::WeakRef<eng::Label>& percent,
-                                               const eng::WeakRef<eng::Label>& status, double progress,
-                                               const std::string& message);
     void _dismiss_intro();
-    static std::unique_ptr<eng::Control> _intro_stat_chip(const std::string& caption, const std::string& value,
-                                                          const eng::Color& value_color);
-    static std::unique_ptr<eng::Control> _intro_dashed_hairline();
     void _on_lobby_start_requested(const eng::Json& field);
     void _on_lobby_permanent_requested();
     void _on_lobby_continue_requested();
     bool intro_shown_this_run() const { return _intro_shown_this_run; }
-    bool intro_loading_active() const { return _intro_loading_active; }
-    int64_t intro_loading_generation() const { return _intro_loading_generation; }
+    bool intro_loading_active() const;
 
     // ---- Tutorial start ---------------------------------------------------------------------------
     void _maybe_start_first_tutorial_run();
@@ -281,7 +261,7 @@ public:
     eng::Label* rent_chip_value() const { return _rent_chip_value.get(); }
     eng::Label* phase_chip_value() const { return _phase_chip_value.get(); }
     eng::Label* toast_label() const { return _toast_label.get(); }
-    eng::Control* intro_screen() const { return _intro_screen.get(); }
+    RunIntroScreen* intro_screen() const { return _intro_screen.get(); }
     LobbyScreen* lobby() const;
     eng::Control* pc_meta_overlay() const;
     eng::Control* tutorial_help_popup() const;
@@ -352,10 +332,7 @@ private:
 
     // Run intro.
     bool _intro_shown_this_run = false;
-    eng::WeakRef<eng::Control> _intro_screen;
-    bool _intro_loading_active = false;
-    int64_t _intro_loading_generation = 0;
-    eng::ConnectionId _intro_progress_handler = 0;
+    eng::WeakRef<RunIntroScreen> _intro_screen;
 
     // Tutorial start.
     bool _starting_tutorial_run = false;

@@ -16,6 +16,7 @@
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/permanent_mode_config.h"
 #include "ui/main_screen.h"
+#include "ui/run_intro_screen.h"
 #include "ui/services/audio_sfx_service.h"
 #include "ui/services/mini_game_layout_service.h"
 #include "ui/visual/lobby_home_style.h"

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/scene_tree.h"
 #include "services/game_service.h"
+#include "systems/runtime/item_config.h"
 #include "ui/main_screen.h"
 #include "ui/modals/settings_modal.h"
 
@@ -42,9 +43,7 @@ DialogScriptScene::DialogScriptScene(eng::SceneTree& tree, int64_t seed) : _tree
     strip_button(*strip, "SceneCraftLocked", "Craft locked")->pressed.connect([this] {
         if (lm::MainScreen* s = _screen.get()) s->open_craft_locked_reason();
     });
-    strip_button(*strip, "SceneLoupe", "Loupe")->pressed.connect([this] {
-        if (lm::MainScreen* s = _screen.get()) s->open_loupe_card(0);
-    });
+    strip_button(*strip, "SceneLoupe", "Loupe")->pressed.connect([this] { _open_loupe_card(); });
     _strip = eng::WeakRef<eng::Control>(tree.root()->add(std::move(strip)));
     _process = tree.scheduler().process_callbacks().connect([this](double) { _update_strip(); });
 }
@@ -79,6 +78,19 @@ void DialogScriptScene::_walk_into_cutting() {
 void DialogScriptScene::_open_finish_processing() {
     _walk_into_cutting();
     if (lm::MainScreen* screen = _screen.get()) screen->finish_processing();
+}
+
+void DialogScriptScene::_open_loupe_card() {
+    // The lamp at its top level, so the card shows every line it can.
+    lm::GameService* game = lm::MainScreen::_game_service();
+    if (game && !game->in_lobby && !game->state.find_item("loupe")) {
+        for (const lm::RogueItemDef& def : lm::ItemConfig::rogue_item_defs()) {
+            if (def.item_id == "loupe") {
+                game->state.rogue_items.push_back(lm::RogueItemState::from_def_with_level(def, lm::ItemConfig::max_level()));
+            }
+        }
+    }
+    if (lm::MainScreen* screen = _screen.get()) screen->open_loupe_card(0);
 }
 
 void DialogScriptScene::_update_strip() {

@@ -2,7 +2,7 @@
 // user folder decides where it starts, as in the game), with a strip of buttons for the dialogs a script
 // cannot yet reach through the screens that will open them: the settings, the finish-processing
 // confirmation (it walks the run into cutting first), the rent-abandon confirmation, the craft-locked
-// reason and the loupe card of the first market stone. The strip hides while a dialog is up, so shots
+// reason and the loupe card of the first market stone (the lamp given its top level first). The strip hides while a dialog is up, so shots
 // show only the game. Built only for the tests; the game ships no test scene.
 #pragma once
 
@@ -35,6 +35,7 @@ private:
     void _open_settings();
     void _open_finish_processing();
     void _walk_into_cutting();
+    void _open_loupe_card();
     void _update_strip();
 
     eng::SceneTree& _tree;

@@ -123,14 +123,47 @@ const NormalisationCase NORMALISATION_CASES[] = {
 
 TEST_F(BuildProfileTest, AFileObjectIsNormalisedKeyByKey) {
     for (const NormalisationCase& c : NORMALISATION_CASES) {
+        log.clear();
         write_profile(c.file);
         BuildProfileService profile;
         const Json held = profile.get_profile();
         for (const auto& [pointer, value] : c.expected) {
             EXPECT_EQ(held.value(Json::json_pointer(pointer), Json()), value) << c.name << " at " << pointer;
         }
+        // Only counts out of their range say so, one line each.
+        const bool counts = std::string(c.name).rfind("feed revisit counts", 0) == 0;
+        EXPECT_EQ(warnings(), counts ? 4 : 0) << c.name;
     }
-    EXPECT_EQ(warnings(), 0);
+}
+
+TEST_F(BuildProfileTest, CountsOutOfRangeAreHeldOrDefaultedWithAWarningNamingTheKey) {
+    struct Case {
+        const char* value;
+        int64_t taken;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"1e308", 1000000000, "feed_revisit.scene: 1e+308 is not a whole number from 1 to 1000000000; 1000000000 is used"},
+        {"-9223372036854775808", 1, "feed_revisit.scene: -9223372036854775808 is not a whole number from 1"},
+        {"18446744073709551615", 1000000000, "feed_revisit.scene: 18446744073709551615 is not a whole number"},
+        {"\"12\"", 1, "feed_revisit.scene: \"12\" is not a number; 1 is used"},
+        {"[3]", 1, "feed_revisit.scene: [3] is not a number; 1 is used"},
+        {"{\"a\": 3}", 1, "feed_revisit.scene: {\"a\":3} is not a number; 1 is used"},
+        {"true", 1, "feed_revisit.scene: true is not a number"},
+        {"7", 7, nullptr},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        write_profile(std::string(R"({"feed_revisit": {"scene": )") + c.value + "}}");
+        BuildProfileService profile;
+        EXPECT_EQ(profile.get_profile()["feed_revisit"]["scene"], c.taken) << c.value;
+        if (!c.said) {
+            EXPECT_EQ(warnings(), 0) << c.value;
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1u) << c.value;
+        EXPECT_NE(log.lines()[0].second.find(c.said), std::string::npos) << log.lines()[0].second;
+    }
 }
 
 TEST_F(BuildProfileTest, SurfaceQueriesTrimTheirKeyAndOpenUnknownSurfaces) {

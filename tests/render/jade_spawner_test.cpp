@@ -7,6 +7,7 @@
 
 #include "data/stone_data.h"
 #include "engine/core/file_system.h"
+#include "engine/core/unusable_file_log.h"
 #include "engine/ui/node2d.h"
 #include "engine/ui/shader_registry.h"
 #include "engine/ui/sprite2d.h"
@@ -252,6 +253,7 @@ protected:
         eng::FileSystem::set_resource_root(_dir.path());
         JadeSpawner::clear_runtime_texture_cache();
         JadeSpawner::reset_for_tests();
+        eng::UnusableFileLog::reset_for_tests();
     }
     void TearDown() override {
         eng::FileSystem::set_resource_root(_old);
@@ -301,13 +303,40 @@ TEST_F(JadeAssetRoot, MissingAssetsLeaveTheNodeEmptyAndWarnOnce) {
     ASSERT_EQ(log.count(eng::LogLevel::WARNING), 1);
     EXPECT_TRUE(log.contains(warning));
 
-    // Once the probes exist the spawn runs; a layer whose picture is missing is skipped alone.
+    // Once the probes exist the spawn runs; a layer whose picture is missing is skipped alone, and its
+    // picture is named once however often it is asked for, across a full release of the cache too.
     copy_in(JadeSpawner::BASE_PROBE_PATH);
     copy_in(JadeSpawner::SPRITE_PROBE_PATH);
     copy_in("assets/stone/jade_bases/jade_base_cotton_01.png");
-    JadeSpawner::populate(&stone, &content, STONE_SIZE, Texture(), true);
-    EXPECT_EQ(content.child_count(), 1);
-    EXPECT_EQ(log.count(eng::LogLevel::WARNING), 1);
+    const std::string sprite = JadeSpawner::sprite_path_for_layer(stone.layers[0]);
+    for (int round = 0; round < 2; ++round) {
+        JadeSpawner::populate(&stone, &content, STONE_SIZE, Texture(), true);
+        EXPECT_EQ(content.child_count(), 1);
+        JadeSpawner::clear_runtime_texture_cache();
+    }
+    ASSERT_EQ(log.count(eng::LogLevel::WARNING), 2);
+    EXPECT_TRUE(log.contains("[JadeSpawner] Cannot use jade sprite " + sprite + ": file not found"));
+}
+
+TEST_F(JadeAssetRoot, BrokenPicturesAreNamedWithWhyTheyCannotBeUsed) {
+    struct Case {
+        const char* path;
+        std::string bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"assets/stone/jade_sprites/Se_01.png", "", "jade sprite assets/stone/jade_sprites/Se_01.png: empty file"},
+        {"assets/stone/jade_sprites/Se_02.png", "GIF89a not a png", "jade sprite assets/stone/jade_sprites/Se_02.png: not a PNG file"},
+        {"assets/stone/jade_bases/jade_base_ice_00.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+         "jade base assets/stone/jade_bases/jade_base_ice_00.png: "},
+    };
+    testing_support::LogCapture log;
+    for (const Case& c : cases) {
+        _dir.write(c.path, c.bytes);
+        EXPECT_FALSE(JadeSpawner::texture_for_path(c.path)) << c.path;
+        EXPECT_TRUE(log.contains("[JadeSpawner] Cannot use " + std::string(c.said))) << c.path;
+    }
+    EXPECT_EQ(log.count(eng::LogLevel::WARNING), 3);
 }
 
 TEST_F(JadeAssetRoot, MissingShaderStopsTheSpawnUntilItExists) {

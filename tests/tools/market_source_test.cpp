@@ -157,11 +157,12 @@ TEST(MarketTool, StderrSaysWhichSourceServedAndWhyThePackDidNot) {
          args({"--field", "old_street", "--pack", dir.file("other_field.lmpack")}),
          0,
          {"[market] source: generator; the pack gave no market: missing context old_street day_bucket=1 supplier=0"}},
-        {"auto without --field says the built-in rules have no context",
+        {"auto without --field takes the game's default field",
          args({"--pack", dir.file("direct.lmpack")}),
          0,
-         {"[market] source: generator; the pack gave no market: missing context  day_bucket=1",
-          "no --field: the built-in field rules have no pack context"}},
+         {"[market] field old_street (the game's default field", "[market] source: lmpack"}},
+        {"generator without --field keeps the built-in rules", args({"--source", "generator"}), 0,
+         {"[market] source: generator (asked for)"}},
         {"pack that gives nothing says why",
          args({"--field", "old_street", "--source", "pack", "--pack", dir.file("other_field.lmpack")}),
          1,
@@ -174,11 +175,13 @@ TEST(MarketTool, StderrSaysWhichSourceServedAndWhyThePackDidNot) {
         EXPECT_EQ(run_tool(c.args, &out, &err), c.exit);
         for (const std::string& line : c.said) EXPECT_NE(err.find(line), std::string::npos) << err;
     }
-    // The defaulted field gives the market --field names.
-    std::string defaulted, named;
-    ASSERT_EQ(run_tool(args({"--source", "pack", "--pack", dir.file("direct.lmpack")}), &defaulted), 0);
-    ASSERT_EQ(run_tool(args({"--source", "pack", "--pack", dir.file("direct.lmpack"), "--field", "old_street"}), &named), 0);
-    EXPECT_EQ(defaulted, named);
+    // The defaulted field gives the market --field names, with either source that takes the pack.
+    for (const char* source : {"pack", "auto"}) {
+        std::string defaulted, named;
+        ASSERT_EQ(run_tool(args({"--source", source, "--pack", dir.file("direct.lmpack")}), &defaulted), 0);
+        ASSERT_EQ(run_tool(args({"--source", source, "--pack", dir.file("direct.lmpack"), "--field", "old_street"}), &named), 0);
+        EXPECT_EQ(defaulted, named) << source;
+    }
 }
 
 TEST(MarketTool, SourceOptionsAreChecked) {

@@ -10,8 +10,9 @@ namespace {
 
 using testing_support::run_tool;
 
+// The generator's market on its built-in field rules, whatever stone pack is shipped.
 std::string market(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"market", "--seed", "230521", "--day", "1"};
+    std::vector<std::string> args = {"market", "--seed", "230521", "--day", "1", "--source", "generator"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::string out, err;
     EXPECT_EQ(run_tool(args, &out, &err), 0) << err;
@@ -27,8 +28,7 @@ TEST(MarketVerb, SameSeedGivesTheSameListingInTwoProcessesAndWithEveryBudget) {
 }
 
 TEST(MarketVerb, ListsStonesInMarketOrderWithOneFeaturedBaseStone) {
-    // The generator's own market, whatever stone pack is shipped.
-    const eng::Json list = eng::JsonReader::parse(market({"--field", "old_street", "--source", "generator"}));
+    const eng::Json list = eng::JsonReader::parse(market({"--field", "old_street"}));
     ASSERT_TRUE(list.is_array());
     ASSERT_TRUE(list.size() == 5 || list.size() == 6) << list.size();
     const size_t base = list.size() == 5 ? 3 : 4;

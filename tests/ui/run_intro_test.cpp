@@ -11,6 +11,7 @@
 #include "main_screen_fixture.h"
 #include "systems/runtime/permanent_mode_config.h"
 #include "ui/lobby/lobby_screen.h"
+#include "ui/run_intro_screen.h"
 
 namespace {
 
@@ -74,17 +75,17 @@ TEST_F(RunIntroTest, StaysAtLeast900msWithItsBarFollowingTheLoadThenOpensForOneF
             EXPECT_EQ(status, game().day_assets_status);
             EXPECT_NEAR(ratio, game().day_assets_progress, 1e-6);
             saw_service_stage = true;
-        } else if (status == lm::MainScreen::INTRO_READY_STATUS) {
+        } else if (status == lm::RunIntroScreen::READY_STATUS) {
             ++ready_frames;
-            EXPECT_GE(eng::Clock::ticks_msec() - load_start, lm::MainScreen::INTRO_MIN_LOADING_MSEC);
+            EXPECT_GE(eng::Clock::ticks_msec() - load_start, lm::RunIntroScreen::MIN_LOADING_MSEC);
             EXPECT_DOUBLE_EQ(ratio, 1.0);
         } else {
-            EXPECT_EQ(status, lm::MainScreen::INTRO_LOADING_STATUS);
+            EXPECT_EQ(status, lm::RunIntroScreen::LOADING_STATUS);
         }
     }
     EXPECT_TRUE(saw_service_stage);
     EXPECT_EQ(ready_frames, 1);
-    EXPECT_GE(eng::Clock::ticks_msec() - load_start, lm::MainScreen::INTRO_MIN_LOADING_MSEC);
+    EXPECT_GE(eng::Clock::ticks_msec() - load_start, lm::RunIntroScreen::MIN_LOADING_MSEC);
     EXPECT_EQ(screen->shown_screen(), "run");
     EXPECT_TRUE(screen->intro_shown_this_run());
     EXPECT_TRUE(game().day_assets_are_ready);
@@ -97,7 +98,7 @@ TEST_F(RunIntroTest, AReadyDayFillsItsBarWithTheTimeHeldAndStillHolds) {
     ASSERT_EQ(screen->shown_screen(), "intro");
     frame();
     EXPECT_NE(label("RunIntroPercent"), "100%");
-    EXPECT_EQ(label("RunIntroStatus"), lm::MainScreen::INTRO_LOADING_STATUS);
+    EXPECT_EQ(label("RunIntroStatus"), lm::RunIntroScreen::LOADING_STATUS);
     frames_for(400);
     const double halfway = fill()->anchor(eng::SIDE_RIGHT);
     EXPECT_GT(halfway, 0.3);
@@ -127,12 +128,10 @@ TEST_F(RunIntroTest, AStaleLoadNeverReachesTheCardNorDismissesAfterARoute) {
     frame();  // the load is running
     EXPECT_TRUE(screen->intro_loading_active());
     EXPECT_EQ(game().day_assets_progress_changed.connection_count(), listeners + 1);
-    const int64_t generation = screen->intro_loading_generation();
     game().enter_lobby();
     screen->_route();
     ASSERT_EQ(screen->shown_screen(), "lobby");
     EXPECT_FALSE(screen->intro_loading_active());
-    EXPECT_GT(screen->intro_loading_generation(), generation);
     EXPECT_EQ(game().day_assets_progress_changed.connection_count(), listeners);
     lm::LobbyScreen* lobby = screen->lobby();
     auto* part = static_cast<RecordingPart*>(screen->add_part(std::make_unique<RecordingPart>()));
@@ -226,8 +225,8 @@ TEST_F(RunIntroTest, FieldCardByFieldRecord) {
         frame();
         screen = nullptr;
     }
-    EXPECT_EQ(lm::MainScreen::_field_flavor("1x"), "刚租了个小摊位 · 街上还没什么人 · 慢慢练手吧");
-    EXPECT_EQ(lm::MainScreen::_field_flavor("2x"), lm::MainScreen::_field_flavor("old_street"));
+    EXPECT_EQ(lm::RunIntroScreen::field_flavor("1x"), "刚租了个小摊位 · 街上还没什么人 · 慢慢练手吧");
+    EXPECT_EQ(lm::RunIntroScreen::field_flavor("2x"), lm::RunIntroScreen::field_flavor("old_street"));
 }
 
 }  // namespace

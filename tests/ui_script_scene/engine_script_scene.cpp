@@ -36,6 +36,13 @@ Label* caption(Node* parent, const std::string& text, const Vec2f& at) {
 
 EngineScriptScene::~EngineScriptScene() {
     if (Control* root = _root.get()) root->queue_free();
+    if (_overflow_on_exit) {
+        // A signed overflow on purpose, after the script's own failure line: the sanitizer build must
+        // report it and the script run must fail on that report.
+        volatile int64_t largest = INT64_MAX;
+        volatile int64_t sum = largest + (_presses + 1);
+        (void)sum;
+    }
 }
 
 EngineScriptScene::EngineScriptScene(SceneTree& tree) {
@@ -121,7 +128,8 @@ void EngineScriptScene::_touch_pad(float x, float y) {
 
 const std::vector<std::string>& EngineScriptScene::state_keys() {
     static const std::vector<std::string> keys = {"presses", "capture_presses", "slider", "scroll", "scrubbed_cells",
-                                                  "name_length", "seed_box", "keys", "ready"};
+                                                  "name_length", "seed_box", "keys", "ready",
+                                                  "overflow_on_exit"};
     return keys;
 }
 
@@ -135,6 +143,10 @@ std::optional<int64_t> EngineScriptScene::state(const std::string& key) const {
     if (key == "seed_box") return static_cast<int64_t>(_seed->value());
     if (key == "keys") return _keys;
     if (key == "ready") return _ready->is_visible() ? 1 : 0;
+    if (key == "overflow_on_exit") {
+        _overflow_on_exit = true;
+        return 0;
+    }
     return std::nullopt;
 }
 

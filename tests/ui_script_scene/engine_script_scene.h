@@ -40,7 +40,8 @@ public:
     EngineScriptScene& operator=(const EngineScriptScene&) = delete;
 
     // State keys: presses, capture_presses, slider, scroll, scrubbed_cells, name_length, seed_box, keys,
-    // ready.
+    // ready; reading overflow_on_exit (always 0) plants a signed overflow in the scene's destructor, which
+    // the sanitizer build reports.
     static const std::vector<std::string>& state_keys();
     // The words its scripts may use (two made-up phases and screens, which no reader reports).
     static eng::UiScriptProbes words();
@@ -69,6 +70,7 @@ private:
     int64_t _capture_presses = 0;
     int64_t _keys = 0;
     std::set<int> _cells;
+    mutable bool _overflow_on_exit = false;
 };
 
 }  // namespace script_scene

@@ -4,8 +4,8 @@
 // synchronous markets run; with it their frame-sliced twins run on a driven main loop with that budget.
 // "auto" takes the game's order: the pack first (the default pack and its fallbacks, or FILE), the
 // generator when the pack yields nothing; "pack" fails when the pack yields nothing. Pack contexts are
-// per field: "pack" without --field takes the field the game selects by default, while "auto" and
-// "generator" without --field use the built-in field rules (for which a pack has no context). stderr
+// per field: "auto" and "pack" without --field take the field the game selects by default, while
+// "generator" without --field uses the built-in field rules (for which a pack has no context). stderr
 // says which source served and, after a fallback, why; a timing line and the pack diagnostics go there
 // too.
 #include <algorithm>
@@ -36,7 +36,7 @@ using lm::StoneData;
 struct MarketOptions {
     long long seed = 0;
     long long day = 1;
-    std::string field_id;  // empty: the built-in field rules
+    std::string field_id;  // empty: the game's default field, or the built-in rules for the generator
     long long supplier = 0;
     std::optional<long long> budget_ms;
     std::string source = "auto";  // auto, pack or generator
@@ -187,8 +187,8 @@ int run_market(const std::vector<std::string>& args) {
             std::fprintf(stderr, "lumatra-tool market: no field with id %s\n", opt.field_id.c_str());
             return tool::EXIT_BAD_ARGS;
         }
-    } else if (opt.source == "pack") {
-        // The pack is asked for by name: its contexts are per field, so take the field the game selects.
+    } else if (opt.source != "generator") {
+        // The pack may serve: its contexts are per field, so take the field the game selects.
         const std::vector<Json> fields = lm::FieldConfig::fields();
         if (!fields.empty()) {
             const int64_t count = static_cast<int64_t>(fields.size());
@@ -220,7 +220,6 @@ int run_market(const std::vector<std::string>& args) {
                 std::fprintf(stderr, "lumatra-tool market: %s\n", why.c_str());
                 return tool::EXIT_FAILED;
             }
-            if (opt.field_id.empty()) why += " (no --field: the built-in field rules have no pack context)";
             eng::Log::print("[market] source: generator; " + why);
         }
     } else {

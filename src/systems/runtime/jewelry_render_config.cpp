@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/file_system.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/log.h"
 #include "systems/runtime/rule_file.h"
 
@@ -52,6 +53,7 @@ void JewelryRenderConfig::reset_cache() {
     State& state = _state();
     state.loaded = false;
     state.data = eng::Json::object();
+    state.warned_keys.clear();
 }
 
 std::string JewelryRenderConfig::base_texture_path() { return _path_value("base", "texture"); }
@@ -148,7 +150,26 @@ double JewelryRenderConfig::number_value(const eng::Json& value, double fallback
 double JewelryRenderConfig::read_number(const eng::Json& object, const std::string& key, double fallback) {
     if (!object.is_object()) return fallback;
     auto it = object.find(key);
-    return it == object.end() ? fallback : number_value(*it, fallback);
+    if (it == object.end()) return fallback;
+    const eng::Json& value = *it;
+    double number = number_value(value, fallback);
+    std::string problem;
+    if (value.is_string()) {
+        problem = "the text " + eng::JsonReader::dump_compact(value).substr(0, 40) + " stands for a number";
+    } else if (value.is_boolean()) {
+        problem = "a boolean stands for a number";
+    } else if (double plain = 0.0; !eng::JsonReader::to_real(value, plain)) {
+        problem = value.is_number() ? "not a finite number" : "not a number";
+    }
+    if (std::fabs(number) > MAX_NUMBER) {
+        if (problem.empty()) problem = eng::Log::format("%g is out of range", number);
+        number = std::copysign(MAX_NUMBER, number);
+    }
+    if (!problem.empty() && _state().warned_keys.insert(key).second) {
+        eng::Log::warning(
+            eng::Log::format("[JewelryRenderConfig] %s: %s; %g is used", key.c_str(), problem.c_str(), number));
+    }
+    return number;
 }
 
 }  // namespace lm

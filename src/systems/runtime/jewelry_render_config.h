@@ -4,6 +4,7 @@
 // that use the values bound them themselves.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,10 @@ public:
     // Reading rules for profile values. A colour is an array of at least four numbers (red, green, blue,
     // alpha); any other value that is present reads as opaque white. A number may also be given as text
     // (the number it spells, 0 when none) or a boolean (1 / 0); null, arrays, objects and values that are
-    // not finite take the fallback.
+    // not finite take the fallback. A number beyond ±MAX_NUMBER is held there. Every value that is not a
+    // plain number in range is logged once per key until the next reset_cache(), naming the key and what
+    // was taken instead.
+    static constexpr double MAX_NUMBER = 1e6;
     static eng::Color read_color(const eng::Json& object, const std::string& key, const eng::Color& fallback);
     static double read_number(const eng::Json& object, const std::string& key, double fallback);
     // The same rules for one value.
@@ -66,6 +70,7 @@ private:
     struct State {
         bool loaded = false;
         eng::Json data = eng::Json::object();
+        std::set<std::string> warned_keys;
     };
     static State& _state();
     static const eng::Json& _root();

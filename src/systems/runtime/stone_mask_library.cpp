@@ -16,6 +16,7 @@
 #include "engine/core/png_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/core/unusable_file_log.h"
 #include "systems/runtime/game_config.h"
 
 namespace lm {
@@ -263,17 +264,27 @@ void add_ref(std::vector<int64_t>& refs, int64_t id) {
 }
 
 // Reads one polyline file; an empty list for anything that is not a usable file.
-std::vector<CrackPolyline> parse_polylines(const std::string& text) {
+std::vector<CrackPolyline> parse_polylines(const std::string& text, std::string& why) {
     std::vector<CrackPolyline> out;
+    why = "no usable polyline";
     const eng::Json root = eng::JsonReader::parse(text);
-    if (!root.is_object()) return out;
+    if (!root.is_object()) {
+        why = "not a JSON object";
+        return out;
+    }
     double grid = static_cast<double>(StoneMaskLibrary::CRACK_GRID_SIZE);
     auto g = root.find("grid_size");
     if (g != root.end()) eng::JsonReader::to_real(*g, grid);
     // Coordinates are divided by the grid; a grid of zero or below cannot place anything.
-    if (!(grid > 0.0)) return out;
+    if (!(grid > 0.0)) {
+        why = "grid_size is not above 0";
+        return out;
+    }
     auto lines = root.find("polylines");
-    if (lines == root.end() || !lines->is_array()) return out;
+    if (lines == root.end() || !lines->is_array()) {
+        why = "no polylines list";
+        return out;
+    }
     for (const auto& stroke : *lines) {
         if (!stroke.is_object()) continue;
         double radius = 1.0;
@@ -309,10 +320,17 @@ std::vector<CrackPolyline> parse_polylines(const std::string& text) {
 }
 
 // Coverage bytes of one decoded mask; empty when it is not a 128x128 picture.
-std::vector<uint8_t> coverage_of(const eng::Image& image) {
+std::vector<uint8_t> coverage_of(const eng::Image& image, std::string& why) {
     std::vector<uint8_t> out;
     const int64_t size = StoneMaskLibrary::MATRIX_SIZE;
-    if (image.width() != size || image.height() != size) return out;
+    if (image.width() != size || image.height() != size) {
+        if (!image.empty()) {
+            why = eng::Log::format("the picture is %lldx%lld, not %lldx%lld", static_cast<long long>(image.width()),
+                                   static_cast<long long>(image.height()), static_cast<long long>(size),
+                                   static_cast<long long>(size));
+        }
+        return out;
+    }
     out.resize(static_cast<size_t>(size * size));
     for (int64_t y = 0; y < size; ++y) {
         for (int64_t x = 0; x < size; ++x) {
@@ -378,10 +396,15 @@ StoneMaskLibrary::CoverageBytes StoneMaskLibrary::_load_coverage_bytes(const std
     auto it = c.coverage.find(path);
     if (it != c.coverage.end()) return it->second;
     CoverageBytes bytes = empty_bytes();
-    if (!path.empty() && eng::FileSystem::resource_exists(path)) {
-        const eng::Image image = eng::PngCodec::read_file(eng::FileSystem::resource_path(path), eng::PixelFormat::RGBA8);
-        std::vector<uint8_t> cov = coverage_of(image);
-        if (!cov.empty()) bytes = std::make_shared<const std::vector<uint8_t>>(std::move(cov));
+    if (!path.empty()) {
+        std::string why = "file not found";
+        if (eng::FileSystem::resource_exists(path)) {
+            const eng::Image image =
+                eng::PngCodec::read_file(eng::FileSystem::resource_path(path), eng::PixelFormat::RGBA8, &why);
+            std::vector<uint8_t> cov = coverage_of(image, why);
+            if (!cov.empty()) bytes = std::make_shared<const std::vector<uint8_t>>(std::move(cov));
+        }
+        if (bytes == empty_bytes()) eng::UnusableFileLog::report("StoneMaskLibrary", "coverage mask", path, why);
     }
     c.coverage[path] = bytes;
     return bytes;
@@ -392,11 +415,21 @@ StoneMaskLibrary::CrackPolylines StoneMaskLibrary::_load_crack_polylines(const s
     auto it = c.polylines.find(path);
     if (it != c.polylines.end()) return it->second;
     CrackPolylines lines = empty_polylines();
-    if (!path.empty() && eng::FileSystem::resource_exists(path)) {
-        if (auto text = eng::FileSystem::read_file(eng::FileSystem::resource_path(path), MAX_POLYLINE_FILE_BYTES)) {
-            std::vector<CrackPolyline> parsed = parse_polylines(*text);
-            if (!parsed.empty()) lines = std::make_shared<const std::vector<CrackPolyline>>(std::move(parsed));
+    if (!path.empty()) {
+        std::string why = "file not found";
+        const std::string file = eng::FileSystem::resource_path(path);
+        if (eng::FileSystem::resource_exists(path)) {
+            if (eng::FileSystem::file_length(file) > static_cast<int64_t>(MAX_POLYLINE_FILE_BYTES)) {
+                why = "larger than " + std::to_string(MAX_POLYLINE_FILE_BYTES) + " bytes";
+            } else if (auto text = eng::FileSystem::read_file(file, MAX_POLYLINE_FILE_BYTES)) {
+                std::vector<CrackPolyline> parsed = text->empty() ? std::vector<CrackPolyline>{} : parse_polylines(*text, why);
+                if (text->empty()) why = "empty file";
+                if (!parsed.empty()) lines = std::make_shared<const std::vector<CrackPolyline>>(std::move(parsed));
+            } else {
+                why = "file unreadable";
+            }
         }
+        if (lines == empty_polylines()) eng::UnusableFileLog::report("StoneMaskLibrary", "crack polylines", path, why);
     }
     c.polylines[path] = lines;
     return lines;

@@ -7,6 +7,7 @@
 
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
+#include "engine/core/unusable_file_log.h"
 #include "systems/runtime/stone_pack_codec.h"
 
 namespace lm {
@@ -171,11 +172,33 @@ std::shared_ptr<StonePack> StonePackLoader::_load_pack(const std::string& path) 
     return pack;
 }
 
+namespace {
+
+// One warning per pack file that cannot be used; a fallback that is simply not there is no fault.
+void report_unusable_pack(const std::string& path, const std::string& error, bool missing_is_fault) {
+    const std::string missing = "pack missing: " + path;
+    if (error == missing && !missing_is_fault) return;
+    const std::string tail = ": " + path;
+    std::string why = error;
+    if (why.size() > tail.size() && why.compare(why.size() - tail.size(), tail.size(), tail) == 0)
+        why.resize(why.size() - tail.size());
+    eng::UnusableFileLog::report("StonePackLoader", "stone pack", path, why + "; the market is generated instead");
+}
+
+}  // namespace
+
+void StonePackLoader::_report_unusable_pack(const StonePack& pack) {
+    const std::string& error = state().last_error;
+    if (error.empty() || error.rfind("missing context ", 0) == 0) return;
+    report_unusable_pack(pack.path, error, true);
+}
+
 std::shared_ptr<StonePack> StonePackLoader::_load_preferred_pack(const std::string& path) {
     if (std::shared_ptr<StonePack> pack = _load_pack(path)) {
         _record_loaded_pack(*pack);
         return pack;
     }
+    report_unusable_pack(path, state().last_error, true);
     if (path != DIRECT_PACK_PATH) return nullptr;
     const std::string direct_error = state().last_error;
     for (const char* fallback : FALLBACK_PACK_PATHS) {
@@ -184,6 +207,7 @@ std::shared_ptr<StonePack> StonePackLoader::_load_preferred_pack(const std::stri
             _record_loaded_pack(*pack);
             return pack;
         }
+        report_unusable_pack(fallback, state().last_error, false);
     }
     // The default pack's own reason is the useful one; the fallbacks' are dropped.
     state().last_error = direct_error;

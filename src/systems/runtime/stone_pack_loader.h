@@ -91,6 +91,9 @@ public:
     static void _reset_last_loaded_pack();
     static void _clear_decoded_chunk_cache(StonePack& pack);
     static void _set_last_error(std::string text);
+    // Logs (once per file) that a loaded pack could not give its market or a stone, with last_error(); a
+    // pack without a market for the field asked is no fault and is not logged.
+    static void _report_unusable_pack(const StonePack& pack);
 
     // ---- Market selection ------------------------------------------------------------------------
     struct MarketSelection {

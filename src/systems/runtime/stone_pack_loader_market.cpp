@@ -279,7 +279,10 @@ std::vector<StoneData> StonePackLoader::generate_day_stones_from_pack(int64_t da
 
     const std::shared_ptr<const StoneValueTuning> own_tuning = resolve_tuning(tuning);
     const MarketSelection selection = _select_market_stone_ids(*pack, day, run_seed, field, supplier_level, *own_tuning);
-    if (selection.stone_ids.empty()) return {};
+    if (selection.stone_ids.empty()) {
+        _report_unusable_pack(*pack);
+        return {};
+    }
 
     std::vector<StoneData> stones;
     for (size_t i = 0; i < selection.stone_ids.size(); ++i) {
@@ -287,6 +290,7 @@ std::vector<StoneData> StonePackLoader::generate_day_stones_from_pack(int64_t da
         std::unique_ptr<StoneData> stone = StonePackCodec::decode_stone_from_chunk(*pack, id, own_tuning.get());
         if (!stone) {
             _set_last_error(eng::Log::format("failed to decode stone %lld", static_cast<long long>(id)));
+            _report_unusable_pack(*pack);
             _clear_decoded_chunk_cache(*pack);
             return {};
         }
@@ -328,7 +332,10 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
     }
     if (!own_tuning) own_tuning = StoneValueConfig::current_tuning();
     const MarketSelection selection = _select_market_stone_ids(*pack, day, run_seed, field, supplier_level, *own_tuning);
-    if (selection.stone_ids.empty()) co_return std::vector<StoneData>{};
+    if (selection.stone_ids.empty()) {
+        _report_unusable_pack(*pack);
+        co_return std::vector<StoneData>{};
+    }
     if (budget_spent()) {
         co_await scheduler.next_frame();
         clock_start = eng::Clock::ticks_usec();
@@ -340,6 +347,7 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
         lites = StonePackCodec::decode_selected_lite_records_from_direct_pack(*pack, selection.stone_ids);
         if (lites.empty()) {
             _set_last_error("failed to read lite market records");
+            _report_unusable_pack(*pack);
             co_return std::vector<StoneData>{};
         }
         if (budget_spent()) {
@@ -357,6 +365,7 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
             const auto lite = lites.find(id);
             if (lite == lites.end()) {
                 _set_last_error(eng::Log::format("missing lite record %lld", static_cast<long long>(id)));
+                _report_unusable_pack(*pack);
                 co_return std::vector<StoneData>{};
             }
             // What the market shows must be the stone a purchase decodes: one small record per stone.
@@ -366,6 +375,7 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
                 const auto record = full.find(id);
                 if (record == full.end()) {
                     _set_last_error(eng::Log::format("failed to decode stone %lld", static_cast<long long>(id)));
+                    _report_unusable_pack(*pack);
                     co_return std::vector<StoneData>{};
                 }
                 const std::string differs = StonePackCodec::lite_record_disagreement(lite->second, record->second);
@@ -373,6 +383,7 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
                     _set_last_error(eng::Log::format("lite record %lld (stone %lld) gives another %s than its record",
                                                      static_cast<long long>(lite->second.lite_index),
                                                      static_cast<long long>(id), differs.c_str()));
+                    _report_unusable_pack(*pack);
                     co_return std::vector<StoneData>{};
                 }
             }
@@ -381,6 +392,7 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
             std::unique_ptr<StoneData> stone = StonePackCodec::decode_stone_from_chunk(*pack, id, own_tuning.get());
             if (!stone) {
                 _set_last_error(eng::Log::format("failed to decode stone %lld", static_cast<long long>(id)));
+                _report_unusable_pack(*pack);
                 _clear_decoded_chunk_cache(*pack);
                 co_return std::vector<StoneData>{};
             }

@@ -10,6 +10,7 @@
 #include "engine/core/image.h"
 #include "engine/core/numbers.h"
 #include "engine/core/png_codec.h"
+#include "engine/core/unusable_file_log.h"
 #include "systems/runtime/game_config.h"
 
 namespace lm {
@@ -112,12 +113,14 @@ StoneVariantMaskLibrary::Record StoneVariantMaskLibrary::data_for_variant(int64_
     if (it != s.records.end()) return it->second;
     if (!has_baked_assets() || s.failed.count(index) > 0) return nullptr;
     const std::string path = mask_path(index);
+    std::string why = "file not found";
     eng::Image image;
     if (eng::FileSystem::resource_exists(path)) {
-        image = eng::PngCodec::read_file(eng::FileSystem::resource_path(path), eng::PixelFormat::RGBA8);
+        image = eng::PngCodec::read_file(eng::FileSystem::resource_path(path), eng::PixelFormat::RGBA8, &why);
     }
     if (image.empty()) {
         s.failed.insert(index);
+        eng::UnusableFileLog::report("StoneVariantMaskLibrary", "variant mask", path, why);
         return nullptr;
     }
     Record rec = build_record(index, image);

@@ -8,6 +8,7 @@
 #include "engine/core/numbers.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
+#include "engine/core/unusable_file_log.h"
 #include "engine/core/weak_ref.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/material.h"
@@ -446,9 +447,13 @@ void StoneView::_load_textures(std::vector<eng::Texture>& list, bool& loaded, co
     if (loaded) return;
     loaded = true;
     for (size_t i = 0; i < count; ++i) {
-        if (!eng::FileSystem::resource_exists(paths[i])) continue;
-        eng::Texture texture = eng::Texture::load(paths[i]);
-        if (texture) list.push_back(std::move(texture));
+        std::string why;
+        eng::Texture texture = eng::Texture::load(paths[i], &why);
+        if (texture) {
+            list.push_back(std::move(texture));
+        } else {
+            eng::UnusableFileLog::report("StoneView", "scratch effect picture", paths[i], why);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/box_container.h"
 #include "engine/ui/margin_container.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/popup_menu.h"
 #include "platform/platform_service.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
@@ -61,17 +62,6 @@ std::unique_ptr<eng::PanelContainer> control_row(const char* name, const std::st
     control->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     line->add(std::move(control));
     return panel;
-}
-
-// A cover card over the settings (the delete confirmation, the GM card): a full-screen layer that
-// swallows the pointer, hidden until shown.
-std::unique_ptr<eng::Control> cover_layer(const char* name) {
-    auto layer = std::make_unique<eng::Control>(name);
-    layer->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    layer->set_mouse_filter(eng::MouseFilter::STOP);
-    layer->set_z_index(SettingsModal::COVER_LAYER_Z);
-    layer->hide();
-    return layer;
 }
 
 }  // namespace
@@ -153,6 +143,12 @@ void SettingsModal::_build_settings_layer() {
     for (const char* label : LANGUAGE_LABELS) language->add_item(label);
     _language = eng::WeakRef<eng::OptionButton>(language.get());
     language->item_selected.connect(*this, [this](int index) { _on_language_selected(index); });
+    // The list opens on the same press (the button's own handler runs first): give it the paper look.
+    language->pressed.connect(*this, [this] {
+        if (eng::OptionButton* select = _language.get()) {
+            if (eng::PopupMenu* list = select->popup()) _style_language_list(*list);
+        }
+    });
     rows->add(control_row("SettingsLanguageRow", "语言", "立即切换界面语言", std::move(language)));
 
     rows->add(PopupStyle::make_dashed_divider());
@@ -161,14 +157,7 @@ void SettingsModal::_build_settings_layer() {
     auto* save_column = save_row->make_child<eng::VBoxContainer>();
     save_column->set_separation(8);
     save_column->add(row_texts("存档", "清空本地进度 · 回到新手引导", 17));
-    auto remove = LobbyHomeStyle::make_home_button("删除存档", Tone::WARM_RED, 20, Vec2f(0, 52));
-    remove->set_name("DeleteSaveButton");
-    remove->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    remove->pressed.connect(*this, [this] {
-        _play_ui_click();
-        _open_confirm();
-    });
-    save_column->add(std::move(remove));
+    save_column->add(_make_pill("DeleteSaveButton", "删除存档", Tone::WARM_RED, 20, 52, [this] { _open_confirm(); }));
     rows->add(std::move(save_row));
     // Room for the rows' shadows inside the scroll area's clip.
     auto rows_margin = std::make_unique<eng::MarginContainer>("SettingsRowsMargin");
@@ -180,25 +169,13 @@ void SettingsModal::_build_settings_layer() {
     body->set_v_size_flags(eng::SIZE_EXPAND_FILL);
 
     column->add(PopupStyle::make_dashed_divider());
-    auto done = LobbyHomeStyle::make_home_button("关闭", Tone::PAPER, 24, Vec2f(0, 60));
-    done->set_name("SettingsCloseButton");
-    done->pressed.connect(*this, [this] {
-        _play_ui_click();
-        close();
-    });
-    column->add(std::move(done));
+    column->add(_make_pill("SettingsCloseButton", "关闭", Tone::PAPER, 24, 60, [this] { close(); }));
 }
 
 void SettingsModal::_build_confirm_layer() {
-    eng::Control* layer = add(cover_layer("SettingsDeleteConfirm"));
-    _confirm_layer = eng::WeakRef<eng::Control>(layer);
-    eng::Control* overlay = layer->add(PopupStyle::make_overlay(COVER_LAYER_Z));
-    PopupCard* card = overlay->add(PopupStyle::make_card(Tone::PAPER, CONFIRM_CARD_LEFT, CONFIRM_CARD_RIGHT,
-                                                         CONFIRM_CARD_TOP, CONFIRM_CARD_BOTTOM));
-    card->set_name("SettingsDeleteConfirmCard");
-    PopupStyle::add_tape_strips(*card);
-    PopupStyle::add_corner_close(*card, [this] { _hide_confirm(); });
-    auto* column = card->add(PopupStyle::make_column());
+    eng::VBoxContainer* column =
+        _add_cover_card(_confirm_layer, "SettingsDeleteConfirm", CONFIRM_CARD_LEFT, CONFIRM_CARD_RIGHT,
+                        CONFIRM_CARD_TOP, CONFIRM_CARD_BOTTOM, [this] { _hide_confirm(); });
     column->add(PopupStyle::make_title("确定删除存档？", true));
     column->add(PopupStyle::make_body_panel("本地玩法进度会全部清空。\n记录和新手引导都会重置。\n删除后无法恢复。"));
     auto failure = PaperLabel::make("删除失败：存档文件夹无法写入，存档还在。", 18, PaperStyle::WARM_RED_DEEP,
@@ -209,44 +186,46 @@ void SettingsModal::_build_confirm_layer() {
     column->add(PopupStyle::make_dashed_divider());
     auto* buttons = column->make_child<eng::HBoxContainer>("SettingsDeleteConfirmActions");
     buttons->set_separation(10);
-    auto cancel = LobbyHomeStyle::make_home_button("取消", Tone::PAPER, 24, Vec2f(0, 60));
-    cancel->set_name("CancelDeleteSaveButton");
-    cancel->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    cancel->pressed.connect(*this, [this] {
-        _play_ui_click();
-        _hide_confirm();
-    });
-    buttons->add(std::move(cancel));
-    auto confirm = LobbyHomeStyle::make_home_button("确认删除", Tone::WARM_RED, 24, Vec2f(0, 60));
-    confirm->set_name("ConfirmDeleteSaveButton");
-    confirm->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    confirm->pressed.connect(*this, [this] {
-        _play_ui_click();
-        _confirm_delete();
-    });
-    buttons->add(std::move(confirm));
+    buttons->add(_make_pill("CancelDeleteSaveButton", "取消", Tone::PAPER, 24, 60, [this] { _hide_confirm(); }));
+    buttons->add(_make_pill("ConfirmDeleteSaveButton", "确认删除", Tone::WARM_RED, 24, 60, [this] { _confirm_delete(); }));
 }
 
 void SettingsModal::_build_gm_layer() {
-    eng::Control* layer = add(cover_layer("SettingsGmLayer"));
-    _gm_layer = eng::WeakRef<eng::Control>(layer);
-    eng::Control* overlay = layer->add(PopupStyle::make_overlay(COVER_LAYER_Z));
-    PopupCard* card = overlay->add(
-        PopupStyle::make_card(Tone::PAPER, GM_CARD_LEFT, GM_CARD_RIGHT, GM_CARD_TOP, GM_CARD_BOTTOM));
-    card->set_name("SettingsGmCard");
-    PopupStyle::add_tape_strips(*card);
-    PopupStyle::add_corner_close(*card, [this] { _hide_gm(); });
-    auto* column = card->add(PopupStyle::make_column());
+    eng::VBoxContainer* column = _add_cover_card(_gm_layer, "SettingsGm", GM_CARD_LEFT, GM_CARD_RIGHT, GM_CARD_TOP,
+                                                 GM_CARD_BOTTOM, [this] { _hide_gm(); });
     column->add(PopupStyle::make_title("GM 工具"));
     column->add(PopupStyle::make_subtitle("调试用"));
     column->add(PopupStyle::make_dashed_divider());
-    auto done = LobbyHomeStyle::make_home_button("关闭", Tone::PAPER, 24, Vec2f(0, 60));
-    done->set_name("SettingsGmCloseButton");
-    done->pressed.connect(*this, [this] {
+    column->add(_make_pill("SettingsGmCloseButton", "关闭", Tone::PAPER, 24, 60, [this] { _hide_gm(); }));
+}
+
+eng::VBoxContainer* SettingsModal::_add_cover_card(eng::WeakRef<eng::Control>& slot, const std::string& name, float left,
+                                                   float right, float top, float bottom, std::function<void()> hide) {
+    auto layer = std::make_unique<eng::Control>(name + "Layer");
+    layer->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    layer->set_mouse_filter(eng::MouseFilter::STOP);
+    layer->set_z_index(COVER_LAYER_Z);
+    layer->hide();
+    eng::Control* shown = add(std::move(layer));
+    slot = eng::WeakRef<eng::Control>(shown);
+    eng::Control* overlay = shown->add(PopupStyle::make_overlay(COVER_LAYER_Z));
+    PopupCard* card = overlay->add(PopupStyle::make_card(Tone::PAPER, left, right, top, bottom));
+    card->set_name(name + "Card");
+    PopupStyle::add_tape_strips(*card);
+    PopupStyle::add_corner_close(*card, std::move(hide));
+    return card->add(PopupStyle::make_column());
+}
+
+std::unique_ptr<eng::Button> SettingsModal::_make_pill(const char* name, const char* text, int tone, int font_size,
+                                                       float height, std::function<void()> action) {
+    auto pill = LobbyHomeStyle::make_home_button(text, tone, font_size, Vec2f(0, height));
+    pill->set_name(name);
+    pill->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+    pill->pressed.connect(*this, [action = std::move(action)] {
         _play_ui_click();
-        _hide_gm();
+        action();
     });
-    column->add(std::move(done));
+    return pill;
 }
 
 std::unique_ptr<eng::Button> SettingsModal::_make_toggle(const char* name) {
@@ -264,6 +243,18 @@ void SettingsModal::_restyle_toggle(eng::Button& toggle, bool on) {
     PaperStyle::set_button_font_colors(toggle, on ? PaperStyle::INK : PaperStyle::INK_SOFT, 0.72);
     const eng::StyleBox raised = LobbyHomeStyle::button_box(tone, false);
     PaperStyle::set_button_looks(toggle, raised, LobbyHomeStyle::button_box(tone, true), &raised);
+}
+
+void SettingsModal::_style_language_list(eng::PopupMenu& list) {
+    list.set_theme(PaperStyle::create_default_theme());
+    list.add_theme_stylebox_override("panel", eng::make_style_box(PaperStyle::paper_box(Tone::PAPER, 2, 8)));
+    eng::StyleBox hover = eng::StyleBox::flat(PaperStyle::PAPER_WARM);
+    hover.set_corner_radius_all(6);
+    hover.set_content_margin_all(6);
+    list.add_theme_stylebox_override("hover", eng::make_style_box(hover));
+    list.add_theme_color_override("font_color", PaperStyle::INK);
+    list.add_theme_color_override("font_hover_color", PaperStyle::INK);
+    list.add_theme_font_size_override("font_size", 18);
 }
 
 // ---- Reading the services ---------------------------------------------------------------------------
@@ -305,40 +296,47 @@ void SettingsModal::_translate_language_entries() {
 
 // ---- Handlers ---------------------------------------------------------------------------------------
 
+void SettingsModal::_on_toggle_changed(eng::WeakRef<eng::Button>& toggle, bool on, const std::function<void(bool)>& store,
+                                       const char* on_toast, const char* off_toast) {
+    store(on);
+    if (eng::Button* button = toggle.get()) _restyle_toggle(*button, on);
+    _toast(on ? on_toast : off_toast);
+}
+
 void SettingsModal::_on_music_toggled(bool on) {
     if (_syncing) return;
-    if (MusicService* music = music_service()) {
-        music->set_music_enabled(on);
-    } else if (SaveService* saves = save_service()) {
-        saves->set_music_enabled(on);
-    }
-    if (eng::Button* toggle = _music.get()) _restyle_toggle(*toggle, on);
-    _toast(on ? "音乐已开启" : "音乐已关闭");
+    _on_toggle_changed(_music, on, [](bool value) {
+        if (MusicService* music = music_service()) {
+            music->set_music_enabled(value);
+        } else if (SaveService* saves = save_service()) {
+            saves->set_music_enabled(value);
+        }
+    }, "音乐已开启", "音乐已关闭");
 }
 
 void SettingsModal::_on_sound_toggled(bool on) {
     if (_syncing) return;
-    AudioSfxService* sfx = sfx_service();
-    if (sfx) {
-        sfx->set_sound_enabled(on);
-    } else if (SaveService* saves = save_service()) {
-        saves->set_sound_enabled(on);
-    }
-    if (eng::Button* toggle = _sound.get()) _restyle_toggle(*toggle, on);
-    // Played after the switch, so turning the sound on is heard.
-    if (on && sfx) sfx->play_ui_click();
-    _toast(on ? "音效已开启" : "音效已关闭");
+    _on_toggle_changed(_sound, on, [](bool value) {
+        AudioSfxService* sfx = sfx_service();
+        if (sfx) {
+            sfx->set_sound_enabled(value);
+        } else if (SaveService* saves = save_service()) {
+            saves->set_sound_enabled(value);
+        }
+        // Played after the switch, so turning the sound on is heard.
+        if (value && sfx) sfx->play_ui_click();
+    }, "音效已开启", "音效已关闭");
 }
 
 void SettingsModal::_on_window_toggled(bool on) {
     if (_syncing) return;
-    if (PcWindowService* window = window_service()) {
-        window->set_borderless_enabled(on);
-    } else if (SaveService* saves = save_service()) {
-        saves->set_borderless_window_enabled(on);
-    }
-    if (eng::Button* toggle = _window.get()) _restyle_toggle(*toggle, on);
-    _toast(on ? "已切换为无边框窗口" : "已切换为普通窗口");
+    _on_toggle_changed(_window, on, [](bool value) {
+        if (PcWindowService* window = window_service()) {
+            window->set_borderless_enabled(value);
+        } else if (SaveService* saves = save_service()) {
+            saves->set_borderless_window_enabled(value);
+        }
+    }, "已切换为无边框窗口", "已切换为普通窗口");
 }
 
 void SettingsModal::_on_language_selected(int index) {
@@ -405,7 +403,7 @@ void SettingsModal::close() {
 // ---- Services ---------------------------------------------------------------------------------------
 
 bool SettingsModal::_gm_access_enabled() {
-    const auto* platform = eng::ServiceRegistry::main().find<PlatformService>(AdPlatform::SERVICE_NAME);
+    const auto* platform = eng::find_service<PlatformService>();
     return platform && platform->is_gm_access_enabled();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/core/signal.h"
@@ -14,6 +15,11 @@
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/ui/option_button.h"
+
+namespace eng {
+class PopupMenu;
+class VBoxContainer;
+}  // namespace eng
 
 namespace lm {
 
@@ -63,12 +69,24 @@ private:
     void _build_settings_layer();
     void _build_confirm_layer();
     void _build_gm_layer();
+    // A full-screen layer over the settings (hidden until shown, swallowing the pointer) with its card
+    // "<name>Card" held in slot; answers the card's column.
+    eng::VBoxContainer* _add_cover_card(eng::WeakRef<eng::Control>& slot, const std::string& name, float left,
+                                        float right, float top, float bottom, std::function<void()> hide);
+    // A full-width home-screen pill that clicks, then runs the action.
+    std::unique_ptr<eng::Button> _make_pill(const char* name, const char* text, int tone, int font_size, float height,
+                                            std::function<void()> action);
     std::unique_ptr<eng::Button> _make_toggle(const char* name);
     // On: "开" in ink on the jade pill, shown pressed; off: "关" in soft ink on the paper pill.
     static void _restyle_toggle(eng::Button& toggle, bool on);
+    // The open language list in paper and ink.
+    static void _style_language_list(eng::PopupMenu& list);
     void _sync_from_services();
     void _translate_language_entries();
 
+    // Stores the new state through the setting's service, restyles the toggle and says what changed.
+    void _on_toggle_changed(eng::WeakRef<eng::Button>& toggle, bool on, const std::function<void(bool)>& store,
+                            const char* on_toast, const char* off_toast);
     void _on_music_toggled(bool on);
     void _on_sound_toggled(bool on);
     void _on_window_toggled(bool on);

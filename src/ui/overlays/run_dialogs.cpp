@@ -29,6 +29,16 @@ eng::VBoxContainer* dialog_column(PopupCard& card, std::function<void()> close, 
     return column;
 }
 
+// A confirmation's two buttons sharing the width: stay (paper) on the left, go on (warm red) on the right.
+std::unique_ptr<eng::HBoxContainer> stay_or_go_row(const ScreenWidgets& widgets, const std::string& stay,
+                                                   std::function<void()> on_stay, const std::string& go,
+                                                   std::function<void()> on_go, int separation) {
+    std::vector<std::unique_ptr<eng::Control>> buttons;
+    buttons.push_back(widgets.make_cta(stay, Tone::PAPER, std::move(on_stay)));
+    buttons.push_back(widgets.make_cta(go, Tone::WARM_RED, std::move(on_go)));
+    return ScreenWidgets::button_row(std::move(buttons), separation);
+}
+
 }  // namespace
 
 std::vector<PartRequest> RunDialogs::answers() const {
@@ -161,25 +171,31 @@ void RunDialogs::_pause_restart_run() {
     _context.restart_run();
 }
 
-// ---- Finish processing -------------------------------------------------------------------------------------
+// ---- Confirmations ------------------------------------------------------------------------------------------
+
+eng::VBoxContainer* RunDialogs::_mount_confirmation(eng::WeakRef<eng::Control>& slot, const std::string& name,
+                                                    float top, float bottom, std::function<void()> close,
+                                                    const std::string& title, bool danger, const std::string& body) {
+    auto overlay = PopupStyle::make_overlay(ScreenContext::LAYER_CONFIRMATIONS);
+    overlay->set_name(name + "Overlay");
+    PopupCard* card = overlay->add(PopupStyle::make_card(Tone::PAPER, PopupStyle::DEFAULT_ANCHOR_LEFT,
+                                                         PopupStyle::DEFAULT_ANCHOR_RIGHT, top, bottom));
+    card->set_name(name + "Card");
+    eng::VBoxContainer* column = dialog_column(*card, std::move(close), title, danger, body);
+    slot = eng::WeakRef<eng::Control>(_context.screen().add(std::move(overlay)));
+    return column;
+}
 
 void RunDialogs::_open_finish_processing_confirm() {
     if (eng::alive(_finish_processing_overlay)) return;
     const ScreenWidgets& widgets = _context.widgets();
-    auto overlay = PopupStyle::make_overlay(ScreenContext::LAYER_CONFIRMATIONS);
-    overlay->set_name("FinishProcessingConfirmOverlay");
-    PopupCard* card = overlay->add(PopupStyle::make_card(Tone::PAPER, PopupStyle::DEFAULT_ANCHOR_LEFT,
-                                                         PopupStyle::DEFAULT_ANCHOR_RIGHT, 0.34f, 0.64f));
-    card->set_name("FinishProcessingConfirmCard");
-    eng::VBoxContainer* column = dialog_column(*card, [this] { _close_finish_processing_confirm(); },
-                                               "这就收摊去卖货？", false, "没切完的料子留着。\n出去就直接开摊卖货。");
-    std::vector<std::unique_ptr<eng::Control>> buttons;
-    buttons.push_back(widgets.make_cta("继续制作", Tone::PAPER, [this] { _close_finish_processing_confirm(); }));
-    buttons.push_back(widgets.make_cta("去卖货", Tone::WARM_RED, [this] { _finish_processing_confirmed(); }));
-    auto row = ScreenWidgets::button_row(std::move(buttons), 14);
+    eng::VBoxContainer* column = _mount_confirmation(
+        _finish_processing_overlay, "FinishProcessingConfirm", 0.34f, 0.64f, [this] { _close_finish_processing_confirm(); },
+        "这就收摊去卖货？", false, "没切完的料子留着。\n出去就直接开摊卖货。");
+    auto row = stay_or_go_row(widgets, "继续制作", [this] { _close_finish_processing_confirm(); }, "去卖货",
+                              [this] { _finish_processing_confirmed(); }, 14);
     row->set_name("FinishProcessingConfirmActionRow");
     column->add(ScreenWidgets::with_top_margin(std::move(row), 8, "FinishProcessingConfirmActionMargin"));
-    _finish_processing_overlay = eng::WeakRef<eng::Control>(_context.screen().add(std::move(overlay)));
 }
 
 void RunDialogs::_finish_processing_confirmed() {
@@ -190,23 +206,14 @@ void RunDialogs::_finish_processing_confirmed() {
 
 void RunDialogs::_close_finish_processing_confirm() { _close(_finish_processing_overlay); }
 
-// ---- Rent abandon ------------------------------------------------------------------------------------------
-
 void RunDialogs::_open_rent_abandon_confirm() {
     if (eng::alive(_rent_abandon_overlay)) return;
     const ScreenWidgets& widgets = _context.widgets();
-    auto overlay = PopupStyle::make_overlay(ScreenContext::LAYER_CONFIRMATIONS);
-    overlay->set_name("RentAbandonConfirmOverlay");
-    PopupCard* card = overlay->add(PopupStyle::make_card(Tone::PAPER, PopupStyle::DEFAULT_ANCHOR_LEFT,
-                                                         PopupStyle::DEFAULT_ANCHOR_RIGHT, 0.34f, 0.64f));
-    card->set_name("RentAbandonConfirmCard");
-    eng::VBoxContainer* column = dialog_column(*card, [this] { _close_rent_abandon_confirm(); }, "放弃这局？", true,
-                                               "交不起租会结束这局。\n放弃后先进入结算，再从结算回大厅。");
-    std::vector<std::unique_ptr<eng::Control>> buttons;
-    buttons.push_back(widgets.make_cta("继续想办法", Tone::PAPER, [this] { _close_rent_abandon_confirm(); }));
-    buttons.push_back(widgets.make_cta("确认放弃", Tone::WARM_RED, [this] { _confirm_rent_abandon(); }));
-    column->add(ScreenWidgets::button_row(std::move(buttons), 8));
-    _rent_abandon_overlay = eng::WeakRef<eng::Control>(_context.screen().add(std::move(overlay)));
+    eng::VBoxContainer* column = _mount_confirmation(
+        _rent_abandon_overlay, "RentAbandonConfirm", 0.34f, 0.64f, [this] { _close_rent_abandon_confirm(); },
+        "放弃这局？", true, "交不起租会结束这局。\n放弃后先进入结算，再从结算回大厅。");
+    column->add(stay_or_go_row(widgets, "继续想办法", [this] { _close_rent_abandon_confirm(); }, "确认放弃",
+                               [this] { _confirm_rent_abandon(); }, 8));
 }
 
 void RunDialogs::_confirm_rent_abandon() {
@@ -217,19 +224,12 @@ void RunDialogs::_confirm_rent_abandon() {
 
 void RunDialogs::_close_rent_abandon_confirm() { _close(_rent_abandon_overlay); }
 
-// ---- Craft locked ------------------------------------------------------------------------------------------
-
 void RunDialogs::_open_craft_locked_reason() {
     if (eng::alive(_craft_locked_overlay)) return;
-    auto overlay = PopupStyle::make_overlay(ScreenContext::LAYER_CONFIRMATIONS);
-    overlay->set_name("CraftLockedReasonOverlay");
-    PopupCard* card = overlay->add(PopupStyle::make_card(Tone::PAPER, PopupStyle::DEFAULT_ANCHOR_LEFT,
-                                                         PopupStyle::DEFAULT_ANCHOR_RIGHT, 0.37f, 0.61f));
-    card->set_name("CraftLockedReasonCard");
-    eng::VBoxContainer* column = dialog_column(*card, [this] { _close_craft_locked_reason(); }, "还不能下模制作",
-                                               false, "这块还没开完。\n先刮完整块，才能放模具下刀。");
+    eng::VBoxContainer* column = _mount_confirmation(
+        _craft_locked_overlay, "CraftLockedReason", 0.37f, 0.61f, [this] { _close_craft_locked_reason(); },
+        "还不能下模制作", false, "这块还没开完。\n先刮完整块，才能放模具下刀。");
     column->add(_context.widgets().make_cta("继续刮石", Tone::GOLD, [this] { _close_craft_locked_reason(); }));
-    _craft_locked_overlay = eng::WeakRef<eng::Control>(_context.screen().add(std::move(overlay)));
 }
 
 void RunDialogs::_close_craft_locked_reason() { _close(_craft_locked_overlay); }

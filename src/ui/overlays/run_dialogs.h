@@ -4,7 +4,11 @@
 // change closes all four. Their buttons call the run actions and GameService; none changes the run itself.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/core/weak_ref.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/control.h"
 #include "ui/main_screen_part.h"
 #include "ui/screen_context.h"
@@ -60,6 +64,11 @@ private:
     bool _run_is_settled() const;
     std::unique_ptr<eng::Control> _build_pause_forfeit_section();
     static void _close(eng::WeakRef<eng::Control>& overlay);
+    // A confirmation card on its layer (overlay "<name>Overlay", card "<name>Card") held in slot; answers
+    // its column for the buttons.
+    eng::VBoxContainer* _mount_confirmation(eng::WeakRef<eng::Control>& slot, const std::string& name, float top,
+                                            float bottom, std::function<void()> close, const std::string& title,
+                                            bool danger, const std::string& body);
 
     ScreenContext& _context;
     eng::WeakRef<eng::Control> _pause_overlay;

@@ -4,7 +4,9 @@
 #include <set>
 
 #include "engine/core/clock.h"
+#include "engine/core/file_system.h"
 #include "engine/core/numbers.h"
+#include "engine/core/unusable_file_log.h"
 #include "engine/platform/audio_server.h"
 #include "services/save_service.h"
 
@@ -78,10 +80,21 @@ bool AudioSfxService::is_file_loaded(const std::string& path) const {
     return it != _streams.end() && it->second != nullptr;
 }
 
+void AudioSfxService::report_unusable_sound(const std::string& owner, const std::string& path, const std::string& why) {
+    if (!eng::FileSystem::is_directory(eng::FileSystem::resource_path(AUDIO_DIR))) {
+        eng::UnusableFileLog::report(owner, "sound folder", AUDIO_DIR, "folder not found; the game plays silent");
+    } else {
+        eng::UnusableFileLog::report(owner, "sound", path, why);
+    }
+}
+
 eng::AudioStreamRef AudioSfxService::_load(const std::string& path) {
     if (const auto it = _streams.find(path); it != _streams.end()) return it->second;
     eng::AudioServer* server = _server ? _server : eng::AudioServer::current();
-    eng::AudioStreamRef stream = server ? server->load_stream(path) : nullptr;
+    std::string why;
+    eng::AudioStreamRef stream = server ? server->load_stream(path, &why) : nullptr;
+    // Without a decoder nothing loads; that is no fault of the file.
+    if (!stream && server && server->can_decode()) report_unusable_sound("AudioSfxService", path, why);
     _streams.emplace(path, stream);
     return stream;
 }

@@ -33,7 +33,12 @@ public:
     static constexpr int64_t NEVER_PLAYED_MSEC = -1000000000;
     static constexpr double DEFAULT_EVENT_VOLUME_DB = -7.0;
     static constexpr const char* SFX_DIR = "assets/audio/sfx/";
+    static constexpr const char* AUDIO_DIR = "assets/audio";
     static constexpr const char* WARMUP_LABEL = "预热音效";
+
+    // The one warning for a sound that does not load with a working decoder: the sound folder once when
+    // it is missing, else the file and why (once per file).
+    static void report_unusable_sound(const std::string& owner, const std::string& path, const std::string& why);
 
     // Sound events in table order.
     static constexpr const char* EVENT_UI_CLICK = "ui_click";

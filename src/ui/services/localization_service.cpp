@@ -103,15 +103,50 @@ std::string LocalizationService::translate(const std::string& source) {
 void LocalizationService::_load_index(const std::string& index_path) {
     const std::string path = (!index_path.empty() && index_path.front() == '/') ? index_path
                                                                                 : eng::FileSystem::resource_path(index_path);
-    const auto text = eng::FileSystem::read_file(path, MAX_INDEX_BYTES);
-    if (!text) {
+    const std::string unusable = "[LocalizationService] Translation index " + path + " cannot be used: ";
+    if (!eng::FileSystem::exists(path)) {
         eng::Log::warning("[LocalizationService] No translation index at " + path);
         return;
     }
+    if (eng::FileSystem::is_directory(path)) {
+        eng::Log::warning(unusable + "it is a folder");
+        return;
+    }
+    if (eng::FileSystem::file_length(path) > static_cast<int64_t>(MAX_INDEX_BYTES)) {
+        eng::Log::warning(unusable + "it is larger than " + std::to_string(MAX_INDEX_BYTES) + " bytes");
+        return;
+    }
+    const auto text = eng::FileSystem::read_file(path, MAX_INDEX_BYTES);
+    if (!text) {
+        eng::Log::warning(unusable + "it cannot be read");
+        return;
+    }
+    if (text->empty()) {
+        eng::Log::warning(unusable + "it is empty");
+        return;
+    }
+    if (text->find('\0') != std::string::npos) {
+        eng::Log::warning(unusable + "it holds NUL bytes");
+        return;
+    }
+    if (!eng::Utf8::is_valid(*text)) {
+        eng::Log::warning(unusable + "it is not valid UTF-8");
+        return;
+    }
     std::vector<std::string> problems;
-    const std::vector<eng::Csv::Record> records = eng::Csv::parse(*text, &problems);
+    std::vector<eng::Csv::Record> records = eng::Csv::parse(*text, &problems);
     for (const std::string& p : problems) eng::Log::warning("[LocalizationService] " + path + ": " + p);
-    _catalog.load_index(records);
+    _cut_long_translations(records, path);
+    if (_catalog.load_index(records) == 0) {
+        eng::Log::warning(unusable + "its first row names no language column");
+        return;
+    }
+    size_t translations = 0;
+    for (const std::string& locale : SUPPORTED_LOCALES) translations += _catalog.size(locale);
+    if (translations == 0) {
+        eng::Log::warning(unusable + "it holds no translations");
+        return;
+    }
 
     std::unordered_set<std::string> seen;
     for (size_t r = 1; r < records.size(); ++r) {
@@ -132,6 +167,25 @@ void LocalizationService::_load_index(const std::string& index_path) {
         std::stable_sort(group.begin(), group.end(),
                          [](const std::string& a, const std::string& b) { return eng::Utf8::code_point_count(a) > eng::Utf8::code_point_count(b); });
     }
+}
+
+void LocalizationService::_cut_long_translations(std::vector<eng::Csv::Record>& records, const std::string& path) {
+    size_t cut = 0;
+    size_t first_row = 0;
+    for (size_t r = 1; r < records.size(); ++r) {
+        for (size_t c = 1; c < records[r].size(); ++c) {
+            std::string& cell = records[r][c];
+            if (cell.size() <= MAX_TRANSLATION_CHARS || eng::Utf8::code_point_count(cell) <= MAX_TRANSLATION_CHARS) continue;
+            size_t pos = 0;
+            for (size_t n = 0; n < MAX_TRANSLATION_CHARS; ++n) eng::Utf8::next_code_point(cell, pos);
+            cell.resize(pos);
+            if (cut++ == 0) first_row = r + 1;
+        }
+    }
+    if (cut == 0) return;
+    eng::Log::warning("[LocalizationService] " + path + ": " + std::to_string(cut) + " translation" +
+                      (cut == 1 ? "" : "s") + " longer than " + std::to_string(MAX_TRANSLATION_CHARS) +
+                      " characters cut to that length (the first in row " + std::to_string(first_row) + ")");
 }
 
 std::string LocalizationService::normalize_locale(std::string_view code) {

@@ -45,6 +45,9 @@ public:
     static constexpr size_t MAX_CACHED_SOURCE_BYTES = 4096;
     // The index file is not read beyond this size.
     static constexpr uint64_t MAX_INDEX_BYTES = 8ull << 20;
+    // A translated cell longer than this many characters is cut (with a warning): no shown text needs
+    // more, and a runaway cell would stall every frame that lays it out.
+    static constexpr size_t MAX_TRANSLATION_CHARS = 400;
 
     // Metadata a tracked control carries.
     static constexpr const char* META_SOURCE = "_l10n_source";
@@ -103,6 +106,7 @@ public:
 
 private:
     void _load_index(const std::string& index_path);
+    static void _cut_long_translations(std::vector<eng::Csv::Record>& records, const std::string& path);
     void _apply_locale(const std::string& locale, bool announce);
     std::string _translate(const std::string& source, int depth);
     std::string _translate_phrases(const std::string& text) const;

@@ -7,6 +7,7 @@
 #include "services/event_bus.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
+#include "ui/services/audio_sfx_service.h"
 
 namespace lm {
 
@@ -16,9 +17,12 @@ MusicService::MusicService(eng::AudioServer* server, eng::Scheduler& scheduler) 
     if (eng::OS::display_server_name() == eng::OS::HEADLESS_DISPLAY) return;
     if (!server) server = eng::AudioServer::current();
     if (server) {
-        // A track that does not load stays silent; the other still plays.
-        _main_menu = server->load_music(MAIN_MENU_PATH);
-        _gameplay = server->load_music(GAMEPLAY_PATH);
+        // A track that does not load stays silent, with a warning; the other still plays.
+        std::string why;
+        _main_menu = server->load_music(MAIN_MENU_PATH, &why);
+        if (!_main_menu && server->can_decode()) AudioSfxService::report_unusable_sound("MusicService", MAIN_MENU_PATH, why);
+        _gameplay = server->load_music(GAMEPLAY_PATH, &why);
+        if (!_gameplay && server->can_decode()) AudioSfxService::report_unusable_sound("MusicService", GAMEPLAY_PATH, why);
     }
     _player = std::make_unique<eng::MusicPlayer>(server);
     _player->set_volume_db(SILENT_VOLUME_DB);

@@ -24,9 +24,9 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-void TranslationCatalog::load_index(const std::vector<eng::Csv::Record>& records) {
+size_t TranslationCatalog::load_index(const std::vector<eng::Csv::Record>& records) {
     _tables.clear();
-    if (records.empty()) return;
+    if (records.empty()) return 0;
     const eng::Csv::Record& header = records.front();
     std::vector<std::pair<size_t, std::string>> columns;
     for (size_t i = 1; i < header.size(); ++i) {
@@ -39,6 +39,7 @@ void TranslationCatalog::load_index(const std::vector<eng::Csv::Record>& records
             if (column < record.size()) add(locale, record[0], record[column]);
         }
     }
+    return columns.size();
 }
 
 void TranslationCatalog::add(const std::string& locale, const std::string& source, const std::string& text) {

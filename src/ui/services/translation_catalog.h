@@ -19,8 +19,9 @@ public:
     static constexpr const char* SOURCE_LOCALE = "zh_CN";
 
     // Replaces every table with the index's columns (the first record is the header; column 0 the
-    // source). Columns whose header is not a locale code ("where") are not read.
-    void load_index(const std::vector<eng::Csv::Record>& records);
+    // source). Columns whose header is not a locale code ("where") are not read. Answers how many
+    // language columns the header names.
+    size_t load_index(const std::vector<eng::Csv::Record>& records);
     void add(const std::string& locale, const std::string& source, const std::string& text);
     void clear() { _tables.clear(); }
 

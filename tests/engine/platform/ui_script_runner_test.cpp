@@ -116,10 +116,11 @@ TEST(UiScriptRunner, FailingStepsReportTheirLineAndKeepTheFrame) {
         {"expect_phase buy", "expect_phase: the game registers no phase reader for scripts"},
         {"expect_screen lobby", "expect_screen: the game registers no screen reader for scripts"},
         {"expect_state presses >= 5", "expect_state presses >= 5: presses is 1"},
-        {"shot /proc/no/such/folder/x.png", "shot /proc/no/such/folder/x.png: cannot"},
+        {"shot blocker/x.png", "shot blocker/x.png: cannot create the folder"},
     };
     SceneApp s;
     testing_support::TempDir shots;
+    shots.write("blocker", "a file where a folder would go");
     for (const Case& c : cases) {
         UiScriptRunner runner(s.app, s.scene->probes());
         runner.set_shots_dir(shots.path());
@@ -208,6 +209,36 @@ TEST(UiScriptRunner, EveryFrameAdvancesTheClockBy1000Over60Ms) {
         total += deltas[i];
     }
     EXPECT_NEAR(total, 66.0 / 60.0, 1e-6);
+}
+
+TEST(UiScriptRunner, WaitsBeyondTheClocksRangeRunUntilTheirEnd) {
+    // Steps built by hand, past what the parser lets through: the deadline holds at the clock's end
+    // instead of wrapping into the past.
+    UiScriptStep until;
+    until.kind = UiScriptStep::Kind::WAIT_UNTIL;
+    until.target = parsed("expect name:ReadyLabel\n", {}).steps.at(0).target;
+    until.limit_ms = INT64_MAX;
+    UiScriptStep forever;
+    forever.kind = UiScriptStep::Kind::WAIT_MS;
+    forever.number = INT64_MAX;
+    {
+        SceneApp s;
+        UiScriptRunner runner(s.app, s.scene->probes());
+        EXPECT_EQ(runner.run(UiScript{{until}}, "until"), UiScriptRunner::EXIT_PASSED) << runner.failure();
+        EXPECT_GE(runner.frames(), 60u) << "the label shows after a second";
+    }
+    {
+        // The game quits after 30 frames; the wait lasts until then.
+        SceneApp s;
+        int frames = 0;
+        ConnectionId tick = s.app.tree().scheduler().process_callbacks().connect([&](double) {
+            if (++frames == 30) s.app.quit();
+        });
+        UiScriptRunner runner(s.app, s.scene->probes());
+        runner.run(UiScript{{forever}}, "forever");
+        EXPECT_GE(runner.frames(), 30u);
+        s.app.tree().scheduler().process_callbacks().disconnect(tick);
+    }
 }
 
 TEST(UiScriptRunner, AShotIsThePresentedFrameAtTheWindowsPixelSize) {

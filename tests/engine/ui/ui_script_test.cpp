@@ -84,8 +84,24 @@ TEST(UiScriptParse, BadLinesAreRefusedWithTheirLineNumber) {
         {"log \"never closed", "unterminated string"},
         {"click text:\"ok\"#0", "#K counts from 1"},
         {"click text:\"ok\"#x", "#K needs a whole number"},
-        {"wait -1", "wait: '-1' is not a whole number, 0 or more"},
-        {"wait_ms -5", "wait_ms: '-5' is not a whole number, 0 or more"},
+        {"wait -1", "wait: '-1' is not a whole number from 0 to 5184000"},
+        {"wait_ms -5", "wait_ms: '-5' is not a whole number from 0 to 86400000"},
+        // Waits the runner cannot add to its clock.
+        {"wait 5184001", "wait: '5184001' is not a whole number from 0"},
+        {"wait_ms 9223372036854775807", "wait_ms: '9223372036854775807' is not a whole number from 0 to 86400000"},
+        {"wait_ms 86400001", "is not a whole number from 0 to 86400000"},
+        {"wait_until name:X 9223372036854775807", "wait_until: '9223372036854775807' is not a limit in ms from 0"},
+        {"wait_phase buy 86400001", "wait_phase: '86400001' is not a limit in ms from 0 to 86400000"},
+        {"wait_ms 99999999999999999999", "is not a whole number from 0"},
+        // Shots stay inside the shots folder.
+        {"shot ../../x.png", "shot: '../../x.png' is not a file path inside the shots folder"},
+        {"shot sub/../../x.png", "is not a file path inside the shots folder"},
+        {"shot /tmp/x.png", "shot: '/tmp/x.png' is not a file path inside the shots folder"},
+        {"shot \"..\"", "is not a file path inside the shots folder"},
+        {"shot \"\"", "is not a file path inside the shots folder"},
+        {"shot ./x.png", "is not a file path inside the shots folder"},
+        {"shot a//x.png", "is not a file path inside the shots folder"},
+        {"shot sub/", "is not a file path inside the shots folder"},
         {"wait 1.5", "wait: '1.5' is not a whole number"},
         {"wait_until name:X -1", "not a limit in ms"},
         {"click", "click: missing argument"},
@@ -117,6 +133,18 @@ TEST(UiScriptParse, BadLinesAreRefusedWithTheirLineNumber) {
         EXPECT_EQ(error.line, 5) << c.line;
         EXPECT_NE(error.message.find(c.message), std::string::npos) << c.line << " -> " << error.message;
     }
+}
+
+TEST(UiScriptParse, TheLongestWaitsAndShotsInSubfoldersAreGoodLines) {
+    UiScript::Error error;
+    const std::optional<UiScript> script = UiScript::parse(
+        "wait 5184000\nwait_ms 86400000\nwait_until name:X 86400000\nwait_phase buy 0\nshot day/1/a..b.png\n",
+        game_words(), error);
+    ASSERT_TRUE(script) << error.line << ": " << error.message;
+    EXPECT_EQ(script->steps[0].number, UiScriptStep::MAX_WAIT_FRAMES);
+    EXPECT_EQ(script->steps[1].number, UiScriptStep::MAX_WAIT_MS);
+    EXPECT_EQ(script->steps[2].limit_ms, UiScriptStep::MAX_WAIT_MS);
+    EXPECT_EQ(script->steps[4].word, "day/1/a..b.png");
 }
 
 using UiTargets = UiFixture;

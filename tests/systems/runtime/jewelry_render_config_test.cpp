@@ -120,6 +120,37 @@ TEST_F(JewelryRenderConfigTest, ColourAndNumberRulesForProfileValues) {
     }
 }
 
+TEST_F(JewelryRenderConfigTest, NumbersOutOfRangeOrOfAnotherKindAreHeldWithOneWarningPerKey) {
+    struct Case {
+        const char* value;
+        double taken;
+        const char* said;  // nullptr: no warning
+    };
+    const Case cases[] = {
+        {"1e308", JewelryRenderConfig::MAX_NUMBER, "alpha: 1e+308 is out of range; 1e+06 is used"},
+        {"-9223372036854775808", -JewelryRenderConfig::MAX_NUMBER, "alpha: -9.22337e+18 is out of range; -1e+06 is used"},
+        {"\"0.4\"", 0.4, "alpha: the text \"0.4\" stands for a number; 0.4 is used"},
+        {"\"1e300\"", JewelryRenderConfig::MAX_NUMBER, "alpha: the text \"1e300\" stands for a number; 1e+06 is used"},
+        {"[0.4]", 0.58, "alpha: not a number; 0.58 is used"},
+        {"{}", 0.58, "alpha: not a number; 0.58 is used"},
+        {"null", 0.58, "alpha: not a number; 0.58 is used"},
+        {"true", 1.0, "alpha: a boolean stands for a number; 1 is used"},
+        {"-1000000", -1000000.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        write(std::string(R"({"light": {"alpha": )") + c.value + "}}");
+        EXPECT_DOUBLE_EQ(JewelryRenderConfig::light_alpha(), c.taken) << c.value;
+        EXPECT_DOUBLE_EQ(JewelryRenderConfig::light_alpha(), c.taken) << c.value;  // asked again: no second line
+        if (!c.said) {
+            EXPECT_EQ(log.count(eng::LogLevel::WARNING), 0) << c.value;
+            continue;
+        }
+        ASSERT_EQ(log.count(eng::LogLevel::WARNING), 1) << c.value;
+        EXPECT_TRUE(log.contains("[JewelryRenderConfig] " + std::string(c.said))) << log.lines()[0].second;
+    }
+}
+
 TEST_F(JewelryRenderConfigTest, RequiredTexturePathsNameOnlyTheSetOnes) {
     write(R"({"base": {"texture": "", "gradient_texture": "assets/jewelry/gradient.png"}})");
     EXPECT_EQ(JewelryRenderConfig::required_texture_paths(), std::vector<std::string>{"assets/jewelry/gradient.png"});

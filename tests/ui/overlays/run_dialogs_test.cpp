@@ -36,19 +36,7 @@ protected:
     eng::Control* named(const std::string& name) const {
         return dynamic_cast<eng::Control*>(lm::ScreenContext::find_named(*screen, name));
     }
-    // The first live, visible button showing the text.
-    eng::Button* button(const std::string& text) const {
-        std::function<eng::Button*(eng::Node&)> walk = [&](eng::Node& n) -> eng::Button* {
-            for (eng::Node* c : n.children()) {
-                if (c->is_queued_for_deletion()) continue;
-                auto* b = dynamic_cast<eng::Button*>(c);
-                if (b && b->text() == text && b->is_visible_in_tree()) return b;
-                if (eng::Button* found = walk(*c)) return found;
-            }
-            return nullptr;
-        };
-        return walk(*screen);
-    }
+    eng::Button* button(const std::string& text) const { return button_with_text(text); }
     void click_at(eng::Vec2f at) {
         frames_for(60);  // past the UI click's cooldown, as a player's clicks are
         tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, at, eng::MOUSE_MASK_LEFT));
@@ -141,6 +129,25 @@ TEST_F(RunDialogsTest, ForfeitFromPausePaysHalfTheCashAndHalfTheShelfIntoTheResu
     EXPECT_NE(button("回主界面"), nullptr);
 }
 
+TEST_F(RunDialogsTest, PauseButtonsStartAFreshRunOrLeaveForTheLobby) {
+    start_run_into_view();
+    game().state.cash = 777;  // marks the run that is thrown away
+    screen->toggle_pause_overlay();
+    frame();
+    click(button("重新开一摊"));
+    EXPECT_EQ(named("PauseOverlay"), nullptr);
+    EXPECT_EQ(screen->shown_screen(), "intro");
+    EXPECT_NE(game().state.cash, 777);
+    ASSERT_TRUE(frames_until_screen("run"));
+
+    screen->toggle_pause_overlay();
+    frame();
+    click(button("回主界面"));
+    EXPECT_EQ(named("PauseOverlay"), nullptr);
+    EXPECT_EQ(screen->shown_screen(), "lobby");
+    EXPECT_TRUE(saves().has_save());  // kept for continuing
+}
+
 TEST_F(RunDialogsTest, ForfeitDuringTheTutorialReturnsToTheLobby) {
     mount();
     ASSERT_TRUE(frames_until_screen("run"));
@@ -154,7 +161,8 @@ TEST_F(RunDialogsTest, ForfeitDuringTheTutorialReturnsToTheLobby) {
 
 TEST_F(RunDialogsTest, FinishingWhileCuttingWithStonesLeftAsksFirstAndGoSellMovesOn) {
     into_craft_with_a_stone();
-    screen->finish_processing();
+    lm::ScreenContext& context = *screen;  // what a processing screen calls
+    context.finish_processing();
     frame();
     EXPECT_TRUE(screen->is_finish_processing_confirm_open());
     EXPECT_EQ(game().phase, Phase::CRAFT);
@@ -230,6 +238,19 @@ TEST_F(RunDialogsTest, RentAbandonConfirmedSettlesTheRunAndCraftLockedOnlyCloses
     frames_for(50);
     EXPECT_EQ(game().phase, Phase::RESULT);
     EXPECT_EQ(screen->shown_screen(), "result");
+}
+
+TEST_F(RunDialogsTest, GivingUpOnTheRentAsksFirst) {
+    start_run_into_view();
+    game().finish_processing();
+    game().continue_phase();
+    ASSERT_EQ(game().phase, Phase::RENT);
+    game().state.cash = 0;
+    screen->refresh();
+    frame();
+    click(named("PlainRentForfeit"));
+    EXPECT_NE(named("RentAbandonConfirmOverlay"), nullptr);
+    EXPECT_EQ(game().phase, Phase::RENT);
 }
 
 // ---- The English check walks every run dialog and the loupe card, open over one run view -------------

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/core/file_system.h"
+#include "engine/core/utf8.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rich_text_label.h"
@@ -236,6 +239,65 @@ TEST_F(Translation, HugeTextsAndBrokenIndexesTakeBoundedTime) {
     EXPECT_EQ(nested.substr(0, 36), "Sold Old Zhou for Sold Old Zhou for ");
     EXPECT_EQ(english.substr(0, 22), "Muna Yellow Mist Muna ");
     EXPECT_LT(l10n.cache_size(), 10u);  // the long texts are not kept
+}
+
+TEST_F(Translation, AnUnusableIndexSaysWhyInOneLine) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // nullopt-like: "-" leaves the file missing, "/" makes a folder
+        const char* why;
+    };
+    std::string random(4096, '\0');
+    uint32_t x = 12345;
+    for (char& c : random) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const Case cases[] = {
+        {"missing", "-", "No translation index at "},
+        {"folder", "/", "cannot be used: it is a folder"},
+        {"too large", std::string(LocalizationService::MAX_INDEX_BYTES + 1, 'a'), "cannot be used: it is larger than 8388608 bytes"},
+        {"empty", "", "cannot be used: it is empty"},
+        {"random bytes", random, "cannot be used: it "},
+        {"NUL bytes", std::string("source,en,zh_TW\n开始,St\0art,開始\n", 26), "cannot be used: it holds NUL bytes"},
+        {"invalid UTF-8", "source,en,zh_TW\n\xe5\xbc,Start,\xff\n", "cannot be used: it is not valid UTF-8"},
+        {"header only", "source,en,zh_TW,where\n", "cannot be used: it holds no translations"},
+        {"no header", "开始,Start,開始,src/ui/a.cpp\n原石,Rough Stone,原石,src/ui/b.cpp\n", "cannot be used: its first row names no language column"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = user.file("index.txt");
+        eng::FileSystem::remove_file(path);
+        std::filesystem::remove_all(path);
+        if (c.bytes == "/") {
+            ASSERT_TRUE(eng::FileSystem::make_dirs(path));
+        } else if (c.bytes != "-") {
+            user.write("index.txt", c.bytes);
+        }
+        testing_support::LogCapture log;
+        LocalizationService l10n(nullptr, path);
+        l10n.set_preference("en");
+        ASSERT_EQ(log.lines().size(), 1u) << c.name;
+        EXPECT_NE(log.lines()[0].second.find(c.why), std::string::npos) << c.name << ": " << log.lines()[0].second;
+        EXPECT_NE(log.lines()[0].second.find(path), std::string::npos) << c.name;
+        EXPECT_EQ(l10n.translate_runtime_text("开始"), "开始") << c.name;
+    }
+}
+
+TEST_F(Translation, OverlongTranslationsAreCutWithOneWarning) {
+    std::string runaway;
+    while (runaway.size() < 8000) runaway += "Buy stones ";
+    const std::string legit(LocalizationService::MAX_TRANSLATION_CHARS, 'x');
+    std::string han_runaway;
+    for (size_t i = 0; i < LocalizationService::MAX_TRANSLATION_CHARS + 5; ++i) han_runaway += "買";
+    testing_support::LogCapture log;
+    LocalizationService l10n(nullptr, write_index("买石," + runaway + "," + han_runaway + ",test\n" + "开始," + legit +
+                                                  ",開始,test\n"));
+    ASSERT_EQ(log.lines().size(), 1u) << log.lines().front().second;
+    EXPECT_NE(log.lines()[0].second.find("2 translations longer than 400 characters cut"), std::string::npos)
+        << log.lines()[0].second;
+    EXPECT_NE(log.lines()[0].second.find("row 2"), std::string::npos) << log.lines()[0].second;
+    l10n.set_preference("en");
+    EXPECT_EQ(l10n.translate_runtime_text("买石"), runaway.substr(0, LocalizationService::MAX_TRANSLATION_CHARS));
+    EXPECT_EQ(l10n.translate_runtime_text("开始"), legit) << "a cell at the cap stays whole";
+    l10n.set_preference("zh_TW");
+    EXPECT_EQ(eng::Utf8::code_point_count(l10n.translate_runtime_text("买石")), LocalizationService::MAX_TRANSLATION_CHARS);
 }
 
 // ---- Tracked controls ------------------------------------------------------------------------
