@@ -106,11 +106,22 @@ protected:
         return screen->shown_screen() == name;
     }
     void complete_tutorial() { saves().set_tutorial_completed_for_tests(true); }
+    // A desktop lobby opens on its main menu: its start row leads to the level select.
+    void open_level_select() {
+        lm::LobbyScreen* lobby = screen->lobby();
+        if (!lobby || lobby->current_layout() != lm::LobbyRules::Layout::PC_MAIN_MENU) return;
+        if (auto* row = dynamic_cast<eng::Button*>(lobby->find_by_name("PCMenuRow_start_stall"))) {
+            row->pressed.emit();
+        }
+        frame();
+    }
     // A returning player starts a run from the lobby and waits for its run view.
     void start_run_into_view() {
         complete_tutorial();
         if (!screen) mount();
         ASSERT_EQ(screen->shown_screen(), "lobby");
+        open_level_select();
+        ASSERT_NE(screen->lobby()->start_button(), nullptr);
         screen->lobby()->start_button()->pressed.emit();
         frame();
         ASSERT_TRUE(frames_until_screen("run"));

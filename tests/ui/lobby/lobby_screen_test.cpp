@@ -42,7 +42,9 @@ protected:
         MainScreenTest::TearDown();
     }
 
-    lm::LobbyScreen& mount_lobby(eng::Vec2f viewport = {1280, 720}, bool follows_viewport = true) {
+    // A desktop lobby opens on its main menu; with through_menu its start row leads on to the level select.
+    lm::LobbyScreen& mount_lobby(eng::Vec2f viewport = {1280, 720}, bool follows_viewport = true,
+                                 bool through_menu = true) {
         if (lobby) {
             lobby->queue_free();
             frame();
@@ -53,8 +55,15 @@ protected:
         auto made = std::make_unique<lm::LobbyScreen>(options);
         made->start_run_requested.connect([this](const Json& field) { requests.push_back(field); });
         made->continue_run_requested.connect([this] { ++continues; });
+        made->permanent_run_requested.connect([this] { ++permanent_requests; });
+        made->pc_meta_screen_requested.connect([this](const std::string& id) { meta_requests.push_back(id); });
         lobby = tree->root()->add(std::move(made));
         frame();
+        if (through_menu && lobby->current_layout() == lm::LobbyRules::Layout::PC_MAIN_MENU) {
+            auto* start = dynamic_cast<eng::Button*>(shown("PCMenuRow_start_stall"));
+            if (start) start->pressed.emit();
+            frame();
+        }
         return *lobby;
     }
 
@@ -108,6 +117,8 @@ protected:
     lm::LobbyScreen* lobby = nullptr;
     std::vector<Json> requests;
     int continues = 0;
+    int permanent_requests = 0;
+    std::vector<std::string> meta_requests;
     testing_support::TempDir rules;
 
 private:

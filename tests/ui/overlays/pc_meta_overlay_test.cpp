@@ -227,6 +227,7 @@ TEST_F(PcMetaOverlayTest, EndingsCountAndRevealWhatWasUnlocked) {
     EXPECT_EQ(count_named(fresh, PcMetaWidgets::CARD_BUTTON_NAME), 0);
 
     // A real run given up with the surface on unlocks the bust ending.
+    open_level_select();
     screen->lobby()->start_button()->pressed.emit();
     frame();
     ASSERT_TRUE(frames_until_screen("run"));
@@ -346,6 +347,7 @@ TEST_F(PcMetaOverlayTest, ShotsOfEveryScreenAndPopupAtBothSizes) {
     }
     // Coins in the air over the run view.
     tree->set_viewport_size(eng::Vec2f(1280, 720));
+    open_level_select();
     screen->lobby()->start_button()->pressed.emit();
     frame();
     ASSERT_TRUE(frames_until_screen("run"));
