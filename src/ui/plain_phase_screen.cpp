@@ -93,18 +93,9 @@ void PlainPhaseScreen::render(Phase phase) {
                                                               [this] { _context.advance_phase(); }, "TutorialTargetBuyContinue"));
             break;
         }
+        // The processing workspace's.
         case Phase::SCRATCH:
-        case Phase::CRAFT: {
-            lines.push_back(eng::Log::format("手上 %lld 块原石待加工", eng::lld(game->held_stone_count(true))));
-            if (game->selected_stone) {
-                const StoneData& stone = *game->selected_stone;
-                lines.push_back(eng::Log::format("%s · 已开 %lld%%", stone.display_name.c_str(),
-                                                 eng::lld(eng::round_half_away(stone.opened_ratio * 100.0))));
-            }
-            buttons.push_back(widgets.make_cta("进入卖货  →", PaperStyle::Tone::GOLD,
-                                               [this] { _context.finish_processing(); }));
-            break;
-        }
+        case Phase::CRAFT: break;
         case Phase::SELL: {
             lines.push_back(eng::Log::format("货架 %lld 件 · 今日进账 %lld", eng::lld(run.display_jewelry.size()),
                                              eng::lld(run.cash_earned_today)));

@@ -91,8 +91,6 @@ public:
     virtual bool is_headless_display() const = 0;
     // Logical size of the screen.
     virtual eng::Vec2f viewport_size() const = 0;
-    // The processing stone view's minimum height for the viewport and layout.
-    virtual double processing_stone_view_min_height() const = 0;
     // Centre of the heads-up cash chip in screen coordinates (where sale coins fly); none without a
     // run view.
     virtual std::optional<eng::Vec2f> cash_chip_position() const = 0;

@@ -603,9 +603,7 @@ TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResul
     EXPECT_EQ(lm::ScreenContext::find_named(*screen, "TutorialTargetRentPay"), nullptr);
     forfeit->pressed.emit();
     frame();
-    // Giving up asks first; the run settles only on the confirmation.
-    EXPECT_EQ(game().phase, lm::Phase::RENT);
-    ASSERT_NE(lm::ScreenContext::find_named(*screen, "RentAbandonConfirmOverlay"), nullptr);
+    EXPECT_EQ(game().phase, lm::Phase::RENT);  // asked first
     eng::Button* confirm = button_with_text("确认放弃");
     ASSERT_NE(confirm, nullptr);
     confirm->pressed.emit();

@@ -83,7 +83,7 @@ TEST_F(MainScreenTest, ASecondAnswererOfARequestIsRefusedWhenItIsAdded) {
     EXPECT_EQ(screen->add_part(std::make_unique<Pauser>()), nullptr);
     // A request nobody answers does nothing.
     EXPECT_EQ(screen->answerer(lm::PartRequest::CLOSE_BID_OVERLAY), nullptr);
-    screen->_accept_collector_bid_from_overlay(nullptr);
+    screen->_close_bid_overlay();
 }
 
 }  // namespace
