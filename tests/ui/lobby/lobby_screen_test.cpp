@@ -177,10 +177,9 @@ TEST_F(LobbyScreenTest, BuiltInFieldCardShowsItsInvoice) {
     ASSERT_NE(card, nullptr);
     EXPECT_FLOAT_EQ(card->scale().x, 0.96f);
     EXPECT_NEAR(card->meta_or<double>("invoice_tilt_deg", 0.0), -1.35, 1e-6);
-    // Without the board picture: paper with tape.
-    EXPECT_NE(shown("LobbyInvoicePaper"), nullptr);
-    EXPECT_NE(shown("LobbyInvoiceTopTape"), nullptr);
-    EXPECT_EQ(shown("LobbyInvoiceBoardArt"), nullptr);
+    // The shipped board picture carries the card: no paper of its own, no tape.
+    EXPECT_NE(shown("LobbyInvoiceBoardArt"), nullptr);
+    EXPECT_EQ(shown("LobbyInvoiceTopTape"), nullptr);
     EXPECT_EQ(shown("FieldLockedInvoiceOverlay"), nullptr);
 
     const auto texts = presentation_testing::EnglishUiWalker::readable_texts(*card);
