@@ -75,7 +75,7 @@ public:
     static constexpr const char* PC_MAIN_MENU_VERSION_TEXT = "v1.0.0 · PC DEMO";
     static constexpr float PC_MAIN_MENU_COLUMN_WIDTH = 420;
     static constexpr float PC_MENU_PRIMARY_ROW_HEIGHT = 76;
-    static constexpr float PC_MENU_SECONDARY_ROW_HEIGHT = 56;
+    static constexpr float PC_MENU_SECONDARY_ROW_HEIGHT = 50;
 
     // The size the desktop layouts are laid out for.
     static constexpr eng::Vec2f PC_DESIGN_SIZE{eng::ContentScale::DESIGN_WIDTH, eng::ContentScale::DESIGN_HEIGHT};

@@ -29,7 +29,8 @@ const char* const LobbyScreen::FULL_GAME_STEAM_STORE_URL = LUMATRA_FULL_GAME_STE
 
 namespace {
 
-constexpr float MENU_TITLE_WIDTH = 640, MENU_TITLE_HEIGHT = 230;
+constexpr float MENU_TITLE_WIDTH = 640, MENU_TITLE_HEIGHT = 230, MENU_TITLE_MIN_HEIGHT = 120;
+constexpr float MENU_ROW_SEPARATION = 8;
 constexpr float MENU_EDGE = 28;
 constexpr float WISHLIST_WIDTH = 300;
 constexpr float NOTICE_HEIGHT = 46;
@@ -92,14 +93,12 @@ void LobbyScreen::_build_pc_main_menu() {
     title->set_mouse_filter(eng::MouseFilter::IGNORE);
     title->set_z_index(LAYER_MENU_TITLE);
     eng::TextureRect* placed_title = add(std::move(title));
-    _pin(*placed_title, {0.5f, 0.0f, 0.5f, 0.0f, -MENU_TITLE_WIDTH / 2.0f, title_top, MENU_TITLE_WIDTH / 2.0f,
-                         title_top + MENU_TITLE_HEIGHT});
 
     SaveService* saves = eng::find_service<SaveService>();
     const bool meta = _is_public_surface_on(BuildProfileSwitches::PC_META_SYSTEM);
     auto column = std::make_unique<eng::VBoxContainer>("PCMainMenuButtons");
     column->set_alignment(eng::BoxContainer::Alignment::CENTER);
-    column->set_separation(10);
+    column->set_separation(static_cast<int>(MENU_ROW_SEPARATION));
     column->set_mouse_filter(eng::MouseFilter::IGNORE);
     column->set_z_index(LAYER_MENU_ROWS);
     column->add(_pc_main_menu_row(_save_locked ? "继续游戏" : "开摊出发", "START STALL", IconSvg::Kind::HOME,
@@ -134,11 +133,21 @@ void LobbyScreen::_build_pc_main_menu() {
     }
     column->add(_pc_main_menu_row("退出游戏", "EXIT GAME", IconSvg::Kind::SIGN, PaperStyle::Tone::WARM_RED, false,
                                   [this] { _on_pc_quit_menu_pressed(); }));
-    eng::VBoxContainer* placed_column = add(std::move(column));
-    const float column_top = title_top + MENU_TITLE_HEIGHT + 6.0f;
+    // A long column takes room from the sign, which keeps at least MENU_TITLE_MIN_HEIGHT.
+    float rows_height = 0.0f;
+    for (eng::Node* row : column->children()) {
+        if (auto* control = dynamic_cast<eng::Control*>(row)) rows_height += control->custom_minimum_size().y;
+    }
+    rows_height += MENU_ROW_SEPARATION * static_cast<float>(std::max<size_t>(1, column->children().size()) - 1);
     const float column_bottom = area.y - NOTICE_HEIGHT - MENU_EDGE - 16.0f;
+    const float title_height =
+        std::clamp(column_bottom - title_top - rows_height - 12.0f, MENU_TITLE_MIN_HEIGHT, MENU_TITLE_HEIGHT);
+    _pin(*placed_title, {0.5f, 0.0f, 0.5f, 0.0f, -MENU_TITLE_WIDTH / 2.0f, title_top, MENU_TITLE_WIDTH / 2.0f,
+                         title_top + title_height});
+    eng::VBoxContainer* placed_column = add(std::move(column));
+    const float column_top = title_top + title_height + 6.0f;
     _pin(*placed_column, {0.5f, 0.0f, 0.5f, 0.0f, -PC_MAIN_MENU_COLUMN_WIDTH / 2.0f, column_top,
-                          PC_MAIN_MENU_COLUMN_WIDTH / 2.0f, std::max(column_top, column_bottom)});
+                          PC_MAIN_MENU_COLUMN_WIDTH / 2.0f, std::max(column_top + rows_height, column_bottom)});
 
     auto wishlist = _pc_main_menu_row("添加愿望单", "WISHLIST ON STEAM", IconSvg::Kind::STAR, PaperStyle::Tone::JADE,
                                       false, [this] { _on_pc_wishlist_menu_pressed(); });
@@ -192,7 +201,7 @@ std::unique_ptr<eng::Button> LobbyScreen::_pc_main_menu_row(const std::string& l
     texts->set_separation(0);
     texts->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     texts->set_mouse_filter(eng::MouseFilter::IGNORE);
-    eng::Label* title = texts->add(PaperLabel::make(label, primary ? 28 : 21, PaperStyle::INK));
+    eng::Label* title = texts->add(PaperLabel::make(label, primary ? 28 : 19, PaperStyle::INK));
     title->set_name("PCMenuRowLabel");
     texts->add(PaperLabel::make(second_line, primary ? 13 : 11, PaperStyle::INK_SOFT))->set_name("PCMenuRowSecondLine");
     content->add(std::move(texts));
@@ -205,8 +214,8 @@ std::unique_ptr<eng::Button> LobbyScreen::_pc_main_menu_row(const std::string& l
     placed->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     placed->set_offset(eng::SIDE_LEFT, 14);
     placed->set_offset(eng::SIDE_RIGHT, -16);
-    placed->set_offset(eng::SIDE_TOP, 4);
-    placed->set_offset(eng::SIDE_BOTTOM, -4);
+    placed->set_offset(eng::SIDE_TOP, 1);
+    placed->set_offset(eng::SIDE_BOTTOM, -1);
     return row;
 }
 

@@ -700,6 +700,11 @@ TEST_F(LobbyScreenTest, TheMenuRowsFollowTheProfileSurfaces) {
         EXPECT_LT(shown("PCMenuRow_wishlist_on_steam")->position().x, 100.0f);
         EXPECT_GT(version->position().x + version->size().x, 1200.0f);
         EXPECT_GT(version->position().y, 650.0f);
+        // However many rows, the column stays between the sign and the bottom line.
+        const auto* last = dynamic_cast<eng::Control*>(column->children().back());
+        EXPECT_LE(last->global_rect().end().y, 720.0f - 28.0f - 46.0f);
+        EXPECT_GE(column->global_rect().position.y, shown("PCMainMenuTitle")->global_rect().end().y);
+        EXPECT_GE(shown("PCMainMenuTitle")->size().y, 120.0f);
     }
 }
 
