@@ -280,6 +280,20 @@ private:
     void _refresh_start_area();
     void _set_start_button_icon(int kind_id);
     void _build_abandon_modal();
+    // A confirmation over the lobby: title, body, a keep and a confirm button; the corner close keeps.
+    struct ConfirmChoice {
+        std::string text;
+        std::string name;
+        std::function<void()> action;
+    };
+    struct ConfirmPopup {
+        int layer;
+        int tone;
+        float anchors[4];  // left, top, right, bottom
+        std::string overlay_name, card_name, title, body, row_name;
+        ConfirmChoice keep, confirm;
+    };
+    eng::Control* _add_confirm_popup(const ConfirmPopup& popup);
 
     // ---- Desktop main menu -------------------------------------------------------------------------
     void _build_pc_main_menu();

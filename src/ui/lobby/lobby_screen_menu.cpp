@@ -346,33 +346,13 @@ void LobbyScreen::_on_pc_quit_menu_pressed() {
 }
 
 void LobbyScreen::_build_pc_quit_confirm() {
-    auto overlay = PopupStyle::make_overlay(LAYER_QUIT_CONFIRM);
-    overlay->set_name("PCQuitConfirmOverlay");
-    auto card = PopupStyle::make_card(PaperStyle::Tone::PAPER, PopupStyle::DEFAULT_ANCHOR_LEFT,
-                                      PopupStyle::DEFAULT_ANCHOR_RIGHT, 0.3f, 0.62f);
-    card->set_name("PCQuitConfirmCard");
-    PopupStyle::add_tape_strips(*card);
-    auto column = PopupStyle::make_column();
-    column->add(PopupStyle::make_title("退出游戏？", true));
-    column->add(PopupStyle::make_body_panel("将关闭《澄澜翡阁 Demo》。\n已保存的进度不会丢失。"));
-    column->add(PopupStyle::make_dashed_divider());
-    auto row = std::make_unique<eng::HBoxContainer>("PCQuitButtons");
-    row->set_separation(14);
-    auto cancel = LobbyHomeStyle::make_home_button("继续游玩", PaperStyle::Tone::PAPER, 22, eng::Vec2f(0, 56));
-    cancel->set_name("PCQuitCancelButton");
-    cancel->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    cancel->pressed.connect(*this, [this] { _close_pc_quit_confirm(); });
-    row->add(std::move(cancel));
-    auto confirm = LobbyHomeStyle::make_home_button("退出游戏", PaperStyle::Tone::WARM_RED, 22, eng::Vec2f(0, 56));
-    confirm->set_name("PCQuitConfirmButton");
-    confirm->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    confirm->pressed.connect(*this, [this] { _confirm_pc_quit(); });
-    row->add(std::move(confirm));
-    column->add(std::move(row));
-    PopupCard* placed_card = overlay->add(std::move(card));
-    placed_card->add(std::move(column));
-    _pc_quit_confirm_overlay = eng::WeakRef<eng::Control>(add(std::move(overlay)));
-    PopupStyle::add_corner_close(*placed_card, [this] { _close_pc_quit_confirm(); });
+    eng::Control* overlay = _add_confirm_popup(
+        {LAYER_QUIT_CONFIRM, PaperStyle::Tone::PAPER,
+         {PopupStyle::DEFAULT_ANCHOR_LEFT, 0.3f, PopupStyle::DEFAULT_ANCHOR_RIGHT, 0.62f}, "PCQuitConfirmOverlay",
+         "PCQuitConfirmCard", "退出游戏？", "将关闭《澄澜翡阁 Demo》。\n已保存的进度不会丢失。", "PCQuitButtons",
+         {"继续游玩", "PCQuitCancelButton", [this] { _close_pc_quit_confirm(); }},
+         {"退出游戏", "PCQuitConfirmButton", [this] { _confirm_pc_quit(); }}});
+    _pc_quit_confirm_overlay = eng::WeakRef<eng::Control>(overlay);
 }
 
 void LobbyScreen::_close_pc_quit_confirm() {

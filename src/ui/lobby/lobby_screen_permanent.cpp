@@ -33,15 +33,16 @@ bool permanent_unlocked() {
     return saves && saves->permanent_mode_unlocked();
 }
 
-std::unique_ptr<eng::Panel> red_dot() {
-    auto dot = std::make_unique<eng::Panel>("LobbyModeRedDot");
-    eng::StyleBox box = eng::StyleBox::flat(PaperStyle::WARM_RED);
-    box.border_color = PaperStyle::CREAM;
+// A pill or round patch with a 2 px border that takes no input.
+std::unique_ptr<eng::Panel> round_patch(const char* name, const eng::Color& fill, const eng::Color& border) {
+    auto patch = std::make_unique<eng::Panel>(name);
+    eng::StyleBox box = eng::StyleBox::flat(fill);
+    box.border_color = border;
     box.set_border_width_all(2);
     box.set_corner_radius_all(999);
-    dot->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    dot->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return dot;
+    patch->add_theme_stylebox_override("panel", eng::make_style_box(box));
+    patch->set_mouse_filter(eng::MouseFilter::IGNORE);
+    return patch;
 }
 
 }  // namespace
@@ -58,13 +59,7 @@ std::unique_ptr<eng::Control> LobbyScreen::_build_lobby_mode_switch() {
     track->add_theme_stylebox_override("panel", eng::make_style_box(box));
     track->set_mouse_filter(eng::MouseFilter::IGNORE);
 
-    auto thumb = std::make_unique<eng::Panel>("LobbyModeSwitchThumb");
-    eng::StyleBox jade = eng::StyleBox::flat(PaperStyle::JADE);
-    jade.border_color = PaperStyle::INK;
-    jade.set_border_width_all(2);
-    jade.set_corner_radius_all(999);
-    thumb->add_theme_stylebox_override("panel", eng::make_style_box(jade));
-    thumb->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto thumb = round_patch("LobbyModeSwitchThumb", PaperStyle::JADE, PaperStyle::INK);
     const bool right = _lobby_mode == MODE_PERMANENT;
     _pin(*thumb, {right ? 0.5f : 0.0f, 0.0f, right ? 1.0f : 0.5f, 1.0f, SWITCH_INSET, SWITCH_INSET, -SWITCH_INSET,
                   -SWITCH_INSET});
@@ -106,7 +101,7 @@ std::unique_ptr<eng::Button> LobbyScreen::_make_lobby_mode_segment(const std::st
         segment->pressed.connect(*this, [this, mode] { _select_lobby_mode(mode); });
     }
     if (permanent && _permanent_switch_red_dot_visible()) {
-        auto dot = red_dot();
+        auto dot = round_patch("LobbyModeRedDot", PaperStyle::WARM_RED, PaperStyle::CREAM);
         _pin(*dot, {1.0f, 0.0f, 1.0f, 0.0f, -RED_DOT_SIZE - 22.0f, 10.0f, -22.0f, 10.0f + RED_DOT_SIZE});
         segment->add(std::move(dot));
     }
