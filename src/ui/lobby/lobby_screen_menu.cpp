@@ -334,7 +334,7 @@ void LobbyScreen::_build_pc_back_to_main_menu_button() {
     button->set_z_index(LAYER_BACK_TO_MENU);
     button->pressed.connect(*this, [this] { _on_pc_back_to_main_menu_pressed(); });
     eng::Button* placed = add(std::move(button));
-    const float top = _lobby_top_y() + 48.0f + 10.0f;
+    const float top = _lobby_top_y() + 48.0f + 16.0f;
     _place(*placed, 16.0f, top, 128.0f, top + 44.0f);
 }
 
