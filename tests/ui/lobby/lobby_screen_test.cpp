@@ -14,7 +14,6 @@
 #include "engine/core/image.h"
 #include "engine/core/png_codec.h"
 #include "engine/ui/label.h"
-#include "engine/ui/screen_renderer.h"
 #include "services/build_profile_switches.h"
 #include "services/game_service.h"
 #include "services/save_service.h"
@@ -926,21 +925,12 @@ TEST_F(LobbyScreenTest, ShotsOfTheEndlessBoardAtBothSizes) {
     saves().set_feature_switches_for_tests(true, false, false);
     ASSERT_TRUE(saves().record_field_clear_score("old_street", 3000));
     saves().record_permanent_progress(4, 880, 3);
-    const std::filesystem::path shots =
-        std::filesystem::path(LUMATRA_GAME_PATH).parent_path() / "ui_shots" / "lobby_endless";
-    std::filesystem::create_directories(shots);
-    const auto shot = [&](const std::string& name) {
-        frame();
-        frame();
-        ASSERT_TRUE(eng::PngCodec::write_file((shots / name).string(),
-                                              eng::ScreenRenderer::render_to_image(*tree, eng::Color(0, 0, 0, 1))));
-    };
     mount_lobby({600, 1067});
     lobby->_select_lobby_mode(lm::LobbyScreen::MODE_PERMANENT);
     ASSERT_NE(shown("PermanentBoardArea"), nullptr);
-    shot("portrait-board.png");
+    write_shot("lobby_endless", "portrait-board.png");
     mount_lobby({1280, 720}, true, false);
     lobby->_on_pc_permanent_menu_pressed();
     ASSERT_NE(shown("PermanentModeBoardVisual"), nullptr);
-    shot("desktop-board.png");
+    write_shot("lobby_endless", "desktop-board.png");
 }
