@@ -54,6 +54,8 @@ TEST_F(GameWindowTest, ClosingTheWindowMidRunAndStartingAgainContinuesTheSameDay
 
     // Day 1: a stone bought, scratching begun; then the window's close button.
     ASSERT_EQ(play(display.display(),
+                   "wait_until name:PCMenuRow_start_stall\n"
+                   "click name:PCMenuRow_start_stall\n"
                    "wait_until name:LobbyStartButton\n"
                    "click name:LobbyStartButton\n"
                    "wait_until name:RunHudRow 5000\n"
@@ -78,6 +80,8 @@ TEST_F(GameWindowTest, ClosingTheWindowMidRunAndStartingAgainContinuesTheSameDay
 
     // Started again: the lobby offers the saved day, and continuing lands in it.
     EXPECT_EQ(play(display.display(),
+                   "wait_until name:PCMenuRow_start_stall\n"
+                   "click name:PCMenuRow_start_stall\n"
                    "wait_until name:LobbyContinueButton\n"
                    "expect text:\"第 " + std::to_string(day) + " 天\"\n"
                    "click name:LobbyContinueButton\n"
@@ -118,7 +122,7 @@ TEST_F(GameWindowTest, TheWindowOpensOnTheLoadingScreenAndReachesTheLobbyOrTheTu
     ASSERT_TRUE(meta);
     ASSERT_TRUE(eng::FileSystem::atomic_write(user_dir() + "/lumatra_pc_demo_meta.save", *meta));
     EXPECT_EQ(play(display.display(),
-                   loading_steps + "wait_until name:LobbyStartButton 5000\nexpect_screen lobby\nshot lobby.png\nquit\n",
+                   loading_steps + "wait_until name:PCMenuRow_start_stall 5000\nexpect_screen lobby\nshot lobby.png\nquit\n",
                    "returning"),
               0)
         << output;

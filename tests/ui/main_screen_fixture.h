@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,11 +14,13 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/file_system.h"
+#include "engine/core/png_codec.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
 #include "engine/platform/os.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scene_tree.h"
+#include "engine/ui/screen_renderer.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
 #include "services/logic_services.h"
@@ -106,11 +109,31 @@ protected:
         return screen->shown_screen() == name;
     }
     void complete_tutorial() { saves().set_tutorial_completed_for_tests(true); }
+    // After two frames, writes what the tree shows to build/ui_shots/FOLDER/NAME for looking at.
+    void write_shot(const std::string& folder, const std::string& name) {
+        const std::filesystem::path shots = std::filesystem::path(LUMATRA_GAME_PATH).parent_path() / "ui_shots" / folder;
+        std::filesystem::create_directories(shots);
+        frame();
+        frame();
+        ASSERT_TRUE(eng::PngCodec::write_file((shots / name).string(),
+                                              eng::ScreenRenderer::render_to_image(*tree, eng::Color(0, 0, 0, 1))));
+    }
+    // A desktop lobby opens on its main menu: its start row leads to the level select.
+    void open_level_select() {
+        lm::LobbyScreen* lobby = screen->lobby();
+        if (!lobby || lobby->current_layout() != lm::LobbyRules::Layout::PC_MAIN_MENU) return;
+        if (auto* row = dynamic_cast<eng::Button*>(lobby->find_by_name("PCMenuRow_start_stall"))) {
+            row->pressed.emit();
+        }
+        frame();
+    }
     // A returning player starts a run from the lobby and waits for its run view.
     void start_run_into_view() {
         complete_tutorial();
         if (!screen) mount();
         ASSERT_EQ(screen->shown_screen(), "lobby");
+        open_level_select();
+        ASSERT_NE(screen->lobby()->start_button(), nullptr);
         screen->lobby()->start_button()->pressed.emit();
         frame();
         ASSERT_TRUE(frames_until_screen("run"));

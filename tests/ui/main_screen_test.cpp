@@ -71,6 +71,7 @@ TEST_F(MainScreenTest, CompletedTutorialOrSavedRunShowsTheLobby) {
         EXPECT_EQ(screen->shown_screen(), "lobby");
         EXPECT_FALSE(game().tutorial_run_active);
         ASSERT_NE(screen->lobby(), nullptr);
+        open_level_select();
         EXPECT_EQ(screen->lobby()->continue_button() != nullptr, c.run_saved);
         EXPECT_EQ(screen->lobby()->start_button() != nullptr, !c.run_saved);
         screen->queue_free();

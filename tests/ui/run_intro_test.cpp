@@ -42,6 +42,7 @@ protected:
         complete_tutorial();
         mount();
         ASSERT_EQ(screen->shown_screen(), "lobby");
+        open_level_select();
         screen->lobby()->start_button()->pressed.emit();
         frame();
         ASSERT_EQ(screen->shown_screen(), "intro");
@@ -171,6 +172,7 @@ TEST_F(RunIntroTest, ContinueSkipsTheIntroOnlyWhenTheDayWasSaved) {
         const int64_t cash = game().state.cash;
         game().enter_lobby();
         mount();
+        open_level_select();
         ASSERT_NE(screen->lobby()->continue_button(), nullptr);
         screen->lobby()->continue_button()->pressed.emit();
         frame();

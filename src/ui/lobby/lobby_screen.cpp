@@ -70,6 +70,7 @@ void LobbyScreen::_enter_tree() {
     _refresh_visible_lobby_fields();
     _resolve_initial_lobby_mode();
     _resolve_initial_selection();
+    _pc_main_menu_active = _is_pc_landscape_viewport();
     if (auto* bus = eng::find_service<EventBus>()) {
         bus->permanent_gold_changed.connect(*this, [this](int64_t gold) { _on_permanent_gold_changed(gold); });
     }
@@ -112,17 +113,26 @@ void LobbyScreen::_create_layout() {
     _continue_button.reset();
     _prev_arrow.reset();
     _next_arrow.reset();
+    _pc_quit_confirm_overlay.reset();
 
     _build_lobby_scene_background();
-    if (current_layout() == LobbyRules::Layout::PORTRAIT_CAROUSEL) {
+    const LobbyRules::Layout layout = current_layout();
+    if (layout == LobbyRules::Layout::PC_MAIN_MENU) {
+        // The menu shows no modal of its own.
+        _build_pc_main_menu();
+        _build_top_bar();
+        return;
+    }
+    if (layout == LobbyRules::Layout::PORTRAIT_CAROUSEL) {
         _build_title_note();
         _build_field_carousel();
+        _build_lobby_mode_switch_holder();
         _build_start_dock();
     } else {
-        // The desktop main menu is not offered yet: the landscape lobby opens on the level select.
         _build_pc_level_select_layout();
     }
     _build_top_bar();
+    if (layout == LobbyRules::Layout::PC_LEVEL_SELECT) _build_pc_back_to_main_menu_button();
     if (_abandon_modal_open) _build_abandon_modal();
 }
 

@@ -11,6 +11,8 @@
 //   lobby_screen_card.cpp    the field card invoice: panel, header, calendar badge, rows, locked veil
 //   lobby_screen_dock.cpp    the start dock, run requests, button decorations, abandon confirmation
 //   lobby_screen_assets.cpp  the pictures cached for the process and their warm-up
+//   lobby_screen_menu.cpp    the desktop main menu: rows, wishlist, notice and version, quit confirmation
+//   lobby_screen_permanent.cpp  the endless mode: mode switch, endless board and its start
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,8 @@ namespace lm {
 struct LobbyScreenOptions {
     // Script runs lay the lobby out as a window of their size would, also without a display.
     bool layout_follows_viewport = false;
+    // Ends the game as closing the window does; none: the current app's quit.
+    std::function<void()> quit_game;
 };
 
 class LobbyScreen : public eng::Control {
@@ -53,17 +57,32 @@ public:
     static constexpr int LAYER_WALL = -20;
     static constexpr int LAYER_CONTENT = 1;
     static constexpr int LAYER_TITLE = 2;
+    static constexpr int LAYER_MENU_NOTICE = 9;
+    static constexpr int LAYER_MENU_TITLE = 10;
+    static constexpr int LAYER_MENU_ROWS = 12;
     static constexpr int LAYER_TOP_BAR = 40;
+    static constexpr int LAYER_BACK_TO_MENU = 44;
     static constexpr int LAYER_MODAL = 80;
+    static constexpr int LAYER_QUIT_CONFIRM = 90;
     static constexpr int LAYER_HELP_POPUP = 190;
     static constexpr int LAYER_SETTINGS = 200;
     static constexpr int LAYER_STATUS = 220;
+
+    // The desktop main menu. The endless row needs this and the endless-mode switch.
+    static constexpr bool PC_MAIN_MENU_INFINITE_ENTRY_VISIBLE = false;
+    // The full game's store page the wishlist row opens (a build setting; empty: none configured).
+    static const char* const FULL_GAME_STEAM_STORE_URL;
+    static constexpr const char* PC_MAIN_MENU_VERSION_TEXT = "v1.0.0 · PC DEMO";
+    static constexpr float PC_MAIN_MENU_COLUMN_WIDTH = 420;
+    static constexpr float PC_MENU_PRIMARY_ROW_HEIGHT = 76;
+    static constexpr float PC_MENU_SECONDARY_ROW_HEIGHT = 50;
 
     // The size the desktop layouts are laid out for.
     static constexpr eng::Vec2f PC_DESIGN_SIZE{eng::ContentScale::DESIGN_WIDTH, eng::ContentScale::DESIGN_HEIGHT};
     // The field card and the desktop level select.
     static constexpr eng::Vec2f LOBBY_INVOICE_CARD_SIZE{455, 520};
     static constexpr float LOBBY_INVOICE_FIELD_TILT = -1.35f;
+    static constexpr float LOBBY_INVOICE_PERMANENT_TILT = 1.05f;
     static constexpr float PC_LEVEL_SELECT_CARD_SCALE = 0.96f;
     static constexpr float PC_LEVEL_SELECT_TOP = 56;
     static constexpr float PC_LEVEL_SELECT_BOTTOM = 690;
@@ -156,6 +175,25 @@ public:
     // The settings popup deleted the local saves.
     void _on_save_deleted();
 
+    // ---- Desktop main menu -------------------------------------------------------------------------
+    void _on_pc_start_menu_pressed();
+    void _on_pc_permanent_menu_pressed();
+    void _on_pc_meta_button_pressed(const std::string& screen_id);
+    void _on_pc_rank_menu_pressed();
+    void _on_pc_quit_menu_pressed();
+    void _on_pc_wishlist_menu_pressed();
+    void _on_pc_back_to_main_menu_pressed();
+    void _close_pc_quit_confirm();
+    void _confirm_pc_quit();
+    bool pc_quit_confirm_open() const { return eng::alive(_pc_quit_confirm_overlay) != nullptr; }
+
+    // ---- Endless mode ------------------------------------------------------------------------------
+    void _select_lobby_mode(const std::string& mode);
+    void _on_locked_permanent_segment_pressed();
+    bool _permanent_switch_red_dot_visible() const;
+    void _on_permanent_start_pressed();
+    void _on_permanent_rank_pressed();
+
     // ---- Frame operations the lobby's parts share ----------------------------------------------------
     void _create_layout();
     void _show_status(const std::string& text);
@@ -241,8 +279,46 @@ private:
                                                          int secondary_font);
     void _refresh_start_area();
     void _set_start_button_icon(int kind_id);
-    void _on_permanent_start_pressed();
     void _build_abandon_modal();
+    // A confirmation over the lobby: title, body, a keep and a confirm button; the corner close keeps.
+    struct ConfirmChoice {
+        std::string text;
+        std::string name;
+        std::function<void()> action;
+    };
+    struct ConfirmPopup {
+        int layer;
+        int tone;
+        float anchors[4];  // left, top, right, bottom
+        std::string overlay_name, card_name, title, body, row_name;
+        ConfirmChoice keep, confirm;
+    };
+    eng::Control* _add_confirm_popup(const ConfirmPopup& popup);
+
+    // ---- Desktop main menu -------------------------------------------------------------------------
+    void _build_pc_main_menu();
+    void _build_pc_back_to_main_menu_button();
+    std::unique_ptr<eng::Button> _pc_main_menu_row(const std::string& label, const std::string& second_line,
+                                                   int icon_kind, int tone, bool primary,
+                                                   std::function<void()> action);
+    static eng::StyleBox _pc_menu_row_box(int tone, bool pressed);
+    static eng::StyleBox _pc_menu_icon_chip_box();
+    static eng::StyleBox _pc_menu_tag_box(int tone);
+    std::unique_ptr<eng::Control> _build_pc_announcement_bar();
+    void _build_pc_quit_confirm();
+    static bool _is_public_surface_on(const std::string& key);
+
+    // ---- Endless mode ------------------------------------------------------------------------------
+    std::unique_ptr<eng::Control> _build_lobby_mode_switch();
+    std::unique_ptr<eng::Button> _make_lobby_mode_segment(const std::string& text, const std::string& mode,
+                                                          bool locked);
+    std::unique_ptr<eng::Control> _build_permanent_board();
+    std::unique_ptr<eng::Control> _build_permanent_card_header();
+    std::unique_ptr<eng::Control> _permanent_locked_body();
+    void _build_permanent_board_area();
+    void _build_lobby_mode_switch_holder();
+    eng::Json _permanent_field_record() const;
+    void _add_permanent_rank_entry(const eng::Vec2f& card_corner);
 
 public:
     // Button decorations: a lead icon near the left edge (a negative kind removes it; the same kind
@@ -276,6 +352,7 @@ private:
     eng::WeakRef<eng::Button> _next_arrow;
     eng::WeakRef<eng::Button> _start_button;
     eng::WeakRef<eng::Button> _continue_button;
+    eng::WeakRef<eng::Control> _pc_quit_confirm_overlay;
 };
 
 }  // namespace lm

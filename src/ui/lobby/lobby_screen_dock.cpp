@@ -189,32 +189,38 @@ void LobbyScreen::_on_abandon_pressed() {
 }
 
 void LobbyScreen::_build_abandon_modal() {
-    auto overlay = PopupStyle::make_overlay(LAYER_MODAL);
-    overlay->set_name("LobbyAbandonModal");
-    auto card = PopupStyle::make_card(PaperStyle::Tone::PAPER_WARM, 0.08f, 0.92f, 0.35f, 0.63f);
-    card->set_name("LobbyAbandonCard");
+    _add_confirm_popup({LAYER_MODAL, PaperStyle::Tone::PAPER_WARM, {0.08f, 0.35f, 0.92f, 0.63f}, "LobbyAbandonModal",
+                        "LobbyAbandonCard", "确定放弃这一局？", "存档会被清掉。\n现金、库存、道具都会清空。",
+                        "LobbyAbandonButtons", {"继续这局", "LobbyAbandonKeepButton", [this] { _close_abandon_modal(); }},
+                        {"放弃存档", "LobbyAbandonConfirmButton", [this] { _confirm_abandon(); }}});
+}
+
+eng::Control* LobbyScreen::_add_confirm_popup(const ConfirmPopup& popup) {
+    auto overlay = PopupStyle::make_overlay(popup.layer);
+    overlay->set_name(popup.overlay_name);
+    auto card = PopupStyle::make_card(popup.tone, popup.anchors[0], popup.anchors[2], popup.anchors[1], popup.anchors[3]);
+    card->set_name(popup.card_name);
     PopupStyle::add_tape_strips(*card);
     auto column = PopupStyle::make_column();
-    column->add(PopupStyle::make_title("确定放弃这一局？", true));
-    column->add(PopupStyle::make_body_panel("存档会被清掉。\n现金、库存、道具都会清空。"));
+    column->add(PopupStyle::make_title(popup.title, true));
+    column->add(PopupStyle::make_body_panel(popup.body));
     column->add(PopupStyle::make_dashed_divider());
-    auto row = std::make_unique<eng::HBoxContainer>("LobbyAbandonButtons");
+    auto row = std::make_unique<eng::HBoxContainer>(popup.row_name);
     row->set_separation(14);
-    auto keep = LobbyHomeStyle::make_home_button("继续这局", PaperStyle::Tone::PAPER, 22, eng::Vec2f(0, 56));
-    keep->set_name("LobbyAbandonKeepButton");
-    keep->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    keep->pressed.connect(*this, [this] { _close_abandon_modal(); });
-    row->add(std::move(keep));
-    auto confirm = LobbyHomeStyle::make_home_button("放弃存档", PaperStyle::Tone::WARM_RED, 22, eng::Vec2f(0, 56));
-    confirm->set_name("LobbyAbandonConfirmButton");
-    confirm->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    confirm->pressed.connect(*this, [this] { _confirm_abandon(); });
-    row->add(std::move(confirm));
+    for (const auto& [choice, tone] : {std::pair{&popup.keep, PaperStyle::Tone::PAPER},
+                                       std::pair{&popup.confirm, PaperStyle::Tone::WARM_RED}}) {
+        auto button = LobbyHomeStyle::make_home_button(choice->text, tone, 22, eng::Vec2f(0, 56));
+        button->set_name(choice->name);
+        button->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+        button->pressed.connect(*this, choice->action);
+        row->add(std::move(button));
+    }
     column->add(std::move(row));
     PopupCard* placed_card = overlay->add(std::move(card));
     placed_card->add(std::move(column));
-    add(std::move(overlay));
-    PopupStyle::add_corner_close(*placed_card, [this] { _close_abandon_modal(); });
+    eng::Control* placed = add(std::move(overlay));
+    PopupStyle::add_corner_close(*placed_card, popup.keep.action);
+    return placed;
 }
 
 void LobbyScreen::_close_abandon_modal() {

@@ -72,6 +72,10 @@ std::unique_ptr<eng::Button> LobbyScreen::_make_field_arrow(bool next, const std
 // ---- Portrait carousel ---------------------------------------------------------------------------------
 
 void LobbyScreen::_build_field_carousel() {
+    if (_lobby_mode == MODE_PERMANENT) {
+        _build_permanent_board_area();
+        return;
+    }
     const eng::Vec2f area = size().x > 0.0f ? size() : eng::Vec2f(static_cast<float>(MiniGameLayoutService::DESIGN_WIDTH), 1280.0f);
     // The card row, dots and dock share the height under the title; the block sits a little below the
     // middle of what is left, as the tape and the calendar badge reach above the card.
@@ -135,8 +139,12 @@ void LobbyScreen::_build_pc_level_select_layout() {
     const float dock = _save_locked ? PC_LEVEL_SELECT_CTA_SIZE.y + 12.0f + PC_LEVEL_SELECT_SECONDARY_CTA_SIZE.y
                                     : PC_LEVEL_SELECT_CTA_SIZE.y;
     const float content_top = band_top + std::floor((band_bottom - band_top - (card.y + 14.0f + dock)) / 2.0f);
-    const float width = area.x;
-    _add_field_rank_entry(_shown_field(), eng::Vec2f(std::floor(width / 2.0f) + card.x / 2.0f, content_top + card.y));
+    const eng::Vec2f corner(std::floor(area.x / 2.0f) + card.x / 2.0f, content_top + card.y);
+    if (_lobby_mode == MODE_PERMANENT) {
+        _add_permanent_rank_entry(corner);
+    } else {
+        _add_field_rank_entry(_shown_field(), corner);
+    }
 }
 
 std::unique_ptr<eng::Control> LobbyScreen::_build_pc_level_info_section() {
@@ -144,6 +152,10 @@ std::unique_ptr<eng::Control> LobbyScreen::_build_pc_level_info_section() {
     row->set_alignment(eng::BoxContainer::Alignment::CENTER);
     row->set_separation(28);
     row->set_mouse_filter(eng::MouseFilter::IGNORE);
+    if (_lobby_mode == MODE_PERMANENT) {
+        row->add(_make_pc_level_card_display(_build_permanent_board(), "PermanentModeBoard"));
+        return row;
+    }
     _prev_arrow = eng::WeakRef<eng::Button>(row->add(_make_field_arrow(false, "PCLevelPrevArrow")));
     row->add(_make_pc_level_card_display(_build_field_card(_shown_field()), "FieldIntroCard"));
     _next_arrow = eng::WeakRef<eng::Button>(row->add(_make_field_arrow(true, "PCLevelNextArrow")));

@@ -42,7 +42,9 @@ protected:
         MainScreenTest::TearDown();
     }
 
-    lm::LobbyScreen& mount_lobby(eng::Vec2f viewport = {1280, 720}, bool follows_viewport = true) {
+    // A desktop lobby opens on its main menu; with through_menu its start row leads on to the level select.
+    lm::LobbyScreen& mount_lobby(eng::Vec2f viewport = {1280, 720}, bool follows_viewport = true,
+                                 bool through_menu = true) {
         if (lobby) {
             lobby->queue_free();
             frame();
@@ -53,8 +55,15 @@ protected:
         auto made = std::make_unique<lm::LobbyScreen>(options);
         made->start_run_requested.connect([this](const Json& field) { requests.push_back(field); });
         made->continue_run_requested.connect([this] { ++continues; });
+        made->permanent_run_requested.connect([this] { ++permanent_requests; });
+        made->pc_meta_screen_requested.connect([this](const std::string& id) { meta_requests.push_back(id); });
         lobby = tree->root()->add(std::move(made));
         frame();
+        if (through_menu && lobby->current_layout() == lm::LobbyRules::Layout::PC_MAIN_MENU) {
+            auto* start = dynamic_cast<eng::Button*>(shown("PCMenuRow_start_stall"));
+            if (start) start->pressed.emit();
+            frame();
+        }
         return *lobby;
     }
 
@@ -108,6 +117,8 @@ protected:
     lm::LobbyScreen* lobby = nullptr;
     std::vector<Json> requests;
     int continues = 0;
+    int permanent_requests = 0;
+    std::vector<std::string> meta_requests;
     testing_support::TempDir rules;
 
 private:
@@ -166,10 +177,9 @@ TEST_F(LobbyScreenTest, BuiltInFieldCardShowsItsInvoice) {
     ASSERT_NE(card, nullptr);
     EXPECT_FLOAT_EQ(card->scale().x, 0.96f);
     EXPECT_NEAR(card->meta_or<double>("invoice_tilt_deg", 0.0), -1.35, 1e-6);
-    // Without the board picture: paper with tape.
-    EXPECT_NE(shown("LobbyInvoicePaper"), nullptr);
-    EXPECT_NE(shown("LobbyInvoiceTopTape"), nullptr);
-    EXPECT_EQ(shown("LobbyInvoiceBoardArt"), nullptr);
+    // The shipped board picture carries the card: no paper of its own, no tape.
+    EXPECT_NE(shown("LobbyInvoiceBoardArt"), nullptr);
+    EXPECT_EQ(shown("LobbyInvoiceTopTape"), nullptr);
     EXPECT_EQ(shown("FieldLockedInvoiceOverlay"), nullptr);
 
     const auto texts = presentation_testing::EnglishUiWalker::readable_texts(*card);
@@ -635,3 +645,292 @@ void build_lobby_pages(eng::Node& root) {
 [[maybe_unused]] const int lobby_pages_registered = presentation_testing::EnglishUiWalker::add("lobby pages", build_lobby_pages);
 
 }  // namespace
+
+// ---- Desktop main menu -----------------------------------------------------------------------------------
+
+namespace {
+
+class MenuSurfaces : public lm::BuildProfileSwitches {
+public:
+    explicit MenuSurfaces(bool on) : _on(on) {}
+    bool is_public_surface_enabled(const std::string& key) const override { return _on || key == "settings_entry"; }
+    bool _on;
+};
+
+std::vector<std::string> row_names(const eng::Node& column) {
+    std::vector<std::string> out;
+    for (eng::Node* child : column.children()) out.push_back(child->name());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(LobbyScreenTest, TheMenuRowsFollowTheProfileSurfaces) {
+    complete_tutorial();
+    struct Case {
+        bool surfaces_on;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {false, {"PCMenuRow_start_stall", "PCMenuRow_settings", "PCMenuRow_exit_game"}},
+        {true,
+         {"PCMenuRow_start_stall", "PCMenuRow_affinity", "PCMenuRow_endings", "PCMenuRow_gallery",
+          "PCMenuRow_leaderboard", "PCMenuRow_settings", "PCMenuRow_exit_game"}},
+    };
+    auto* surfaces = static_cast<MenuSurfaces*>(eng::ServiceRegistry::main().add(
+        lm::BuildProfileSwitches::SERVICE_NAME, std::make_unique<MenuSurfaces>(false)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surfaces_on);
+        surfaces->_on = c.surfaces_on;
+        mount_lobby({1280, 720}, true, false);
+        EXPECT_EQ(lobby->current_layout(), lm::LobbyRules::Layout::PC_MAIN_MENU);
+        eng::Control* column = shown("PCMainMenuButtons");
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(row_names(*column), c.rows);
+        EXPECT_NE(shown("PCMainMenuTitle"), nullptr);
+        EXPECT_NE(shown("PCMenuRow_wishlist_on_steam"), nullptr);
+        auto* version = dynamic_cast<eng::Label*>(shown("PCMainMenuVersion"));
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(version->text(), "v1.0.0 · PC DEMO");
+        EXPECT_EQ(shown("PCAnnouncementBar") != nullptr, c.surfaces_on);
+        EXPECT_EQ(shown("PCMenuRow_infinite_mode"), nullptr);
+        EXPECT_EQ(shown("PCLevelSelectLayout"), nullptr);
+        EXPECT_EQ(dynamic_cast<eng::Button*>(shown("PCMenuRow_start_stall"))->tooltip_text(), "开摊出发");
+        // The wishlist row sits at the bottom left, the version at the bottom right.
+        EXPECT_LT(shown("PCMenuRow_wishlist_on_steam")->position().x, 100.0f);
+        EXPECT_GT(version->position().x + version->size().x, 1200.0f);
+        EXPECT_GT(version->position().y, 650.0f);
+        // However many rows, the column stays between the sign and the bottom line.
+        const auto* last = dynamic_cast<eng::Control*>(column->children().back());
+        EXPECT_LE(last->global_rect().end().y, 720.0f - 28.0f - 46.0f);
+        EXPECT_GE(column->global_rect().position.y, shown("PCMainMenuTitle")->global_rect().end().y);
+        EXPECT_GE(shown("PCMainMenuTitle")->size().y, 120.0f);
+    }
+}
+
+TEST_F(LobbyScreenTest, MenuStartLeadsToTheLevelSelectAndBackWithoutARunRequest) {
+    complete_tutorial();
+    save_run_on_day_3();
+    mount_lobby({1280, 720}, true, false);
+    auto* start = dynamic_cast<eng::Button*>(shown("PCMenuRow_start_stall"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->tooltip_text(), "继续游戏");
+    start->pressed.emit();
+    frame();
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(continues, 0);
+    EXPECT_NE(shown("PCLevelSelectLayout"), nullptr);
+    ASSERT_NE(lobby->continue_button(), nullptr);
+    EXPECT_EQ(lobby->continue_button()->text(), "继续 · 第 3 天");
+    auto* back = dynamic_cast<eng::Button*>(shown("PCBackToMainMenuButton"));
+    ASSERT_NE(back, nullptr);
+    back->pressed.emit();
+    frame();
+    EXPECT_NE(shown("PCMainMenuButtons"), nullptr);
+    EXPECT_EQ(shown("PCLevelSelectLayout"), nullptr);
+    // The portrait page has neither the menu nor the way back to it.
+    mount_lobby({600, 1067}, true, false);
+    EXPECT_EQ(shown("PCMainMenuButtons"), nullptr);
+    EXPECT_EQ(shown("PCBackToMainMenuButton"), nullptr);
+}
+
+TEST_F(LobbyScreenTest, MetaRowsAskForTheirScreenOnlyWhileTheSurfaceIsOn) {
+    complete_tutorial();
+    auto* surfaces = static_cast<MenuSurfaces*>(eng::ServiceRegistry::main().add(
+        lm::BuildProfileSwitches::SERVICE_NAME, std::make_unique<MenuSurfaces>(true)));
+    mount_lobby({1280, 720}, true, false);
+    for (const char* row : {"PCMenuRow_affinity", "PCMenuRow_endings", "PCMenuRow_gallery"}) {
+        auto* button = dynamic_cast<eng::Button*>(shown(row));
+        ASSERT_NE(button, nullptr) << row;
+        button->pressed.emit();
+    }
+    EXPECT_EQ(meta_requests, (std::vector<std::string>{"codex", "endings", "cg"}));
+    // Switched off meanwhile: the stale row does nothing, nor does the leaderboard row.
+    surfaces->_on = false;
+    dynamic_cast<eng::Button*>(shown("PCMenuRow_gallery"))->pressed.emit();
+    dynamic_cast<eng::Button*>(shown("PCMenuRow_leaderboard"))->pressed.emit();
+    frame();
+    EXPECT_EQ(meta_requests.size(), 3u);
+    EXPECT_EQ(lobby->status_text(), "");
+}
+
+TEST_F(LobbyScreenTest, TheLeaderboardRowOpensTheFieldLastChosenInTheLevelSelect) {
+    use_fields(Json::array({field("first"), field("second")}));
+    complete_tutorial();
+    eng::ServiceRegistry::main().add(lm::BuildProfileSwitches::SERVICE_NAME, std::make_unique<EverySurfaceOn>());
+    mount_lobby();
+    lobby->_on_next_field();
+    frame();
+    dynamic_cast<eng::Button*>(shown("PCBackToMainMenuButton"))->pressed.emit();
+    frame();
+    dynamic_cast<eng::Button*>(shown("PCMenuRow_leaderboard"))->pressed.emit();
+    frame();
+    EXPECT_NE(lobby->status_text().find(lm::FieldConfig::rank_board_id(field("second"))), std::string::npos)
+        << lobby->status_text();
+}
+
+TEST_F(LobbyScreenTest, QuitAsksOnceAndOnlyTheConfirmationEndsTheGame) {
+    complete_tutorial();
+    tree->set_viewport_size({1280, 720});
+    int quits = 0;
+    lm::LobbyScreenOptions options;
+    options.layout_follows_viewport = true;
+    options.quit_game = [&quits] { ++quits; };
+    lobby = tree->root()->add(std::make_unique<lm::LobbyScreen>(options));
+    frame();
+    auto* quit = dynamic_cast<eng::Button*>(shown("PCMenuRow_exit_game"));
+    ASSERT_NE(quit, nullptr);
+    const auto press = [&](const char* name) {
+        auto* button = dynamic_cast<eng::Button*>(shown(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->pressed.emit();
+        frame();
+    };
+    quit->pressed.emit();
+    quit->pressed.emit();
+    frame();
+    EXPECT_EQ(live_named("PCQuitConfirmOverlay").size(), 1u);
+    ASSERT_NE(shown("PCQuitConfirmCard"), nullptr);
+    press("PCQuitCancelButton");
+    EXPECT_TRUE(live_named("PCQuitConfirmOverlay").empty());
+    EXPECT_FALSE(lobby->pc_quit_confirm_open());
+    // Closed, it opens again; the corner close removes it too.
+    quit->pressed.emit();
+    frame();
+    ASSERT_TRUE(lobby->pc_quit_confirm_open());
+    lobby->_close_pc_quit_confirm();
+    frame();
+    EXPECT_TRUE(live_named("PCQuitConfirmOverlay").empty());
+    EXPECT_EQ(quits, 0);
+    quit->pressed.emit();
+    frame();
+    press("PCQuitConfirmButton");
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(lobby->pc_quit_confirm_open());
+}
+
+TEST_F(LobbyScreenTest, WishlistWithoutAStorefrontSaysSoAndTriesAgainOnTheNextPress) {
+    complete_tutorial();
+    mount_lobby({1280, 720}, true, false);
+    auto* wishlist = dynamic_cast<eng::Button*>(shown("PCMenuRow_wishlist_on_steam"));
+    ASSERT_NE(wishlist, nullptr);
+    const std::string message = "Steam 游戏内界面暂不可用，请稍等几秒后重试，并确认已从 Steam 客户端启动";
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        wishlist->pressed.emit();
+        frame();
+        EXPECT_EQ(lobby->status_text(), message);
+        EXPECT_EQ(live_named("FloatingStatus").size(), 1u);
+        EXPECT_NE(shown("PCMainMenuButtons"), nullptr);
+    }
+}
+
+// ---- Endless mode ----------------------------------------------------------------------------------------
+
+TEST_F(LobbyScreenTest, WithTheEndlessModeOffThereIsNoSwitchNoBoardAndNoEndlessStart) {
+    complete_tutorial();
+    ASSERT_TRUE(saves().record_field_clear_score("old_street", 3000));
+    mount_lobby({600, 1067});
+    EXPECT_EQ(shown("LobbyModeSwitch"), nullptr);
+    EXPECT_EQ(lobby->lobby_mode(), "normal");
+    lobby->_select_lobby_mode(lm::LobbyScreen::MODE_PERMANENT);
+    lobby->_on_permanent_start_pressed();
+    frame();
+    EXPECT_EQ(lobby->lobby_mode(), "normal");
+    EXPECT_EQ(shown("PermanentModeBoard"), nullptr);
+    EXPECT_EQ(permanent_requests, 0);
+    mount_lobby({1280, 720}, true, false);
+    lobby->_on_pc_permanent_menu_pressed();
+    frame();
+    EXPECT_EQ(lobby->status_text(), "无限模式未开放");
+    EXPECT_NE(shown("PCMainMenuButtons"), nullptr);
+}
+
+TEST_F(LobbyScreenTest, TheEndlessSwitchShowsTheBoardAndItsStartAsksForTheEndlessRun) {
+    complete_tutorial();
+    saves().set_feature_switches_for_tests(true, false, false);
+    // Locked: the endless segment refuses and the board is never reached.
+    mount_lobby({600, 1067});
+    ASSERT_NE(shown("LobbyModeSwitch"), nullptr);
+    auto* endless = dynamic_cast<eng::Button*>(shown("LobbyModeSegmentPermanent"));
+    ASSERT_NE(endless, nullptr);
+    EXPECT_EQ(endless->find_child("LobbyModeRedDot"), nullptr);
+    endless->pressed.emit();
+    frame();
+    EXPECT_EQ(lobby->status_text(), "通关第1关后开启");
+    EXPECT_EQ(lobby->lobby_mode(), "normal");
+
+    ASSERT_TRUE(saves().record_field_clear_score("old_street", 3000));
+    saves().record_permanent_progress(4, 880, 3);
+    mount_lobby({600, 1067});
+    lobby->_on_next_field();
+    const int64_t chosen = lobby->selected_index();
+    endless = dynamic_cast<eng::Button*>(shown("LobbyModeSegmentPermanent"));
+    ASSERT_NE(endless, nullptr);
+    EXPECT_NE(endless->find_child("LobbyModeRedDot"), nullptr);
+    endless->pressed.emit();
+    frame();
+    EXPECT_EQ(lobby->lobby_mode(), "permanent");
+    ASSERT_NE(shown("PermanentBoardArea"), nullptr);
+    eng::Control* board = shown("PermanentModeBoard");
+    ASSERT_NE(board, nullptr);
+    EXPECT_NEAR(board->meta_or<double>("invoice_tilt_deg", 0.0), 1.05, 1e-6);
+    EXPECT_EQ(shown("LobbyFieldCarousel"), nullptr);
+    const auto texts = presentation_testing::EnglishUiWalker::readable_texts(*board);
+    for (const char* wanted : {"无限模式", "守摊", "模式", "无限经营", "无限模式现金", "880", "当前天数", "3 天",
+                               "资金来源", "普通结算带入"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), wanted), texts.end()) << wanted;
+    }
+    EXPECT_TRUE(dynamic_cast<eng::Button*>(shown("LobbyModeSegmentPermanent"))->is_disabled());
+    EXPECT_EQ(start_text(), "继续经营");
+    lobby->start_button()->pressed.emit();
+    EXPECT_EQ(permanent_requests, 1);
+    EXPECT_TRUE(requests.empty());
+    // Back to normal keeps the field chosen before.
+    dynamic_cast<eng::Button*>(shown("LobbyModeSegmentNormal"))->pressed.emit();
+    frame();
+    EXPECT_EQ(lobby->lobby_mode(), "normal");
+    EXPECT_EQ(lobby->selected_index(), chosen);
+    // Played today: no dot.
+    saves().mark_permanent_played_today();
+    mount_lobby({600, 1067});
+    EXPECT_EQ(shown("LobbyModeSegmentPermanent")->find_child("LobbyModeRedDot"), nullptr);
+}
+
+TEST_F(LobbyScreenTest, AnEndlessLobbyWhoseUnlockWasWithdrawnShowsTheLockedBoard) {
+    complete_tutorial();
+    saves().set_feature_switches_for_tests(true, false, false);
+    ASSERT_TRUE(saves().record_field_clear_score("old_street", 3000));
+    mount_lobby({1280, 720}, true, false);
+    lobby->_on_pc_permanent_menu_pressed();
+    frame();
+    ASSERT_NE(shown("PermanentModeBoard"), nullptr);
+    EXPECT_NE(shown("PermanentModeBoardVisual"), nullptr);
+    EXPECT_EQ(shown("PCLevelPrevArrow"), nullptr);
+    saves().set_permanent_mode_unlocked_for_tests(false);
+    lobby->_create_layout();
+    frame();
+    EXPECT_NE(shown("PermanentLockedBody"), nullptr);
+    EXPECT_EQ(start_text(), "通关第1关后开启");
+    EXPECT_TRUE(lobby->start_button()->is_disabled());
+    lobby->_on_permanent_start_pressed();
+    EXPECT_EQ(permanent_requests, 0);
+    EXPECT_EQ(lobby->status_text(), "通关第1关后开启");
+}
+
+// The endless board with the switch on, on the portrait page and the desktop level select, written to
+// build/ui_shots/lobby_endless/ for looking at.
+TEST_F(LobbyScreenTest, ShotsOfTheEndlessBoardAtBothSizes) {
+    complete_tutorial();
+    saves().set_feature_switches_for_tests(true, false, false);
+    ASSERT_TRUE(saves().record_field_clear_score("old_street", 3000));
+    saves().record_permanent_progress(4, 880, 3);
+    mount_lobby({600, 1067});
+    lobby->_select_lobby_mode(lm::LobbyScreen::MODE_PERMANENT);
+    ASSERT_NE(shown("PermanentBoardArea"), nullptr);
+    write_shot("lobby_endless", "portrait-board.png");
+    mount_lobby({1280, 720}, true, false);
+    lobby->_on_pc_permanent_menu_pressed();
+    ASSERT_NE(shown("PermanentModeBoardVisual"), nullptr);
+    write_shot("lobby_endless", "desktop-board.png");
+}

@@ -227,6 +227,7 @@ TEST_F(PcMetaOverlayTest, EndingsCountAndRevealWhatWasUnlocked) {
     EXPECT_EQ(count_named(fresh, PcMetaWidgets::CARD_BUTTON_NAME), 0);
 
     // A real run given up with the surface on unlocks the bust ending.
+    open_level_select();
     screen->lobby()->start_button()->pressed.emit();
     frame();
     ASSERT_TRUE(frames_until_screen("run"));
@@ -283,15 +284,7 @@ TEST_F(PcMetaOverlayTest, TheGalleryShowsThirtyPicturesAndOpensAnUnlockedOne) {
 // and the coins of a sale, writing a shot of each to build/ui_shots/pc_meta_overlays/ for looking at.
 TEST_F(PcMetaOverlayTest, ShotsOfEveryScreenAndPopupAtBothSizes) {
     fill_meta_save();
-    const std::filesystem::path shots =
-        std::filesystem::path(LUMATRA_GAME_PATH).parent_path() / "ui_shots" / "pc_meta_overlays";
-    std::filesystem::create_directories(shots);
-    const auto shot = [&](const std::string& name) {
-        frame();
-        frame();
-        ASSERT_TRUE(eng::PngCodec::write_file((shots / name).string(),
-                                              eng::ScreenRenderer::render_to_image(*tree, eng::Color(0, 0, 0, 1))));
-    };
+    const auto shot = [&](const std::string& name) { write_shot("pc_meta_overlays", name); };
     // A real click at the centre of a visible control.
     const auto click = [&](const eng::Control& control) {
         const eng::Vec2f at = control.global_rect().center();
@@ -346,6 +339,7 @@ TEST_F(PcMetaOverlayTest, ShotsOfEveryScreenAndPopupAtBothSizes) {
     }
     // Coins in the air over the run view.
     tree->set_viewport_size(eng::Vec2f(1280, 720));
+    open_level_select();
     screen->lobby()->start_button()->pressed.emit();
     frame();
     ASSERT_TRUE(frames_until_screen("run"));
