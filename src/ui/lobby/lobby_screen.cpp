@@ -77,7 +77,17 @@ void LobbyScreen::_enter_tree() {
     if (LocalizationService* l10n = LocalizationService::find()) {
         l10n->locale_changed.connect(*this, [this](const std::string&) { _on_locale_changed(); });
     }
+    resized.connect(*this, [this] { _on_resized(); });
     _create_layout();
+}
+
+void LobbyScreen::_on_resized() {
+    if (_layout_rebuild_queued || !tree() || _is_pc_landscape_viewport() == _built_pc_landscape) return;
+    _layout_rebuild_queued = true;
+    tree()->scheduler().call_deferred(*this, [this] {
+        _layout_rebuild_queued = false;
+        if (_is_pc_landscape_viewport() != _built_pc_landscape) _create_layout();
+    });
 }
 
 // ---- The layout test and the rebuild ----------------------------------------------------------------
@@ -104,6 +114,7 @@ std::string LobbyScreen::_pc_presentation_ad_text(const std::string& text) const
 }
 
 void LobbyScreen::_create_layout() {
+    _built_pc_landscape = _is_pc_landscape_viewport();
     _clear_children(*this);
     _wallet_label.reset();
     _floating_status.reset();

@@ -196,6 +196,8 @@ public:
 
     // ---- Frame operations the lobby's parts share ----------------------------------------------------
     void _create_layout();
+    // Rebuilds the page when the window crosses between the desktop and the portrait layouts.
+    void _on_resized();
     void _show_status(const std::string& text);
     bool _is_pc_landscape_viewport() const;
     float _lobby_top_y() const;
@@ -340,6 +342,10 @@ private:
     bool _abandon_modal_open = false;
     bool _rank_opening = false;
     bool _entered = false;
+    // The layout family (desktop or portrait) the page was built for; a resize across it rebuilds at the
+    // end of the frame.
+    bool _built_pc_landscape = false;
+    bool _layout_rebuild_queued = false;
     // Where the portrait carousel leaves room for the dock.
     float _portrait_dock_top = 0;
 

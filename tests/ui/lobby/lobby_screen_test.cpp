@@ -153,6 +153,28 @@ TEST_F(LobbyScreenTest, ViewportChoosesTheLevelSelectOrTheCarousel) {
     }
 }
 
+TEST_F(LobbyScreenTest, AResizeAcrossTheLayoutsRebuildsThePageAtTheEndOfTheFrame) {
+    complete_tutorial();
+    mount_lobby({1280, 720}, true, false);
+    ASSERT_NE(shown("PCMenuRow_start_stall"), nullptr);
+    tree->set_viewport_size(eng::Vec2f(600, 1067));
+    frame();
+    frame();
+    EXPECT_EQ(shown("PCMenuRow_start_stall"), nullptr);
+    EXPECT_NE(shown("LobbyFieldCarousel"), nullptr);
+    EXPECT_NE(lobby->start_button(), nullptr);
+    // Back on the desktop: a page of the desktop family again; a resize within a family keeps the page.
+    tree->set_viewport_size(eng::Vec2f(1280, 720));
+    frame();
+    frame();
+    EXPECT_EQ(shown("LobbyFieldCarousel"), nullptr);
+    eng::Node* desktop_page = lobby->child(0);
+    tree->set_viewport_size(eng::Vec2f(1400, 800));
+    frame();
+    frame();
+    EXPECT_EQ(lobby->child(0), desktop_page);
+}
+
 TEST_F(LobbyScreenTest, ATallerDesktopWindowShowsTheLevelSelectBandInItsMiddle) {
     complete_tutorial();
     for (const auto& [viewport, top] : {std::pair{eng::Vec2f(1280, 720), 56.0f}, std::pair{eng::Vec2f(1280, 1000), 196.0f}}) {

@@ -194,6 +194,7 @@ TEST_F(ProcessingCraftTest, PlacementKeepsThePrimaryButtonAndTheSummaryInStep) {
 
 TEST_F(ProcessingCraftTest, InScratchModeThePortraitMouldBarOnlyKeepsItsSpace) {
     tree->set_viewport_size(eng::Vec2f(600.0f, 1067.0f));
+    frame();  // the lobby takes the portrait page
     craft_with_stones(1);
     game().return_to_scratch_processing();
     frame();
