@@ -28,6 +28,13 @@ void StyleBox::set_content_margin_all(float m) {
     for (float& v : content_margin) v = m;
 }
 
+void StyleBox::set_content_margins(float left, float top, float right, float bottom) {
+    content_margin[SIDE_LEFT] = left;
+    content_margin[SIDE_TOP] = top;
+    content_margin[SIDE_RIGHT] = right;
+    content_margin[SIDE_BOTTOM] = bottom;
+}
+
 bool StyleBox::draws_anything() const {
     if (draw_center && bg_color.a > 0.0) return true;
     if (shadow_size > 0.0f && shadow_color.a > 0.0) return true;

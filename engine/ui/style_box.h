@@ -33,6 +33,7 @@ struct StyleBox {
     void set_border_width_all(float w);
     void set_corner_radius_all(float r);
     void set_content_margin_all(float m);
+    void set_content_margins(float left, float top, float right, float bottom);
 
     bool draws_anything() const;
     // The margin on one side between the box edge and its content.

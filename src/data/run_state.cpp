@@ -57,6 +57,7 @@ void RunState::reset(int64_t new_seed, const eng::Json& new_field) {
     reward_diamonds_claimed = false;
     settlement_permanent_gold_reward = 0;
     cash_earned_today = 0;
+    cash_earned_yesterday = 0;
     jewelry_produced_today = 0;
     next_stone_display_order = 1;
 }
@@ -100,12 +101,15 @@ void RunState::start_new_day() {
     shop_purchased_indices.clear();
 }
 
+void RunState::close_day_earnings() { cash_earned_yesterday = cash_earned_today > 0 ? cash_earned_today : 0; }
+
 void RunState::advance_day_or_finish() {
     if (day >= FieldConfig::max_days(field)) {
         final_score = EconomyConfig::final_score(cash, field);
         is_finished = true;
         return;
     }
+    close_day_earnings();
     ++day;
     start_new_day();
 }

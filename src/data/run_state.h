@@ -77,6 +77,8 @@ public:
     bool reward_diamonds_claimed = false;
     int64_t settlement_permanent_gold_reward = 0;  // not saved
     int64_t cash_earned_today = 0;
+    // What cash_earned_today had reached when the previous day ended (0 on a run's first day).
+    int64_t cash_earned_yesterday = 0;
     int64_t jewelry_produced_today = 0;
     int64_t next_stone_display_order = 1;
 
@@ -88,6 +90,8 @@ public:
     void start_new_day();
     // On the field's last day settles the score, else moves on a day.
     void advance_day_or_finish();
+    // The day ends: its earnings become yesterday's (never below 0). Called before the day moves on.
+    void close_day_earnings();
 
     // ---- Items -------------------------------------------------------------------------------------
     RogueItemState* find_item(const std::string& item_id);

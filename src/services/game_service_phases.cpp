@@ -164,6 +164,7 @@ void GameService::_enter_sell_phase() {
 }
 
 void GameService::_finish_item_shop_phase() {
+    state.close_day_earnings();
     state.day += 1;
     state.start_new_day();
     _prepare_day_assets();

@@ -135,6 +135,7 @@ Json SaveService::run_snapshot(const RunState& state, int64_t phase, const Stone
     d["reward_diamonds_claimed"] = state.reward_diamonds_claimed;
     d["pending_next_day_cash_bonus"] = state.pending_next_day_cash_bonus;
     d["cash_earned_today"] = state.cash_earned_today;
+    d["cash_earned_yesterday"] = state.cash_earned_yesterday;
     d["jewelry_produced_today"] = state.jewelry_produced_today;
     d["next_stone_display_order"] = state.next_stone_display_order;
     d["is_finished"] = state.is_finished;
@@ -219,7 +220,7 @@ std::string list_out_of_range(const Json& data, const char* list_key, std::initi
 std::string SaveService::_run_snapshot_problem(const Json& d) {
     const double money = static_cast<double>(RunState::MAX_MONEY);
     for (const char* key : {"cash", "rent_due", "final_score", "reward_diamonds", "pending_next_day_cash_bonus",
-                            "cash_earned_today", "current_customer_offer", "last_bid_price"}) {
+                            "cash_earned_today", "cash_earned_yesterday", "current_customer_offer", "last_bid_price"}) {
         if (std::string problem = out_of_range(d, key, "", 0.0, money); !problem.empty()) return problem;
     }
     for (const char* list : {"generated_stones", "owned_stones"}) {
@@ -318,17 +319,20 @@ int64_t SaveService::permanent_saved_day() { return _whole(_read_raw_for_mode(tr
 
 // ---- Deleting ---------------------------------------------------------------------------------------
 
-void SaveService::delete_save() {
+bool SaveService::delete_save() {
     _writer.cancel(run_save_file());
     wait_for_writes();
-    _delete_save_file(run_save_file());
+    return _delete_save_file(run_save_file());
 }
 
-void SaveService::delete_permanent_save() {
+bool SaveService::delete_permanent_save() {
     _writer.cancel(permanent_save_file());
     wait_for_writes();
-    _delete_save_file(permanent_save_file());
-    if (_data_matches_mode(_read_save_object(run_save_file(), _run_snapshot_problem), true)) delete_save();
+    bool removed = _delete_save_file(permanent_save_file());
+    if (_data_matches_mode(_read_save_object(run_save_file(), _run_snapshot_problem), true)) {
+        removed = delete_save() && removed;
+    }
+    return removed;
 }
 
 void SaveService::delete_run_save_for_state(const RunState& state) {
@@ -339,9 +343,10 @@ void SaveService::delete_run_save_for_state(const RunState& state) {
     }
 }
 
-void SaveService::delete_all_run_saves() {
-    delete_save();
-    delete_permanent_save();
+bool SaveService::delete_all_run_saves() {
+    const bool normal = delete_save();
+    const bool permanent = delete_permanent_save();
+    return normal && permanent;
 }
 
 // ---- Rebuilding -------------------------------------------------------------------------------------
@@ -384,6 +389,7 @@ void SaveService::_state_from_dict(const Json& d, RunState& state) const {
     state.reward_diamonds_claimed = _flag(d, "reward_diamonds_claimed", false);
     state.pending_next_day_cash_bonus = _whole(d, "pending_next_day_cash_bonus", 0);
     state.cash_earned_today = _whole(d, "cash_earned_today", 0);
+    state.cash_earned_yesterday = _whole(d, "cash_earned_yesterday", 0);
     state.jewelry_produced_today = _whole(d, "jewelry_produced_today", 0);
     state.next_stone_display_order = _whole(d, "next_stone_display_order", 1);
     state.is_finished = _flag(d, "is_finished", false);

@@ -133,6 +133,7 @@ public:
     bool is_headless_display() const override { return _is_headless_display(); }
     eng::Vec2f viewport_size() const override;
     std::optional<eng::Vec2f> cash_chip_position() const override;
+    eng::Control& sale_coin_target() override;
     const ScreenWidgets& widgets() const override { return _widgets; }
     GameService* game() const override { return _game_service(); }
     ProcessingSelection& selection() override { return _selection; }
@@ -157,6 +158,7 @@ public:
     void refresh_shop_by_cash() override { _refresh_shop_by_cash(); }
     void decline_collector_bid() override { _decline_collector_bid(); }
     void accept_collector_bid(eng::Control* source) override { _accept_collector_bid_from_overlay(source); }
+    void accept_customer_offer(eng::Control* source) override;
     void play_ui_click() override { _play_ui_click(); }
     void show_toast(const std::string& text) override { _show_toast(text); }
     const std::string& toast_text() const override;

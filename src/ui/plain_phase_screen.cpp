@@ -1,12 +1,14 @@
 #include "ui/plain_phase_screen.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/core/service_registry.h"
 #include "engine/ui/box_container.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "services/game_service.h"
@@ -98,9 +100,12 @@ void PlainPhaseScreen::render(Phase phase) {
             lines.push_back(eng::Log::format("货架 %lld 件 · 今日进账 %lld", eng::lld(run.display_jewelry.size()),
                                              eng::lld(run.cash_earned_today)));
             if (game->customer_offer_open()) {
-                buttons.push_back(widgets.make_tutorial_named_cta(
-                    eng::Log::format("成交 %lld", eng::lld(run.current_customer_offer)), PaperStyle::Tone::JADE,
-                    [game] { game->accept_customer_offer(); }, "TutorialTargetSellAccept"));
+                auto accept = widgets.make_tutorial_named_cta(
+                    eng::Log::format("成交 %lld", eng::lld(run.current_customer_offer)), PaperStyle::Tone::JADE, {},
+                    "TutorialTargetSellAccept");
+                eng::Button* stamp = accept.get();
+                stamp->pressed.connect(*stamp, [this, stamp] { _context.accept_customer_offer(stamp); });
+                buttons.push_back(std::move(accept));
             } else {
                 buttons.push_back(widgets.make_tutorial_named_cta("收摊交租  →", PaperStyle::Tone::GOLD,
                                                                   [this] { _context.advance_phase(); }, "TutorialTargetSellContinue"));
@@ -116,11 +121,9 @@ void PlainPhaseScreen::render(Phase phase) {
                                                                   PaperStyle::Tone::GOLD, [game] { game->pay_rent(); }, "TutorialTargetRentPay"));
             } else {
                 lines.push_back("现金不足，只能放弃这局。");
-                // Giving up settles the run (or ends the tutorial) and leaves the rent phase for good.
-                auto forfeit = widgets.make_cta("放弃这局", PaperStyle::Tone::WARM_RED, [this, game] {
-                    game->forfeit_run();
-                    _context.route();
-                });
+                // Giving up settles the run (or ends the tutorial) once the player confirms it.
+                auto forfeit = widgets.make_cta("放弃这局", PaperStyle::Tone::WARM_RED,
+                                                [this] { _context.open_rent_abandon_confirm(); });
                 forfeit->set_name("PlainRentForfeit");
                 buttons.push_back(std::move(forfeit));
             }

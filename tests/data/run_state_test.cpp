@@ -218,4 +218,20 @@ TEST_F(RunStateTest, AdvanceOnTheLastDaySettlesAndKeepsTheDay) {
     EXPECT_EQ(t.rent_due, 450);
 }
 
+TEST_F(RunStateTest, ClosingADayKeepsItsEarningsForTheNextDayNeverBelowZero) {
+    const struct {
+        int64_t earned, yesterday;
+    } cases[] = {{0, 0}, {740, 740}, {-30, 0}};
+    for (const auto& c : cases) {
+        RunState s;
+        EXPECT_EQ(s.cash_earned_yesterday, 0);
+        s.cash_earned_today = c.earned;
+        s.advance_day_or_finish();
+        EXPECT_EQ(s.cash_earned_yesterday, c.yesterday) << c.earned;
+        EXPECT_EQ(s.cash_earned_today, 0);
+        s.reset();
+        EXPECT_EQ(s.cash_earned_yesterday, 0);
+    }
+}
+
 }  // namespace

@@ -56,9 +56,12 @@ TEST_F(GamePhases, OneWholeDayWalksEveryPhaseInOrder) {
 
     // Paying the rent of a day that is not the last leads to the item shop.
     game->_set_phase(Phase::ITEM_SHOP);
+    game->state.cash_earned_today = 530;
     bus->publish_run_changed();
     journal.clear();
     game->continue_phase();  // ITEM_SHOP -> BUY of day 2
+    EXPECT_EQ(game->state.cash_earned_yesterday, 530);
+    EXPECT_EQ(game->state.cash_earned_today, 0);
     EXPECT_EQ(journal, (Journal{"save:1:day", "phase_changed:1", "run_changed"}));
     EXPECT_EQ(game->phase, Phase::BUY);
     EXPECT_EQ(game->state.day, 2);

@@ -96,6 +96,7 @@ TEST_F(RunSave, RebuiltStateKeepsStonesShelfItemsAndCounters) {
     EXPECT_EQ(r.current_customer_jewelry_index, 1);
     EXPECT_EQ(r.current_customer_character_id, "customer_ji_sha");
     EXPECT_EQ(r.pending_next_day_cash_bonus, 50);
+    EXPECT_EQ(r.cash_earned_yesterday, 310);
     EXPECT_EQ(loaded.selected_stone_ref, (Json{{"pool", "owned"}, {"index", 0}}));
 }
 

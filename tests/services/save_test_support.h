@@ -147,6 +147,7 @@ protected:
         state->current_customer_offer_multiplier = 1.125;
         state->current_customer_character_id = "customer_ji_sha";
         state->cash_earned_today = 640;
+        state->cash_earned_yesterday = 310;
         state->jewelry_produced_today = 2;
         state->pending_next_day_cash_bonus = 50;
         state->reward_diamonds = 3;

@@ -57,7 +57,7 @@ TEST_F(GameWindowTest, ClosingTheWindowMidRunAndStartingAgainContinuesTheSameDay
                    "wait_until name:LobbyStartButton\n"
                    "click name:LobbyStartButton\n"
                    "wait_until name:RunHudRow 5000\n"
-                   "click name:TutorialTargetBuyStone\n"
+                   "click name:MarketCashBuyButton_0\n"
                    "wait 2\n"
                    "click name:TutorialTargetBuyContinue\n"
                    "wait_phase scratch\n"

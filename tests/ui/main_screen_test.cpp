@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "systems/runtime/tutorial_stones.h"
 #include "debug/debug_tools_part.h"
 #include "ui/lobby/lobby_screen.h"
+#include "ui/overlays/sale_coin_flight.h"
 #include "ui/services/english_ui_walker.h"
 #include "ui/stone_market_preview_texture.h"
 
@@ -107,12 +109,12 @@ TEST_F(MainScreenTest, RoutingTwiceInOneFrameLeavesOneViewAndOnlyNewNodesByName)
     EXPECT_TRUE(named_with_prefix(lm::MainScreen::FREEING_PREFIX).empty());
     EXPECT_EQ(screen->shown_screen(), "run");
     // The phase's body is built once, at the end of the frame, into the view that stayed.
-    for (const char* name : {"PlainPhaseBody", "TutorialTargetBuyContinue"}) {
+    for (const char* name : {"BuyIncomeSticker", "TutorialTargetBuyContinue"}) {
         eng::Node* found = lm::MainScreen::find_named(*screen, name);
         ASSERT_NE(found, nullptr) << name;
         EXPECT_TRUE(screen->run_root()->is_ancestor_of(found)) << name;
     }
-    EXPECT_EQ(named_with_prefix("PlainPhaseBody").size(), 1u);
+    EXPECT_EQ(named_with_prefix("BuyIncomeSticker").size(), 1u);
 }
 
 TEST_F(MainScreenTest, RoutingFromTheLobbyWaitsForTheEndOfTheFrameAndRunsOnce) {
@@ -379,6 +381,7 @@ TEST_F(MainScreenTest, RebuildEmptiesTheToastLineButKeepsAToastOfTheSameFrame) {
 
 TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCanShow) {
     int built = 0;
+    before_mount = [](lm::MainScreen& made) { made.set_tutorial_help_popup_factory(nullptr); };
     start_run_into_view();
     // Nothing to show it with: it stays due.
     EXPECT_EQ(screen->tutorial_help_popup(), nullptr);
@@ -428,22 +431,21 @@ TEST_F(MainScreenTest, PhaseChangeResetsThePlacementAndTellsEveryPart) {
     EXPECT_EQ(part->rebuilds, 1);
 }
 
-TEST_F(MainScreenTest, FinishingCraftWithStonesLeftAsksAPartToConfirm) {
+TEST_F(MainScreenTest, FinishingCraftWithStonesLeftAsksTheRunDialogsToConfirm) {
     start_run_into_view();
-    auto* part = static_cast<RecordingPart*>(screen->add_part(std::make_unique<RecordingPart>()));
     ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get()));
     game().continue_phase();
     game().selected_stone->force_open();
     game().continue_phase();
     ASSERT_EQ(game().phase, lm::Phase::CRAFT);
-    part->takes_confirm = true;
     screen->_finish_processing();
-    EXPECT_EQ(part->confirms, 1);
+    EXPECT_TRUE(screen->is_finish_processing_confirm_open());
     EXPECT_EQ(game().phase, lm::Phase::CRAFT);
-    // With nobody to confirm, processing ends at once.
-    part->takes_confirm = false;
+    // With no stone left to cut, processing ends at once.
+    game().state.owned_stones.clear();
     screen->_finish_processing();
     EXPECT_EQ(game().phase, lm::Phase::SELL);
+    EXPECT_FALSE(screen->is_finish_processing_confirm_open());
 }
 
 TEST_F(MainScreenTest, SaleFromTheAcceptStampRebuildsTheSellViewOnceAtTheEndOfTheFrame) {
@@ -492,9 +494,14 @@ TEST_F(MainScreenTest, CollectorBidAcceptPaysAndDeclineInTheTutorialOpensTheSton
     source.set_size(eng::Vec2f(40, 20));
     screen->_accept_collector_bid_from_overlay(&source);
     EXPECT_EQ(game().state.cash, cash + 5000);
-    EXPECT_EQ(part->sale_amount, 5000);
-    EXPECT_FLOAT_EQ(part->sale_origin.x, 120.0f);
-    EXPECT_FLOAT_EQ(part->sale_origin.y, 210.0f);
+    auto* flight = dynamic_cast<lm::SaleCoinFlight*>(screen->answerer(lm::PartRequest::ON_SALE_PAID));
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->active_count(), 8);  // 5000 flies the most coins
+    auto* first = dynamic_cast<eng::Control*>(screen->find_by_name("SaleCoinParticle_00"));
+    ASSERT_NE(first, nullptr);
+    const eng::Vec2f centre = first->position() + eng::Vec2f(15.0f, 15.0f);
+    EXPECT_LE(std::abs(centre.x - 120.0f), 30.0f);
+    EXPECT_LE(std::abs(centre.y - 210.0f), 20.0f);
 }
 
 TEST_F(MainScreenTest, RestartShowsTheIntroAgainAndReleasesTheTextureCachesAfterRouting) {
@@ -594,6 +601,11 @@ TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResul
     ASSERT_NE(forfeit, nullptr);
     EXPECT_EQ(lm::ScreenContext::find_named(*screen, "TutorialTargetRentPay"), nullptr);
     forfeit->pressed.emit();
+    frame();
+    EXPECT_EQ(game().phase, lm::Phase::RENT);  // asked first
+    eng::Button* confirm = button_with_text("确认放弃");
+    ASSERT_NE(confirm, nullptr);
+    confirm->pressed.emit();
     frame();
     EXPECT_EQ(game().phase, lm::Phase::RESULT);
     EXPECT_EQ(screen->shown_screen(), "result");

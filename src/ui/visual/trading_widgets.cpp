@@ -2,6 +2,7 @@
 
 #include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
+#include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 
 namespace lm {
@@ -10,28 +11,13 @@ using eng::Color;
 using eng::StyleBox;
 using eng::Vec2f;
 
-namespace {
-
-std::unique_ptr<eng::Label> plain_label(const std::string& text, int size, const Color& color) {
-    auto label = std::make_unique<eng::Label>("", text);
-    label->set_font_size(size);
-    label->set_font_color(color);
-    label->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return label;
-}
-
-}  // namespace
-
 StyleBox TradingWidgets::stamp_button_box(const Color& bg, const Color& accent, bool pressed) {
     StyleBox b = StyleBox::flat(bg);
     b.border_color = accent;
     b.set_border_width_all(3);
     b.set_corner_radius_all(10);
     // The label drops by the press depth while the box keeps its height.
-    b.content_margin[eng::SIDE_LEFT] = 14;
-    b.content_margin[eng::SIDE_RIGHT] = 14;
-    b.content_margin[eng::SIDE_TOP] = pressed ? 8 + STAMP_PRESS_DROP : 8;
-    b.content_margin[eng::SIDE_BOTTOM] = pressed ? 8 - STAMP_PRESS_DROP : 8;
+    b.set_content_margins(14, pressed ? 8 + STAMP_PRESS_DROP : 8, 14, pressed ? 8 - STAMP_PRESS_DROP : 8);
     if (!pressed) {
         b.shadow_color = Color(0, 0, 0, 0.22);
         b.shadow_size = 4;
@@ -52,13 +38,9 @@ std::unique_ptr<eng::Button> TradingWidgets::make_stamp_button(const std::string
         button->add_theme_color_override(state, accent_color);
     }
     button->add_theme_color_override("font_disabled_color", STAMP_DISABLED_TEXT);
-    const eng::StyleBoxRef face = eng::make_style_box(stamp_button_box(bg_color, accent_color, false));
-    for (const char* state : {"normal", "hover", "focus"}) button->add_theme_stylebox_override(state, face);
-    const eng::StyleBoxRef pressed = eng::make_style_box(stamp_button_box(bg_color, accent_color, true));
-    button->add_theme_stylebox_override("pressed", pressed);
-    button->add_theme_stylebox_override("hover_pressed", pressed);
-    button->add_theme_stylebox_override(
-        "disabled", eng::make_style_box(stamp_button_box(STAMP_DISABLED_FILL, STAMP_DISABLED_BORDER, false)));
+    const StyleBox disabled = stamp_button_box(STAMP_DISABLED_FILL, STAMP_DISABLED_BORDER, false);
+    PaperStyle::set_button_looks(*button, stamp_button_box(bg_color, accent_color, false),
+                                 stamp_button_box(bg_color, accent_color, true), &disabled);
 
     // Tilted about its centre, whatever size the row gives it.
     button->set_rotation_degrees(tilt_deg);
@@ -71,32 +53,25 @@ std::unique_ptr<eng::Button> TradingWidgets::make_stamp_button(const std::string
 std::unique_ptr<eng::PanelContainer> TradingWidgets::section_banner(const std::string& title, const std::string& sub) {
     auto panel = std::make_unique<eng::PanelContainer>("SectionBanner");
     StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_WARM);
-    box.content_margin[eng::SIDE_LEFT] = 18;
-    box.content_margin[eng::SIDE_RIGHT] = 18;
-    box.content_margin[eng::SIDE_TOP] = 12;
-    box.content_margin[eng::SIDE_BOTTOM] = 12;
+    box.set_content_margins(18, 12, 18, 12);
     panel->add_theme_stylebox_override("panel", eng::make_style_box(box));
     panel->set_mouse_filter(eng::MouseFilter::IGNORE);
     auto* column = panel->make_child<eng::VBoxContainer>();
     column->set_separation(4);
     column->set_mouse_filter(eng::MouseFilter::IGNORE);
-    column->add(plain_label(title, BANNER_TITLE_SIZE, PaperStyle::INK))->set_name("SectionBannerTitle");
-    column->add(plain_label(sub, BANNER_SUB_SIZE, PaperStyle::INK_SOFT))->set_name("SectionBannerSub");
+    column->add(PaperLabel::make(title, BANNER_TITLE_SIZE, PaperStyle::INK))->set_name("SectionBannerTitle");
+    column->add(PaperLabel::make(sub, BANNER_SUB_SIZE, PaperStyle::INK_SOFT))->set_name("SectionBannerSub");
     return panel;
 }
 
 std::unique_ptr<eng::PanelContainer> TradingWidgets::note_card(const std::string& text) {
     auto panel = std::make_unique<eng::PanelContainer>("NoteCard");
     StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER);
-    box.content_margin[eng::SIDE_LEFT] = 16;
-    box.content_margin[eng::SIDE_RIGHT] = 16;
-    box.content_margin[eng::SIDE_TOP] = 10;
-    box.content_margin[eng::SIDE_BOTTOM] = 10;
+    box.set_content_margins(16, 10, 16, 10);
     panel->add_theme_stylebox_override("panel", eng::make_style_box(box));
     panel->set_mouse_filter(eng::MouseFilter::IGNORE);
-    auto label = plain_label(text, NOTE_FONT_SIZE, PaperStyle::INK);
+    auto label = PaperLabel::make(text, NOTE_FONT_SIZE, PaperStyle::INK, PaperLabel::Layout::WRAPPED);
     label->set_name("NoteCardText");
-    label->set_autowrap_mode(eng::Label::AutowrapMode::WORD_SMART);
     panel->add(std::move(label));
     return panel;
 }
