@@ -32,8 +32,9 @@ enum class PartRequest {
     ON_SALE_PAID,
     CLEAR_ITEM_DETAIL_SELECTION,
     ACCEPT_CUSTOMER_OFFER,
+    TUTORIAL_FORCE_OPEN_SELECTED_STONE,
 };
-inline constexpr size_t PART_REQUEST_COUNT = 10;
+inline constexpr size_t PART_REQUEST_COUNT = 11;
 
 class MainScreenPart {
 public:
@@ -70,6 +71,9 @@ public:
     virtual void clear_item_detail_selection() {}
     // A collector bid card is to close (the bid was answered or the phase moved on).
     virtual void close_bid_overlay() {}
+    // The tutorial's quick open: the selected stone opened whole through the bound stone view, then the
+    // stone change and run change published.
+    virtual void tutorial_force_open_selected_stone() {}
     // Coins are to fly from origin (screen coordinates) to the cash chip for amount.
     virtual void on_sale_paid(eng::Vec2f origin, int64_t amount) {
         (void)origin;

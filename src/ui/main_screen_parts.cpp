@@ -9,6 +9,7 @@
 #include "ui/overlays/loupe_card.h"
 #include "ui/overlays/run_dialogs.h"
 #include "ui/plain_phase_screen.h"
+#include "ui/processing/processing_collector_bids.h"
 #include "ui/processing/processing_workspace.h"
 #include "ui/trading/buy_phase_screen.h"
 
@@ -16,11 +17,17 @@ namespace lm {
 
 void MainScreen::_add_parts() {
     set_phase_screen({Phase::BUY}, std::make_unique<BuyPhaseScreen>(*this));
-    set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<ProcessingWorkspace>(*this));
+    auto* workspace = static_cast<ProcessingWorkspace*>(
+        set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<ProcessingWorkspace>(*this)));
     set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
+    if (workspace) {
+        auto* bids = static_cast<ProcessingCollectorBids*>(
+            add_part(std::make_unique<ProcessingCollectorBids>(*this, *workspace)));
+        workspace->set_scratch_side(bids);
+    }
     add_part(std::make_unique<SaleCoinFlight>(*this));
     if (auto* meta = static_cast<PcMetaOverlay*>(
             add_part(std::make_unique<PcMetaOverlay>(*this, [this] { _close_pc_meta_overlay(); })))) {

@@ -31,17 +31,12 @@ namespace main_screen_testing {
 // Counts what the frame tells a part.
 class RecordingPart : public lm::MainScreenPart {
 public:
-    std::vector<lm::PartRequest> answers() const override {
-        return {lm::PartRequest::CLOSE_BID_OVERLAY};
-    }
     void reset_on_route() override { ++routes; }
     void on_phase_changed() override { ++phase_changes; }
     void before_rebuild(lm::Phase) override { ++rebuilds; }
-    void close_bid_overlay() override { ++bid_closes; }
     int routes = 0;
     int phase_changes = 0;
     int rebuilds = 0;
-    int bid_closes = 0;
 };
 
 class MainScreenTest : public ::testing::Test {

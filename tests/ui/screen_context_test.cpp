@@ -71,6 +71,9 @@ TEST_F(MainScreenTest, ASecondAnswererOfARequestIsRefusedWhenItIsAdded) {
     };
     int first = 0;
     int second = 0;
+    // A request nobody answers does nothing.
+    EXPECT_EQ(screen->answerer(lm::PartRequest::CLEAR_ITEM_DETAIL_SELECTION), nullptr);
+    screen->_refresh_shop_by_cash();
     lm::MainScreenPart* kept = screen->add_part(std::make_unique<Detail>(first));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(screen->add_part(std::make_unique<Detail>(second)), nullptr);
@@ -81,9 +84,10 @@ TEST_F(MainScreenTest, ASecondAnswererOfARequestIsRefusedWhenItIsAdded) {
     // The wired run dialogs answer the pause already.
     ASSERT_NE(screen->answerer(lm::PartRequest::TOGGLE_PAUSE_OVERLAY), nullptr);
     EXPECT_EQ(screen->add_part(std::make_unique<Pauser>()), nullptr);
-    // A request nobody answers does nothing.
-    EXPECT_EQ(screen->answerer(lm::PartRequest::ON_SALE_PAID), nullptr);
+    // Without a pending bid an accept pays nothing.
+    const int64_t cash = game().state.cash;
     screen->_accept_collector_bid_from_overlay(nullptr);
+    EXPECT_EQ(game().state.cash, cash);
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ class ProcessingWorkspaceTest : public MainScreenTest {
 protected:
     // A run in the scratch phase with two owned stones; the first selected and opened to `ratio`.
     void scratch_two_stones(double ratio) {
+        // The rules help that opens over a returning player's first run is closed already.
+        saves().mark_tutorial_help_popup_seen();
         start_run_into_view();
         ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get()));
         ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get()));
