@@ -172,7 +172,10 @@ void ProcessingCollectorBids::_open_bid_overlay(const StoneData* stone) {
         return;
     }
     _stop_scratch_for_collector_bid(true);
-    if (bid_overlay() && _bid_overlay_price == price) return;
+    const bool desktop = _context.is_pc_landscape_viewport();
+    // Kept across rebuilds while it shows this price in this layout (a resize into the other layout
+    // builds it again with that layout's portrait).
+    if (bid_overlay() && _bid_overlay_price == price && _bid_overlay_desktop == desktop) return;
     _close_bid_overlay();
 
     const double multiplier = game->last_bid_multiplier;
@@ -191,7 +194,7 @@ void ProcessingCollectorBids::_open_bid_overlay(const StoneData* stone) {
     // One answer per card, however fast its stamps are pressed.
     auto answered = std::make_shared<bool>(false);
     auto overlay = CollectorBidCard::build_bid_overlay(
-        offer, _context.is_pc_landscape_viewport(), _context.viewport_size(),
+        offer, desktop, _context.viewport_size(),
         [this, answered] {
             if (*answered) return;
             *answered = true;
@@ -206,6 +209,7 @@ void ProcessingCollectorBids::_open_bid_overlay(const StoneData* stone) {
         });
     _bid_overlay = eng::WeakRef<eng::Control>(_context.screen().add(std::move(overlay)));
     _bid_overlay_price = price;
+    _bid_overlay_desktop = desktop;
 }
 
 void ProcessingCollectorBids::_close_bid_overlay() {

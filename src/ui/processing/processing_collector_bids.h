@@ -68,8 +68,8 @@ public:
     void _tutorial_force_open_selected_stone();
 
     // ---- The bid card --------------------------------------------------------------------------------
-    // Opens the card for the pending bid (kept when it already shows that price); every call stops the
-    // scratch.
+    // Opens the card for the pending bid (kept when it already shows that price in this layout); every
+    // call stops the scratch.
     void _open_bid_overlay(const StoneData* stone);
     void _close_bid_overlay();
     // Cancels the stroke in progress without its end event (cancel_pointer) and stops the scratch sound.
@@ -84,6 +84,7 @@ private:
     ProcessingWorkspace& _workspace;
     eng::WeakRef<eng::Control> _bid_overlay;
     int64_t _bid_overlay_price = -1;
+    bool _bid_overlay_desktop = false;  // the layout the open card was built for
     bool _syncing_brush = false;
     eng::ConnectionId _brush_radius_connection = 0;
 };
