@@ -42,9 +42,9 @@ struct StoneScreen {
     lm::StoneView* view = nullptr;
     std::vector<eng::CanvasItem*> items;
 
-    explicit StoneScreen(int64_t seed = 100) {
+    explicit StoneScreen(int64_t seed = 100, Vec2f window = Vec2f(1280, 720)) {
         eng::PangoTextMeasure::install();
-        tree.set_viewport_size(Vec2f(1280, 720));
+        tree.set_viewport_size(window);
         auto* screen = tree.root()->make_child<eng::ColorRect>("Screen");
         screen->set_color(lm::PaperStyle::MAT_GREEN);
         screen->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -115,10 +115,11 @@ BENCHMARK(BM_StoneViewBindAndFirstDraw)->Unit(benchmark::kMillisecond)->Iteratio
 
 // One frame of a stroke: the pointer moves 0.5 UV (32 stamps) with the button held, then the frame step
 // (hold stamps, mask render) and the draw (shell dirty rect, overlay with the effects, composition). The
-// counters give the 95th percentile and the worst frame.
+// counters give the 95th percentile, the worst frame and the share of the window redrawn. Arguments: the
+// window's width and height, and 1 to redraw the whole window every frame (for comparison).
 void BM_ScratchStrokeFrame(benchmark::State& state) {
     eng::ManualClock clock;
-    StoneScreen screen;
+    StoneScreen screen(100, Vec2f(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))));
     eng::ScreenRenderer renderer(screen.tree);
     auto bind_fresh = [&](int64_t seed) {
         screen.view->set_stone(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed)));
@@ -130,6 +131,7 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
     StrokeFrames stroke(clock, screen.tree, renderer, [&](float u, float v) {
         return screen.view->get_global_transform().xform(screen.view->uv_to_local(Vec2f(u, v)));
     });
+    stroke.whole_window = state.range(2) != 0;
     stroke.press();
     int64_t stamps = 0;
     for (auto _ : state) {
@@ -144,12 +146,18 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    stroke.report(state);
+    stroke.report(state, static_cast<double>(state.range(0) * state.range(1)));
     if (!stroke.frame_ms.empty()) {
         state.counters["stamps_per_frame"] = static_cast<double>(stamps) / static_cast<double>(stroke.frame_ms.size());
     }
 }
-BENCHMARK(BM_ScratchStrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ScratchStrokeFrame)
+    ->Args({1280, 720, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400);
 
 }  // namespace
 

@@ -32,6 +32,9 @@ struct StrokeFrames {
     int step = 0;
     eng::Vec2f pointer;
     std::vector<double> frame_ms;
+    // Redraw the whole window every frame instead of the changed rectangles (for comparison).
+    bool whole_window = false;
+    double redrawn_pixels = 0.0;
 
     void press() {
         step = 0;
@@ -49,17 +52,21 @@ struct StrokeFrames {
         tree.push_input(eng::InputEvent::mouse_motion(next, next - pointer, eng::MOUSE_MASK_LEFT));
         if (after_input) after_input();
         tree.run_frame();
-        renderer.render();
+        renderer.render(whole_window);
         benchmark::DoNotOptimize(renderer.surface());
+        for (const eng::PixelRect& r : renderer.last_damage()) redrawn_pixels += static_cast<double>(r.area());
         frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         pointer = next;
         return ++step == ROWS;
     }
-    // The 95th percentile and the worst frame as counters.
-    void report(benchmark::State& state) {
+    // The 95th percentile, the worst frame and the share of a window_pixels window redrawn, as counters.
+    void report(benchmark::State& state, double window_pixels = 0.0) {
         std::sort(frame_ms.begin(), frame_ms.end());
         if (frame_ms.empty()) return;
         state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
         state.counters["max_ms"] = frame_ms.back();
+        if (window_pixels > 0.0) {
+            state.counters["redrawn_share"] = redrawn_pixels / (static_cast<double>(frame_ms.size()) * window_pixels);
+        }
     }
 };

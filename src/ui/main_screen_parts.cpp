@@ -12,6 +12,7 @@
 #include "ui/processing/processing_collector_bids.h"
 #include "ui/processing/processing_workspace.h"
 #include "ui/trading/buy_phase_screen.h"
+#include "ui/trading/item_shop_screen.h"
 
 namespace lm {
 
@@ -21,7 +22,7 @@ void MainScreen::_add_parts() {
         set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<ProcessingWorkspace>(*this)));
     set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<ItemShopScreen>(*this));
     set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
     if (workspace) {
         auto* bids = static_cast<ProcessingCollectorBids*>(
