@@ -39,6 +39,28 @@ public:
     int rebuilds = 0;
 };
 
+// For the English check's scenes: a returning player's run on the seed with `stones` stones bought,
+// in the scratch phase, shown by a new main screen under root (intro dismissed). Null when a stone
+// cannot be bought.
+inline lm::MainScreen* scratch_run_view(eng::Node& root, int64_t seed, int stones) {
+    auto* game = eng::find_service<lm::GameService>();
+    auto* saves = eng::find_service<lm::SaveService>();
+    if (!game || !saves) return nullptr;
+    saves->set_tutorial_completed_for_tests(true);
+    game->start_new_run(seed);
+    for (int i = 0; i < stones; ++i) {
+        if (game->state.generated_stones.empty() || !game->buy_stone(0, game->state.generated_stones[0].get())) {
+            return nullptr;
+        }
+    }
+    game->continue_phase();
+    lm::MainScreenOptions options;
+    options.layout_follows_viewport = true;
+    lm::MainScreen* run_view = root.add(std::make_unique<lm::MainScreen>(options));
+    run_view->_dismiss_intro();
+    return run_view;
+}
+
 class MainScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {

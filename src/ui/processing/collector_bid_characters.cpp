@@ -11,6 +11,7 @@
 #include "services/save_service.h"
 #include "systems/runtime/economy_config.h"
 #include "systems/runtime/pc_meta_config.h"
+#include "systems/runtime/rule_file.h"
 
 namespace lm {
 
@@ -24,13 +25,6 @@ std::string text_member(const eng::Json& record, const char* key) {
     const auto it = record.find(key);
     if (it == record.end() || !it->is_string()) return "";
     return it->get<std::string>();
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -65,7 +59,7 @@ std::string CollectorBidCharacters::display_name(const eng::Json& character) {
 }
 
 int64_t CollectorBidCharacters::affinity_tier_for(const eng::Json& character, bool meta_visible, SaveService* saves) {
-    const std::string id = trimmed(text_member(character, "id"));
+    const std::string id = RuleFile::trim(text_member(character, "id"));
     if (id.empty() || !meta_visible || !saves) return 0;
     const auto& core = PcMetaConfig::CORE_CHARACTER_IDS;
     if (std::find(core.begin(), core.end(), id) == core.end()) return 0;

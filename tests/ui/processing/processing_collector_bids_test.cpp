@@ -385,17 +385,9 @@ TEST_F(TutorialCollectorBidTest, TheForcedBidComesOnceAtTwentyTwoPercentAndItsDe
 // ---- The English check walks the bid card --------------------------------------------------------------
 
 void build_collector_bid_card(eng::Node& root) {
+    lm::MainScreen* run_view = main_screen_testing::scratch_run_view(root, 61, 1);
+    ASSERT_NE(run_view, nullptr);
     auto* game = eng::find_service<lm::GameService>();
-    auto* saves = eng::find_service<lm::SaveService>();
-    ASSERT_TRUE(game && saves);
-    saves->set_tutorial_completed_for_tests(true);
-    game->start_new_run(61);
-    ASSERT_TRUE(game->buy_stone(0, game->state.generated_stones[0].get()));
-    game->continue_phase();
-    lm::MainScreenOptions options;
-    options.layout_follows_viewport = true;
-    lm::MainScreen* run_view = root.add(std::make_unique<lm::MainScreen>(options));
-    run_view->_dismiss_intro();
     game->last_bid_price = 1200;
     game->last_bid_multiplier = 1.0;
     run_view->_rebuild_now();
