@@ -85,7 +85,9 @@ void ProcessingCollectorBids::_on_stone_scratch_ended(const std::shared_ptr<Ston
 void ProcessingCollectorBids::on_brush_slider_changed(double value) {
     // The brush already followed the slider; the tutorial's brush step moves on at its mark.
     if (_syncing_brush) return;
-    if (_context.tutorial_active() && value >= TUTORIAL_BRUSH_TARGET_SLIDER) _context.refresh();
+    // The stepped slider may land a hair under its mark.
+    constexpr double STEP_TOLERANCE = 1e-6;
+    if (_context.tutorial_active() && value >= TUTORIAL_BRUSH_TARGET_SLIDER - STEP_TOLERANCE) _context.refresh();
 }
 
 void ProcessingCollectorBids::_on_brush_radius_from_view(double radius) {

@@ -382,6 +382,28 @@ TEST_F(TutorialCollectorBidTest, TheForcedBidComesOnceAtTwentyTwoPercentAndItsDe
     EXPECT_EQ(game().last_bid_price, 0);
 }
 
+TEST_F(TutorialCollectorBidTest, TheBrushStepRebuildsTheViewOnlyFromItsMarkUp) {
+    tutorial_scratch();
+    dynamic_cast<eng::Button*>(lm::ScreenContext::find_named(*screen, "TutorialTargetBrushTool"))->pressed.emit();
+    struct Case {
+        double value;
+        bool rebuilds;
+    };
+    for (const Case& c : {Case{0.85, false}, Case{0.86, true}, Case{0.9, true}}) {
+        eng::Slider* slider = workspace().stone_tools().brush_slider();
+        if (!slider) {
+            dynamic_cast<eng::Button*>(lm::ScreenContext::find_named(*screen, "TutorialTargetBrushTool"))->pressed.emit();
+            slider = workspace().stone_tools().brush_slider();
+        }
+        ASSERT_NE(slider, nullptr) << c.value;
+        const uint64_t generation = workspace().rebuild_generation();
+        slider->set_value(c.value);
+        frame();
+        EXPECT_NEAR(screen->stone_ops().brush_slider_value(), c.value, 1e-6);
+        EXPECT_EQ(workspace().rebuild_generation() != generation, c.rebuilds) << c.value;
+    }
+}
+
 // ---- The English check walks the bid card --------------------------------------------------------------
 
 void build_collector_bid_card(eng::Node& root) {
