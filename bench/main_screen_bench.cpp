@@ -1,6 +1,6 @@
 // The main screen's costs: a full redraw of the run view at 1280x720, a rebuild of the run view after
-// run_changed (rebuild, the frame's deletions and layout, and the draw), a scratch stroke frame of the
-// processing workspace, and the start of `lumatra
+// run_changed (rebuild, the frame's deletions and layout, and the draw), a scratch stroke frame and a
+// mould drag frame of the processing workspace, and the start of `lumatra
 // --headless` to its first lobby frame (a real process, timed until it has shown the lobby and quit).
 // Saves go to a private folder, never to the player's.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "services/logic_services.h"
 #include "services/save_service.h"
 #include "systems/runtime/stone_generator.h"
+#include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
 #include "ui/main_screen.h"
 #include "stroke_frames.h"
@@ -187,6 +189,73 @@ void BM_ProcessingScratchStrokeFrame(benchmark::State& state) {
     stroke.report(state);
 }
 BENCHMARK(BM_ProcessingScratchStrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// One frame of a mould drag in the craft workspace at 1280x720: a pointer movement with the mould held
+// by its body, then the frame step (the view's fit-only update at most every 16 ms, the live figures,
+// the primary button and the selection summary) and the draw of the whole screen. Three moulds sit on
+// the stone; the dragged one circles round the stone's centre. The counters give the 95th percentile
+// and the worst frame.
+void BM_ProcessingMouldDragFrame(benchmark::State& state) {
+    eng::ManualClock clock;
+    RunView view;
+    auto* game = eng::find_service<lm::GameService>();
+    game->buy_stone(0, game->state.generated_stones[0].get());
+    game->continue_phase();
+    game->selected_stone->force_open();
+    game->selected_stone->repair_cracks();
+    game->continue_phase();
+    auto step = [&] {
+        clock.advance_usec(16667);
+        view.tree->run_frame();
+    };
+    for (int i = 0; i < 3; ++i) step();
+    auto* stone_view =
+        dynamic_cast<lm::StoneView*>(lm::ScreenContext::find_named(*view.screen, "TutorialTargetStoneView"));
+    if (!stone_view || game->phase != lm::Phase::CRAFT) {
+        state.SkipWithError("no craft stone view");
+        return;
+    }
+    lm::StoneOperationController& ops = view.screen->stone_ops();
+    ops.add_blueprint_shape(0, Vec2f(0.3f, 0.4f));
+    ops.add_blueprint_shape(3, Vec2f(0.7f, 0.6f));
+    lm::CraftShapeData* dragged = ops.add_blueprint_shape(2, Vec2f(0.5f, 0.5f));
+    game->selected_stone->refresh_craft_shape_evaluations();
+    step();
+    if (!dragged) {
+        state.SkipWithError("no mould to drag");
+        return;
+    }
+    eng::ScreenRenderer renderer(*view.tree);
+    renderer.render(true);
+    auto at = [&](float u, float v) { return stone_view->get_global_transform().xform(stone_view->uv_to_local(Vec2f(u, v))); };
+    std::vector<double> frame_ms;
+    Vec2f pointer = at(0.5f, 0.5f);
+    view.tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, pointer));
+    step();
+    int n = 0;
+    for (auto _ : state) {
+        const double a = 0.2 * static_cast<double>(++n);
+        const Vec2f next = at(0.5f + 0.08f * static_cast<float>(std::cos(a)), 0.5f + 0.06f * static_cast<float>(std::sin(a)));
+        const auto started = std::chrono::steady_clock::now();
+        clock.advance_usec(8333);
+        view.tree->push_input(eng::InputEvent::mouse_motion(next, next - pointer, eng::MOUSE_MASK_LEFT));
+        view.tree->run_frame();
+        renderer.render();
+        benchmark::DoNotOptimize(renderer.surface());
+        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        pointer = next;
+    }
+    view.tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, pointer));
+    step();
+    // The frames moved the mould, not the camera.
+    const lm::CraftShapeData* moved = ops.selected_shape();
+    state.counters["moved"] = moved && moved->position_uv.distance_to(Vec2f(0.5f, 0.5f)) > 0.01f ? 1 : 0;
+    std::sort(frame_ms.begin(), frame_ms.end());
+    if (frame_ms.empty()) return;
+    state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
+    state.counters["max_ms"] = frame_ms.back();
+}
+BENCHMARK(BM_ProcessingMouldDragFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Wall time from starting the game process to its exit right after its first lobby frame.
 void BM_HeadlessStartToFirstLobbyFrame(benchmark::State& state) {

@@ -2,11 +2,13 @@
 // default zoom: a full redraw (every item recorded again, shell and jade drawn from their cached shading)
 // and a frame where nothing changed. Also the first draw after binding, which shades shell and field, and
 // a frame of a scratch stroke (a pointer movement of 32 stamps, the mask render, the shell's dirty rect,
-// the effects and the redraw) on a clock driven at 60 frames per second.
+// the effects and the redraw) on a clock driven at 60 frames per second; and the heap over a hundred
+// stones opened in turn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "engine/ui/pango_text_measure.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
+#include "engine/ui/material_evaluator.h"
+#include "engine/ui/texture_surface_cache.h"
 #include "render/scratch_mask_painter.h"
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/stone_view.h"
@@ -112,6 +116,33 @@ void BM_StoneViewBindAndFirstDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoneViewBindAndFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The heap while a hundred stones are opened in turn in the view (bound, scratched a little, drawn), as the
+// stone debug screen does: counters give the heap in MB after 10, 50 and 100 stones and the largest.
+void BM_StoneViewHundredStonesHeap(benchmark::State& state) {
+    auto heap_mb = [] { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); };
+    for (auto _ : state) {
+        StoneScreen screen;
+        eng::ScreenRenderer renderer(screen.tree);
+        renderer.render(true);
+        double largest = 0.0;
+        for (int i = 1; i <= 100; ++i) {
+            screen.view->set_stone(half_open_stone(2000 + i));
+            screen.tree.run_frame();
+            renderer.render();
+            const double mb = heap_mb();
+            largest = std::max(largest, mb);
+            if (i == 10) state.counters["heap_mb_10"] = mb;
+            if (i == 50) state.counters["heap_mb_50"] = mb;
+            if (i == 100) state.counters["heap_mb_100"] = mb;
+        }
+        state.counters["heap_mb_max"] = largest;
+        state.counters["surfaces_mb"] = static_cast<double>(eng::TextureSurfaceCache::shared().bytes()) / (1024.0 * 1024.0);
+        state.counters["planes_mb"] = static_cast<double>(eng::MaterialEvaluator::shared().planes().bytes()) / (1024.0 * 1024.0);
+        state.counters["evaluator_entries"] = static_cast<double>(eng::MaterialEvaluator::shared().size());
+    }
+}
+BENCHMARK(BM_StoneViewHundredStonesHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One frame of a stroke: the pointer moves 0.5 UV (32 stamps) with the button held, then the frame step
 // (hold stamps, mask render) and the draw (shell dirty rect, overlay with the effects, composition). The

@@ -1,8 +1,11 @@
 // Cost of the card pictures: the first thumbnail of a stone never seen (shell, jade field, drawing), a
 // screen rebuild of ten stone cards already seen (old cards freed, new ones built, laid out and drawn),
-// and one jewelry bake of a piece never seen. Argument: evaluator threads (1, or 0 for the default).
+// one jewelry bake of a piece never seen, and the first frames of a buy screen of eight new stones.
+// Argument: evaluator threads (1, or 0 for the default).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
+#include "engine/ui/texture_rect.h"
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/jewelry_thumbnail_view.h"
 #include "ui/common/stone_thumbnail_view.h"
@@ -71,6 +75,7 @@ void BM_FirstThumbnailOfAStone(benchmark::State& state) {
         auto* view = scene.tree.root()->make_child<lm::StoneThumbnailView>();
         view->set_size(Vec2f(160, 120));
         view->set_stone(stones[next++], true);
+        scene.tree.run_frame();  // each card its own frame: one view's new pictures are shaded a frame
         scene.renderer.render(true);
         state.PauseTiming();
         scene.tree.root()->remove_child(view);
@@ -79,6 +84,68 @@ void BM_FirstThumbnailOfAStone(benchmark::State& state) {
     eng::MaterialEvaluator::shared().set_thread_count(0);
 }
 BENCHMARK(BM_FirstThumbnailOfAStone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The first frames of a buy screen: eight cards of stones never seen are built at once, then frames run
+// (layout, process, draw) until every card shows its picture. Counters: the longest frame, the first
+// frame and how many frames the cards took to fill in.
+void BM_BuyScreenFirstFrames(benchmark::State& state) {
+    constexpr int CARDS = 8;
+    std::vector<std::shared_ptr<lm::StoneData>> stones;
+    for (int i = 0; i < POOL * 4; ++i) stones.push_back(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(5000 + i, 0)));
+    release_all();
+    CardScene scene(Vec2f(1280, 720));
+    // The shared textures of every stone are loaded as on any day after the first.
+    for (const auto& stone : stones) {
+        auto* warm = scene.tree.root()->make_child<lm::StoneThumbnailView>();
+        warm->set_size(Vec2f(276, 220));
+        warm->set_stone(stone, false);
+        scene.tree.root()->remove_child(warm);
+    }
+    release_all();
+    size_t next = 0;
+    double longest = 0.0, first = 0.0, frames = 0.0;
+    int64_t screens = 0;
+    for (auto _ : state) {
+        if (next + CARDS > stones.size()) {
+            state.PauseTiming();
+            release_all();
+            next = 0;
+            state.ResumeTiming();
+        }
+        std::vector<lm::StoneThumbnailView*> views;
+        auto frame_started = std::chrono::steady_clock::now();
+        for (int i = 0; i < CARDS; ++i) {
+            auto* view = scene.tree.root()->make_child<lm::StoneThumbnailView>();
+            view->set_position(Vec2f(float(i % 4) * 300.0f, float(i / 4) * 240.0f));
+            view->set_size(Vec2f(276, 220));
+            view->set_stone(stones[next++], false);
+            views.push_back(view);
+        }
+        for (int f = 0;; ++f) {
+            scene.tree.run_frame();
+            scene.renderer.render();
+            const auto now = std::chrono::steady_clock::now();
+            const double ms = std::chrono::duration<double, std::milli>(now - frame_started).count();
+            frame_started = now;
+            longest = std::max(longest, ms);
+            if (f == 0) first += ms;
+            const bool filled = std::all_of(views.begin(), views.end(),
+                                            [](lm::StoneThumbnailView* v) { return !v->shell_rect()->texture().is_null(); });
+            if (filled || f == 4 * CARDS) {
+                frames += f + 1;
+                break;
+            }
+        }
+        ++screens;
+        state.PauseTiming();
+        for (lm::StoneThumbnailView* v : views) scene.tree.root()->remove_child(v);
+        state.ResumeTiming();
+    }
+    state.counters["max_frame_ms"] = longest;
+    state.counters["first_frame_ms"] = first / double(screens);
+    state.counters["frames_to_fill"] = frames / double(screens);
+}
+BENCHMARK(BM_BuyScreenFirstFrames)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 void BM_RebuildOfTenCardsAlreadySeen(benchmark::State& state) {
     eng::MaterialEvaluator::shared().set_thread_count(int(state.range(0)));
@@ -95,7 +162,7 @@ void BM_RebuildOfTenCardsAlreadySeen(benchmark::State& state) {
         }
     };
     build();
-    scene.tree.run_frame();
+    for (int f = 0; f < 12; ++f) scene.tree.run_frame();  // the new cards fill in one a frame
     scene.renderer.render(true);
     for (auto _ : state) {
         for (eng::Node* card : scene.tree.root()->children()) card->queue_free();

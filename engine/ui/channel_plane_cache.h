@@ -17,7 +17,7 @@ namespace eng {
 
 class ChannelPlaneCache {
 public:
-    static constexpr size_t DEFAULT_BUDGET_BYTES = 128u << 20;
+    static constexpr size_t DEFAULT_BUDGET_BYTES = 48u << 20;
 
     explicit ChannelPlaneCache(size_t budget_bytes = DEFAULT_BUDGET_BYTES);
 

@@ -34,7 +34,7 @@ public:
     // Drawn sizes are rounded up to sixteenths of the texture, so a small change of size reuses a result.
     static constexpr int SIZE_STEPS = 16;
     // Results kept after their material is gone, for new materials over the same inputs.
-    static constexpr size_t MAX_UNOWNED = 64;
+    static constexpr size_t MAX_UNOWNED = 24;
 
     static MaterialEvaluator& shared();
     MaterialEvaluator();

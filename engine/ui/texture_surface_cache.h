@@ -18,7 +18,7 @@ namespace eng {
 
 class TextureSurfaceCache {
 public:
-    static constexpr size_t DEFAULT_BUDGET_BYTES = 192u << 20;
+    static constexpr size_t DEFAULT_BUDGET_BYTES = 64u << 20;
 
     static TextureSurfaceCache& shared();
 

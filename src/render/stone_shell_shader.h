@@ -18,7 +18,7 @@ public:
     static constexpr float MAX_MASK_TEXEL = 2.0f / 512.0f;
     static constexpr float MAX_RIM_UV = 0.04f;
     // Picture-only terms kept for this many (picture, silhouette, rim, size) combinations.
-    static constexpr size_t MAX_CACHED_TERMS = 12;
+    static constexpr size_t MAX_CACHED_TERMS = 4;
 
     static eng::ShaderProgram program();
     // Registers the program under SHADER_ID unless it is registered (the shell shader is part of the game,

@@ -118,6 +118,11 @@ bool MainScreen::is_finish_processing_confirm_open() const {
     return part && part->is_finish_processing_confirm_open();
 }
 
+bool MainScreen::is_bid_overlay_open() const {
+    const MainScreenPart* part = answerer(PartRequest::IS_BID_OVERLAY_OPEN);
+    return part && part->is_bid_overlay_open();
+}
+
 void MainScreen::_close_bid_overlay() {
     if (MainScreenPart* part = answerer(PartRequest::CLOSE_BID_OVERLAY)) part->close_bid_overlay();
 }
@@ -195,6 +200,10 @@ void MainScreen::_accept_collector_bid_from_overlay(eng::Control* source) {
     if (!game->accept_collector_bid()) return;
     _close_bid_overlay();
     _refresh();
+    sale_paid(origin, amount);
+}
+
+void MainScreen::sale_paid(eng::Vec2f origin, int64_t amount) {
     if (MainScreenPart* part = answerer(PartRequest::ON_SALE_PAID)) part->on_sale_paid(origin, amount);
 }
 

@@ -29,12 +29,13 @@ enum class PartRequest {
     OPEN_CRAFT_LOCKED_REASON,
     OPEN_LOUPE_CARD,
     CLOSE_BID_OVERLAY,
+    IS_BID_OVERLAY_OPEN,
     ON_SALE_PAID,
     CLEAR_ITEM_DETAIL_SELECTION,
     ACCEPT_CUSTOMER_OFFER,
     TUTORIAL_FORCE_OPEN_SELECTED_STONE,
 };
-inline constexpr size_t PART_REQUEST_COUNT = 11;
+inline constexpr size_t PART_REQUEST_COUNT = 12;
 
 class MainScreenPart {
 public:
@@ -71,6 +72,7 @@ public:
     virtual void clear_item_detail_selection() {}
     // A collector bid card is to close (the bid was answered or the phase moved on).
     virtual void close_bid_overlay() {}
+    virtual bool is_bid_overlay_open() const { return false; }
     // The tutorial's quick open: the selected stone opened whole through the bound stone view, then the
     // stone change and run change published.
     virtual void tutorial_force_open_selected_stone() {}

@@ -34,6 +34,10 @@ struct ClassCaches {
     eng::Texture empty_mask;
     int64_t field_renders = 0;
     int64_t shell_compositions = 0;
+    // The tree and frame whose bakes are counted, and how many it made.
+    const eng::SceneTree* bake_tree = nullptr;
+    uint64_t bake_frame = 0;
+    int bakes = 0;
 };
 
 ClassCaches& caches() {
@@ -120,6 +124,28 @@ void StoneThumbnailView::_exit_tree() {
 
 void StoneThumbnailView::_resized() { _layout(); }
 
+void StoneThumbnailView::_process(double delta) {
+    (void)delta;
+    set_process(false);
+    if (!_pictures_waiting) return;
+    _pictures_waiting = false;
+    _update_pictures();
+}
+
+bool StoneThumbnailView::_take_bake() {
+    eng::SceneTree* t = tree();
+    if (!t) return true;
+    ClassCaches& c = caches();
+    if (c.bake_tree != t || c.bake_frame != t->frame_count()) {
+        c.bake_tree = t;
+        c.bake_frame = t->frame_count();
+        c.bakes = 0;
+    }
+    if (c.bakes >= MAX_BAKES_PER_FRAME) return false;
+    ++c.bakes;
+    return true;
+}
+
 eng::RenderTarget* StoneThumbnailView::field_target() const { return _field_target.get(); }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -157,6 +183,8 @@ void StoneThumbnailView::clear_runtime_caches() {
     c.fields.clear();
     c.masks.clear();
     c.empty_mask = {};
+    c.bake_tree = nullptr;
+    c.bakes = 0;
 }
 
 size_t StoneThumbnailView::shell_picture_cache_size_for_tests() { return caches().shells.size(); }
@@ -257,6 +285,16 @@ void StoneThumbnailView::_update_pictures() {
     const int width = std::clamp(int(std::ceil(device_width / 32.0)) * 32, 32, FIELD_WIDTH);
     const int height = width * FIELD_HEIGHT / FIELD_WIDTH;
 
+    ClassCaches& c = caches();
+    const bool shell_shaded = _render_cache->shell_variant && _render_cache->material && _render_cache->material->has_shader();
+    const bool shell_cached = !shell_shaded || c.shells.find(_shell_key(width, height));
+    const bool field_cached = !_show_revealed_jade || c.fields.find(_field_key(width, height));
+    if ((!shell_cached || !field_cached) && !_take_bake()) {
+        _pictures_waiting = true;
+        set_process(true);
+        return;
+    }
+    _pictures_waiting = false;
     _shell_shown = _shell_picture(width, height);
     _shell_rect->set_texture(_shell_shown);
     // A picture the shell material could not shade is drawn through the material as it is.
@@ -269,18 +307,26 @@ void StoneThumbnailView::_update_pictures() {
     }
 }
 
-eng::Texture StoneThumbnailView::_shell_picture(int width, int height) {
-    const eng::Texture& source = _render_cache->shell_variant;
-    if (!source) return {};
+std::string StoneThumbnailView::_shell_key(int width, int height) const {
     const eng::Color tint = StoneTextureFactory::outer_tint_for_stone(*_stone);
     // Nothing opened looks like the closed shell, whatever mask is bound.
     const bool closed = _shown_mask == empty_mask() || _stone->opened_pixel_count == 0;
-    const std::string key = eng::Log::format(
+    return eng::Log::format(
         "%lld|%.4f,%.4f,%.4f|%s|%dx%d", static_cast<long long>(StoneTextureFactory::variant_index_for_stone(_stone.get())),
         tint.r, tint.g, tint.b,
         closed ? "closed"
                : (_bound_mask_signature + "|sil=" + std::to_string(_render_cache->silhouette_mask.id())).c_str(),
         width, height);
+}
+
+std::string StoneThumbnailView::_field_key(int width, int height) const {
+    return jade_content_key(*_stone) + eng::Log::format("|%dx%d", width, height);
+}
+
+eng::Texture StoneThumbnailView::_shell_picture(int width, int height) {
+    const eng::Texture& source = _render_cache->shell_variant;
+    if (!source) return {};
+    const std::string key = _shell_key(width, height);
     ClassCaches& c = caches();
     if (const eng::Texture* found = c.shells.find(key); found && *found) return *found;
     if (!_render_cache->material || !_render_cache->material->has_shader()) return source;
@@ -293,7 +339,7 @@ eng::Texture StoneThumbnailView::_shell_picture(int width, int height) {
 }
 
 eng::Texture StoneThumbnailView::_field_picture(int width, int height) {
-    const std::string key = jade_content_key(*_stone) + eng::Log::format("|%dx%d", width, height);
+    const std::string key = _field_key(width, height);
     ClassCaches& c = caches();
     if (const eng::Texture* found = c.fields.find(key); found && *found) return *found;
 

@@ -44,6 +44,9 @@ public:
     static constexpr size_t MAX_SHELL_PICTURES = 64;
     static constexpr size_t MAX_FIELD_PICTURES = 32;
     static constexpr size_t MAX_MASK_TEXTURES = 48;
+    // Views whose pictures are shaded anew in one frame; the others wait for the next frames, so a screen
+    // of new stones fills in card by card instead of stalling its first frame.
+    static constexpr int MAX_BAKES_PER_FRAME = 1;
 
     StoneThumbnailView();
     ~StoneThumbnailView() override;
@@ -87,6 +90,7 @@ protected:
     void _enter_tree() override;
     void _exit_tree() override;
     void _resized() override;
+    void _process(double delta) override;
 
 private:
     void _make_parts();
@@ -97,6 +101,10 @@ private:
     void _bind_mask(const eng::Texture& mask);
     // Shows the cached pictures for the current stone, mask and size, composing what is missing.
     void _update_pictures();
+    // Whether this frame may still shade new pictures (counts one bake when it may).
+    bool _take_bake();
+    std::string _shell_key(int width, int height) const;
+    std::string _field_key(int width, int height) const;
     eng::Texture _shell_picture(int width, int height);
     eng::Texture _field_picture(int width, int height);
 
@@ -115,6 +123,8 @@ private:
     eng::Texture _shell_shown;
     eng::Texture _field_shown;
     eng::ConnectionId _stone_changed_connection = 0;
+    // Pictures left for a later frame by the bake budget.
+    bool _pictures_waiting = false;
 };
 
 }  // namespace lm

@@ -37,7 +37,8 @@ ProcessingCollectorBids::~ProcessingCollectorBids() {
 }
 
 std::vector<PartRequest> ProcessingCollectorBids::answers() const {
-    return {PartRequest::CLOSE_BID_OVERLAY, PartRequest::TUTORIAL_FORCE_OPEN_SELECTED_STONE};
+    return {PartRequest::CLOSE_BID_OVERLAY, PartRequest::IS_BID_OVERLAY_OPEN,
+            PartRequest::TUTORIAL_FORCE_OPEN_SELECTED_STONE};
 }
 
 void ProcessingCollectorBids::reset_on_route() {

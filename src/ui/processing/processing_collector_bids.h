@@ -42,6 +42,7 @@ public:
     void before_rebuild(Phase phase) override;
     void apply_layout(Phase phase) override;
     void close_bid_overlay() override { _close_bid_overlay(); }
+    bool is_bid_overlay_open() const override { return bid_overlay() != nullptr; }
     void tutorial_force_open_selected_stone() override { _tutorial_force_open_selected_stone(); }
 
     // ---- Scratch side ------------------------------------------------------------------------------

@@ -89,6 +89,10 @@ public:
     void update_scratch_live_status();
     // The switch row replaced in place for scratch mode and the bottom area built again (scratch only).
     void refresh_scratch_bottom();
+    // A processed stone's bottom area: the hint that it is cut, the way out to selling, the safe area.
+    void add_processed_controls();
+    // The empty strip the portrait bottom bar keeps below the processing buttons.
+    void add_bottom_safe_area();
     // A press on the portrait selector belongs to a drag that just scrolled it.
     bool owned_stone_selector_should_ignore_tap() const;
 
@@ -133,7 +137,6 @@ private:
     std::unique_ptr<eng::Control> _exit_button();
     std::unique_ptr<eng::Control> _collector_button();
     void _add_exit_row();
-    void _add_bottom_safe_area();
 
     void _on_scratched(const std::shared_ptr<StoneData>& stone);
     void _on_scratch_ended(const std::shared_ptr<StoneData>& stone);

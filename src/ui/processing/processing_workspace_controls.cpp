@@ -148,13 +148,21 @@ void ProcessingWorkspace::_add_exit_row() {
     bottom->add(ScreenWidgets::processing_action_row(std::move(entries)));
 }
 
-void ProcessingWorkspace::_add_bottom_safe_area() {
+void ProcessingWorkspace::add_bottom_safe_area() {
     eng::VBoxContainer* bottom = _context.bottom();
     if (!bottom || _context.is_pc_landscape_viewport()) return;
     auto* area = bottom->make_child<eng::Control>("ProcessingValuePanel");
     area->set_custom_minimum_size(eng::Vec2f(0, ProcessingValueColumn::SAFE_AREA_HEIGHT));
     area->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     area->set_mouse_filter(eng::MouseFilter::IGNORE);
+}
+
+void ProcessingWorkspace::add_processed_controls() {
+    eng::VBoxContainer* bottom = _context.bottom();
+    if (!bottom) return;
+    bottom->add(TradingWidgets::note_card("这块料已经切好了 · 首饰摆进展柜里了"))->set_name("ProcessingProcessedHint");
+    _add_exit_row();
+    add_bottom_safe_area();
 }
 
 void ProcessingWorkspace::_build_scratch_bottom_controls(const StoneData& stone) {
@@ -165,9 +173,7 @@ void ProcessingWorkspace::_build_scratch_bottom_controls(const StoneData& stone)
         if (_scratch_side) _scratch_side->close_bid_card();
     }
     if (stone.processed) {
-        bottom->add(TradingWidgets::note_card("这块料已经切好了 · 首饰摆进展柜里了"))->set_name("ProcessingProcessedHint");
-        _add_exit_row();
-        _add_bottom_safe_area();
+        add_processed_controls();
         return;
     }
     if (game->last_bid_price > 0) {
@@ -177,14 +183,14 @@ void ProcessingWorkspace::_build_scratch_bottom_controls(const StoneData& stone)
         bottom->add(TradingWidgets::note_card(eng::Log::format("%s正在出价 · 看上面单子拿主意", bidder.c_str())))
             ->set_name("ProcessingBidPendingNote");
         _add_exit_row();
-        _add_bottom_safe_area();
+        add_bottom_safe_area();
         return;
     }
     std::vector<std::unique_ptr<eng::Control>> entries;
     entries.push_back(_collector_button());
     entries.push_back(_exit_button());
     bottom->add(ScreenWidgets::processing_action_row(std::move(entries)));
-    _add_bottom_safe_area();
+    add_bottom_safe_area();
 }
 
 void ProcessingWorkspace::_build_craft_bottom_controls(const StoneData& stone) {
@@ -193,7 +199,7 @@ void ProcessingWorkspace::_build_craft_bottom_controls(const StoneData& stone) {
         return;
     }
     _add_exit_row();
-    _add_bottom_safe_area();
+    add_bottom_safe_area();
 }
 
 void ProcessingWorkspace::refresh_scratch_bottom() {

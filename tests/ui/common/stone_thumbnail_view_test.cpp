@@ -42,6 +42,7 @@ protected:
     StoneThumbnailView* card(const std::shared_ptr<StoneData>& s, bool reveal, Vec2f at = Vec2f()) {
         auto* view = add_view<StoneThumbnailView>(at, Vec2f(160, 120));
         view->set_stone(s, reveal);
+        frame();  // a frame of its own: new pictures are shaded one view a frame
         return view;
     }
     // Opens a round window around uv as a brush would.
@@ -137,6 +138,52 @@ TEST_F(StoneThumbnailViewTest, RebuildOfCardsAlreadySeenMakesNoPictureAnew) {
     card(stones[0], false);
     EXPECT_EQ(StoneThumbnailView::field_renders_for_tests(), fields);
     EXPECT_EQ(StoneThumbnailView::shell_compositions_for_tests(), compositions);
+}
+
+TEST_F(StoneThumbnailViewTest, ScreenOfNewStonesShadesOneCardAFrameWithThePicturesOfACardAlone) {
+    constexpr int CARDS = 8;
+    std::vector<std::shared_ptr<StoneData>> stones;
+    for (int i = 0; i < CARDS; ++i) stones.push_back(stone(300 + i, i % 2 == 0));
+    // Each stone's pictures as a card shown alone makes them.
+    std::vector<eng::Texture> alone;
+    for (const auto& s : stones) {
+        StoneThumbnailView* view = card(s, true);
+        alone.push_back(view->shell_rect()->texture());
+        ASSERT_NE(alone.back().image(), nullptr);
+        view->queue_free();
+        frame();
+    }
+    const std::vector<eng::Image> alone_pixels = [&] {
+        std::vector<eng::Image> out;
+        for (const eng::Texture& t : alone) out.push_back(*t.image());
+        return out;
+    }();
+    StoneThumbnailView::clear_runtime_caches();
+    alone.clear();
+
+    // The screen builds all eight cards at once.
+    std::vector<StoneThumbnailView*> views;
+    for (int i = 0; i < CARDS; ++i) {
+        views.push_back(add_view<StoneThumbnailView>(Vec2f(float(i % 4) * 170.0f, float(i / 4) * 130.0f), Vec2f(160, 120)));
+        views.back()->set_stone(stones[size_t(i)], true);
+    }
+    auto shown = [&] {
+        int n = 0;
+        for (StoneThumbnailView* v : views) n += v->shell_rect()->texture().is_null() ? 0 : 1;
+        return n;
+    };
+    EXPECT_EQ(shown(), StoneThumbnailView::MAX_BAKES_PER_FRAME);
+    for (int f = 1; f <= CARDS; ++f) {
+        const int64_t compositions = StoneThumbnailView::shell_compositions_for_tests();
+        frame();
+        EXPECT_LE(StoneThumbnailView::shell_compositions_for_tests() - compositions, StoneThumbnailView::MAX_BAKES_PER_FRAME)
+            << "frame " << f;
+    }
+    ASSERT_EQ(shown(), CARDS);
+    for (int i = 0; i < CARDS; ++i) {
+        EXPECT_TRUE(views[size_t(i)]->field_rect()->is_visible()) << i;
+        EXPECT_EQ(views[size_t(i)]->shell_rect()->texture().image()->bytes(), alone_pixels[size_t(i)].bytes()) << i;
+    }
 }
 
 TEST_F(StoneThumbnailViewTest, CardKeepsItsPicturesThroughACacheReleaseAndANewStone) {
