@@ -178,12 +178,9 @@ void MainScreen::_decline_collector_bid() {
     game->decline_collector_bid();
     _close_bid_overlay();
     if (_tutorial_active() && game->selected_stone) {
-        // The tutorial opens the stone at once so the player can go on to the mould.
-        StoneData* stone = game->selected_stone.get();
-        stone->force_open();
-        if (auto* bus = eng::find_service<EventBus>()) {
-            bus->publish_stone_changed(stone);
-            bus->publish_run_changed();
+        // The tutorial opens the stone at once, in the view, so the player can go on to the mould.
+        if (MainScreenPart* part = answerer(PartRequest::TUTORIAL_FORCE_OPEN_SELECTED_STONE)) {
+            part->tutorial_force_open_selected_stone();
         }
         if (auto* saves = eng::find_service<SaveService>()) saves->mark_tutorial_step_seen(TUTORIAL_QUICK_OPEN_STEP);
         if (auto* bus = eng::find_service<EventBus>()) bus->publish_toast("系统帮你快速开完整，继续学下模制作");

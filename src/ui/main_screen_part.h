@@ -33,8 +33,9 @@ enum class PartRequest {
     ON_SALE_PAID,
     CLEAR_ITEM_DETAIL_SELECTION,
     ACCEPT_CUSTOMER_OFFER,
+    TUTORIAL_FORCE_OPEN_SELECTED_STONE,
 };
-inline constexpr size_t PART_REQUEST_COUNT = 11;
+inline constexpr size_t PART_REQUEST_COUNT = 12;
 
 class MainScreenPart {
 public:
@@ -72,6 +73,9 @@ public:
     // A collector bid card is to close (the bid was answered or the phase moved on).
     virtual void close_bid_overlay() {}
     virtual bool is_bid_overlay_open() const { return false; }
+    // The tutorial's quick open: the selected stone opened whole through the bound stone view, then the
+    // stone change and run change published.
+    virtual void tutorial_force_open_selected_stone() {}
     // Coins are to fly from origin (screen coordinates) to the cash chip for amount.
     virtual void on_sale_paid(eng::Vec2f origin, int64_t amount) {
         (void)origin;

@@ -9,6 +9,7 @@
 #include "ui/overlays/loupe_card.h"
 #include "ui/overlays/run_dialogs.h"
 #include "ui/plain_phase_screen.h"
+#include "ui/processing/processing_collector_bids.h"
 #include "ui/processing/processing_complete_prompt.h"
 #include "ui/processing/processing_craft.h"
 #include "ui/processing/processing_workspace.h"
@@ -26,6 +27,8 @@ void MainScreen::_add_parts() {
             set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<ProcessingWorkspace>(*this)))) {
         workspace->set_craft_side(
             static_cast<ProcessingCraft*>(add_part(std::make_unique<ProcessingCraft>(*this, *workspace))));
+        workspace->set_scratch_side(static_cast<ProcessingCollectorBids*>(
+            add_part(std::make_unique<ProcessingCollectorBids>(*this, *workspace))));
     }
     add_part(std::make_unique<ProcessingCompletePrompt>(*this));
     set_phase_screen({Phase::SELL}, std::make_unique<SellScreen>(*this));

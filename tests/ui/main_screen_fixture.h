@@ -34,18 +34,35 @@ namespace main_screen_testing {
 // Counts what the frame tells a part.
 class RecordingPart : public lm::MainScreenPart {
 public:
-    std::vector<lm::PartRequest> answers() const override {
-        return {lm::PartRequest::CLOSE_BID_OVERLAY};
-    }
     void reset_on_route() override { ++routes; }
     void on_phase_changed() override { ++phase_changes; }
     void before_rebuild(lm::Phase) override { ++rebuilds; }
-    void close_bid_overlay() override { ++bid_closes; }
     int routes = 0;
     int phase_changes = 0;
     int rebuilds = 0;
-    int bid_closes = 0;
 };
+
+// For the English check's scenes: a returning player's run on the seed with `stones` stones bought,
+// in the scratch phase, shown by a new main screen under root (intro dismissed). Null when a stone
+// cannot be bought.
+inline lm::MainScreen* scratch_run_view(eng::Node& root, int64_t seed, int stones) {
+    auto* game = eng::find_service<lm::GameService>();
+    auto* saves = eng::find_service<lm::SaveService>();
+    if (!game || !saves) return nullptr;
+    saves->set_tutorial_completed_for_tests(true);
+    game->start_new_run(seed);
+    for (int i = 0; i < stones; ++i) {
+        if (game->state.generated_stones.empty() || !game->buy_stone(0, game->state.generated_stones[0].get())) {
+            return nullptr;
+        }
+    }
+    game->continue_phase();
+    lm::MainScreenOptions options;
+    options.layout_follows_viewport = true;
+    lm::MainScreen* run_view = root.add(std::make_unique<lm::MainScreen>(options));
+    run_view->_dismiss_intro();
+    return run_view;
+}
 
 class MainScreenTest : public ::testing::Test {
 protected:

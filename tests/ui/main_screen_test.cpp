@@ -27,6 +27,7 @@
 #include "debug/debug_tools_part.h"
 #include "ui/lobby/lobby_screen.h"
 #include "ui/overlays/sale_coin_flight.h"
+#include "ui/processing/processing_collector_bids.h"
 #include "ui/services/english_ui_walker.h"
 #include "ui/stone_market_preview_texture.h"
 
@@ -472,7 +473,6 @@ TEST_F(MainScreenTest, CollectorBidAcceptPaysAndDeclineInTheTutorialOpensTheSton
     // The tutorial run: a forced bid on the first stone, declined.
     mount();
     ASSERT_TRUE(frames_until_screen("run"));
-    auto* part = static_cast<RecordingPart*>(screen->add_part(std::make_unique<RecordingPart>()));
     ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get()));
     game().continue_phase();
     ASSERT_EQ(game().phase, lm::Phase::SCRATCH);
@@ -480,12 +480,16 @@ TEST_F(MainScreenTest, CollectorBidAcceptPaysAndDeclineInTheTutorialOpensTheSton
     if (game().last_bid_price <= 0) {
         ASSERT_TRUE(game().force_tutorial_collector_bid(18888));
     }
+    frame();
+    auto* bids = dynamic_cast<lm::ProcessingCollectorBids*>(screen->answerer(lm::PartRequest::CLOSE_BID_OVERLAY));
+    ASSERT_NE(bids, nullptr);
+    EXPECT_NE(bids->bid_overlay(), nullptr);
     screen->_decline_collector_bid();
     EXPECT_EQ(game().last_bid_price, 0);
     EXPECT_DOUBLE_EQ(game().selected_stone->opened_ratio, 1.0);
     EXPECT_TRUE(saves().tutorial_step_seen("tutorial_quick_open_done"));
     EXPECT_EQ(screen->toast_text(), "系统帮你快速开完整，继续学下模制作");
-    EXPECT_GE(part->bid_closes, 1);
+    EXPECT_EQ(bids->bid_overlay(), nullptr);
 
     // A bid accepted from its card: paid, the card closed, coins fly from the card.
     ASSERT_TRUE(game().force_tutorial_collector_bid(5000));

@@ -23,6 +23,8 @@ public:
     virtual void on_stone_scratch_ended(const std::shared_ptr<StoneData>& stone) = 0;
     // The brush slider moved to value (0..1); the brush has already followed it.
     virtual void on_brush_slider_changed(double value) = 0;
+    // While true the side is moving the brush slider itself: its change is not a player's and is ignored.
+    virtual bool brush_slider_syncing() const { return false; }
     // The scratch bottom area was built with a bid pending for the stone, or without one.
     virtual void open_bid_card(const std::shared_ptr<StoneData>& stone) = 0;
     virtual void close_bid_card() = 0;

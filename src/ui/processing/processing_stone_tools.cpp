@@ -154,6 +154,7 @@ std::unique_ptr<eng::PanelContainer> ProcessingStoneTools::_build_popover(int mo
         StoneOperationController* ops = _hooks.stone_ops ? _hooks.stone_ops() : nullptr;
         slider->set_value_no_signal(ops ? ops->brush_slider_value() : 0.0);
         slider->value_changed.connect(*slider, [this](double value) {
+            if (_hooks.brush_slider_syncing && _hooks.brush_slider_syncing()) return;
             StoneOperationController* now = _hooks.stone_ops ? _hooks.stone_ops() : nullptr;
             if (!now || !(_hooks.stone_view && _hooks.stone_view())) return;
             now->set_brush_from_slider(value);

@@ -56,6 +56,8 @@ public:
         std::function<bool()> summary_active;
         // After the brush followed a move of its slider.
         std::function<void(double)> brush_slider_changed;
+        // True while the slider is being moved to follow the brush: the move is ignored.
+        std::function<bool()> brush_slider_syncing;
     };
 
     ProcessingStoneTools(const ScreenWidgets& widgets, Hooks hooks) : _widgets(widgets), _hooks(std::move(hooks)) {}

@@ -47,6 +47,7 @@ ProcessingWorkspace::ProcessingWorkspace(ScreenContext& context)
                        [this](double value) {
                            if (_scratch_side) _scratch_side->on_brush_slider_changed(value);
                        },
+                       [this] { return _scratch_side && _scratch_side->brush_slider_syncing(); },
                    }),
       _selector_drag(selector_drag_options()) {
     StoneOperationController& ops = _context.stone_ops();

@@ -426,18 +426,11 @@ TEST_F(ProcessingWorkspaceTest, CollectorButtonFollowsTheCallsLeft) {
 // ---- The English check walks the workspace in the scratch phase ---------------------------------------
 
 void build_processing_workspace(eng::Node& root) {
+    lm::MainScreen* run_view = main_screen_testing::scratch_run_view(root, 57, 2);
+    ASSERT_NE(run_view, nullptr);
     auto* game = eng::find_service<lm::GameService>();
-    auto* saves = eng::find_service<lm::SaveService>();
-    ASSERT_TRUE(game && saves);
-    saves->set_tutorial_completed_for_tests(true);
-    game->start_new_run(57);
-    ASSERT_TRUE(game->buy_stone(0, game->state.generated_stones[0].get()));
-    ASSERT_TRUE(game->buy_stone(0, game->state.generated_stones[0].get()));
-    game->continue_phase();
     lm::MainScreenOptions options;
     options.layout_follows_viewport = true;
-    lm::MainScreen* run_view = root.add(std::make_unique<lm::MainScreen>(options));
-    run_view->_dismiss_intro();
     // The processed hint and seal, the tools' popover.
     game->state.owned_stones[1]->processed = true;
     run_view->refresh();
