@@ -339,7 +339,9 @@ TEST_F(PcMetaOverlayTest, ShotsOfEveryScreenAndPopupAtBothSizes) {
     }
     // Coins in the air over the run view.
     tree->set_viewport_size(eng::Vec2f(1280, 720));
+    frame();  // the lobby takes its desktop page again
     open_level_select();
+    ASSERT_NE(screen->lobby()->start_button(), nullptr);
     screen->lobby()->start_button()->pressed.emit();
     frame();
     ASSERT_TRUE(frames_until_screen("run"));
