@@ -32,7 +32,10 @@ std::vector<BreakPoint> break_points(std::string_view text, size_t begin, size_t
                 if (!Utf8Text::is_space(Utf8Text::next(text, probe))) break;
                 run_end = probe;
             }
-            if (start > begin) out.push_back({start, run_end});
+            // Closing punctuation right after the blanks stays on this line.
+            size_t after = run_end;
+            const bool closing_next = run_end < end && Utf8Text::no_break_before(Utf8Text::next(text, after));
+            if (start > begin && !closing_next) out.push_back({start, run_end});
             pos = run_end;
             prev = U' ';
             prev_start = start;

@@ -245,8 +245,11 @@ public:
     bool continue_saved_run(bool permanent_mode = false);
     // Deletes the saved run (a tutorial run is aborted instead); the live run is left as it is.
     void abandon_saved_run();
-    // Deletes both run saves and everything of the meta save but the settings, and starts over in the lobby.
-    void delete_local_save_and_reset_tutorial();
+    // Deletes both run saves and everything of the meta save but the settings, and starts over in the
+    // lobby. True only when every file was removed and the reset meta save written. When a run save
+    // cannot be removed nothing else is touched; when only the meta write fails the reset goes on (the
+    // run is gone) and the answer is still false.
+    bool delete_local_save_and_reset_tutorial();
     // Writes an autosave still waiting for the end of the frame; called before the process exits.
     void flush_pending_autosave();
     bool autosave_pending() const { return _autosave_deferred; }

@@ -92,17 +92,15 @@ void GameService::abandon_saved_run() {
     tutorial_result_active = false;
 }
 
-void GameService::delete_local_save_and_reset_tutorial() {
-    _reset_day_asset_progress();
+bool GameService::delete_local_save_and_reset_tutorial() {
     SaveService* saves = save_service();
-    if (saves) {
-        saves->delete_all_run_saves();
-        saves->reset_local_progress_preserving_settings();
-    }
+    if (saves && !saves->delete_all_run_saves()) return false;
+    _reset_day_asset_progress();
+    bool written = !saves || saves->reset_local_progress_preserving_settings();
     const int64_t diamonds = EconomyConfig::initial_diamonds();
     EconomyService* economy = _economy();
     if (economy) economy->diamond_balance = diamonds;
-    if (saves) saves->write_diamond_balance(diamonds);
+    if (saves) written = saves->write_diamond_balance(diamonds) && written;
     if (EventBus* bus = _bus()) {
         bus->publish_diamonds_changed(diamonds);
         bus->publish_permanent_gold_changed(saves ? saves->permanent_gold_balance() : 0);
@@ -113,6 +111,7 @@ void GameService::delete_local_save_and_reset_tutorial() {
     _clear_for_lobby();
     selected_field = eng::Json::object();
     if (EventBus* bus = _bus()) bus->publish_run_changed();
+    return written;
 }
 
 // ---- Autosave ---------------------------------------------------------------------------------------

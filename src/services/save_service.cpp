@@ -122,16 +122,16 @@ bool SaveService::_write_save_file(const std::string& path, const std::string& t
 
 bool SaveService::_delete_save_file(const std::string& path) {
     // The backup goes first: a backup outliving its save could bring a deleted run back, and a backup
-    // alone must only ever mean a restore cut short.
-    bool removed_all = true;
+    // alone must only ever mean a restore cut short. The first file that stays stops the delete, so a
+    // failed one leaves the save as it was.
     for (const std::string& file : {path + ".bak", path, path + ".tmp"}) {
         if (!FileSystem::exists(file)) continue;
         std::string failure;
         if (FileSystem::remove_file(file, &failure) && !FileSystem::exists(file)) continue;
         Log::error(Log::format("[SaveService] Failed to delete %s: %s", file.c_str(), failure.c_str()));
-        removed_all = false;
+        return false;
     }
-    return removed_all;
+    return true;
 }
 
 // ---- Background writes ------------------------------------------------------------------------------

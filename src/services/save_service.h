@@ -82,11 +82,12 @@ public:
     eng::Json permanent_saved_field();
     int64_t saved_day();  // 0 without a usable save
     int64_t permanent_saved_day();
-    void delete_save() override;
+    // Each answers false when a file could not be removed (it stays, and the failure is logged).
+    bool delete_save() override;
     // Also removes a run save file that holds an endless-mode snapshot.
-    void delete_permanent_save();
+    bool delete_permanent_save();
     void delete_run_save_for_state(const RunState& state) override;
-    void delete_all_run_saves();
+    bool delete_all_run_saves();
 
     // Writes the run snapshot (the market, owned stones and shop only with the day state). Nothing is
     // written without a state or for an endless-mode run while the mode is off. False when the file could
@@ -127,6 +128,7 @@ public:
     std::string get_language_preference();
     bool set_language_preference(const std::string& value);
     bool daily_login_enabled() const { return _daily_login_on; }
+    bool infinite_mode_enabled() const { return _infinite_mode_on; }
 
     // ---- Diamond balance and reset -----------------------------------------------------------------
     int64_t persisted_diamond_balance() override;  // -1 when never stored

@@ -319,17 +319,20 @@ int64_t SaveService::permanent_saved_day() { return _whole(_read_raw_for_mode(tr
 
 // ---- Deleting ---------------------------------------------------------------------------------------
 
-void SaveService::delete_save() {
+bool SaveService::delete_save() {
     _writer.cancel(run_save_file());
     wait_for_writes();
-    _delete_save_file(run_save_file());
+    return _delete_save_file(run_save_file());
 }
 
-void SaveService::delete_permanent_save() {
+bool SaveService::delete_permanent_save() {
     _writer.cancel(permanent_save_file());
     wait_for_writes();
-    _delete_save_file(permanent_save_file());
-    if (_data_matches_mode(_read_save_object(run_save_file(), _run_snapshot_problem), true)) delete_save();
+    bool removed = _delete_save_file(permanent_save_file());
+    if (_data_matches_mode(_read_save_object(run_save_file(), _run_snapshot_problem), true)) {
+        removed = delete_save() && removed;
+    }
+    return removed;
 }
 
 void SaveService::delete_run_save_for_state(const RunState& state) {
@@ -340,9 +343,10 @@ void SaveService::delete_run_save_for_state(const RunState& state) {
     }
 }
 
-void SaveService::delete_all_run_saves() {
-    delete_save();
-    delete_permanent_save();
+bool SaveService::delete_all_run_saves() {
+    const bool normal = delete_save();
+    const bool permanent = delete_permanent_save();
+    return normal && permanent;
 }
 
 // ---- Rebuilding -------------------------------------------------------------------------------------

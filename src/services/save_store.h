@@ -40,7 +40,8 @@ public:
         _queued_outcome = RunSaveOutcome::NONE;
         return outcome;
     }
-    virtual void delete_save() = 0;  // the normal run save, when it exists
+    // The normal run save, when it exists; false when a file of it could not be removed.
+    virtual bool delete_save() = 0;
     // A normal run save exists and reads as valid (an unreadable one is moved aside when read).
     virtual bool has_save() = 0;
     // The save of the run's mode: the endless-mode save for a run on the endless-mode field, else the

@@ -3,6 +3,9 @@
 // plain body here.
 #include "debug/debug_tools_part.h"
 #include "ui/main_screen.h"
+#include "ui/modals/tutorial_help_popup.h"
+#include "ui/overlays/loupe_card.h"
+#include "ui/overlays/run_dialogs.h"
 #include "ui/plain_phase_screen.h"
 #include "ui/trading/buy_phase_screen.h"
 
@@ -15,6 +18,13 @@ void MainScreen::_add_parts() {
     set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
+    add_part(std::make_unique<RunDialogs>(*this));
+    add_part(std::make_unique<LoupeCard>(*this));
+    set_tutorial_help_popup_factory([](const eng::Json& field) {
+        auto popup = std::make_unique<TutorialHelpPopup>();
+        popup->set_field_context(field);
+        return popup;
+    });
     if (_is_debug_ui_enabled()) {
         _debug_tools = static_cast<DebugToolsPart*>(add_part(std::make_unique<DebugToolsPart>(*this)));
     }

@@ -125,11 +125,9 @@ void PlainPhaseScreen::render(Phase phase) {
                                                                   PaperStyle::Tone::GOLD, [game] { game->pay_rent(); }, "TutorialTargetRentPay"));
             } else {
                 lines.push_back("现金不足，只能放弃这局。");
-                // Giving up settles the run (or ends the tutorial) and leaves the rent phase for good.
-                auto forfeit = widgets.make_cta("放弃这局", PaperStyle::Tone::WARM_RED, [this, game] {
-                    game->forfeit_run();
-                    _context.route();
-                });
+                // Giving up settles the run (or ends the tutorial) once the player confirms it.
+                auto forfeit = widgets.make_cta("放弃这局", PaperStyle::Tone::WARM_RED,
+                                                [this] { _context.open_rent_abandon_confirm(); });
                 forfeit->set_name("PlainRentForfeit");
                 buttons.push_back(std::move(forfeit));
             }

@@ -311,7 +311,7 @@ TEST_F(ContinueRun, FullResetKeepsOnlySettingsAndStartsOverInTheLobby) {
     std::vector<int64_t> diamonds;
     bus->diamonds_changed.connect([&diamonds](int64_t d) { diamonds.push_back(d); });
 
-    game->delete_local_save_and_reset_tutorial();
+    EXPECT_TRUE(game->delete_local_save_and_reset_tutorial());
     EXPECT_FALSE(exists(SaveService::SAVE_PATH));
     EXPECT_EQ(economy->diamond_balance, EconomyConfig::initial_diamonds());
     EXPECT_EQ(diamonds, (std::vector<int64_t>{EconomyConfig::initial_diamonds()}));
@@ -326,6 +326,28 @@ TEST_F(ContinueRun, FullResetKeepsOnlySettingsAndStartsOverInTheLobby) {
     EXPECT_FALSE(restarted->is_music_enabled());
     EXPECT_EQ(restarted->field_clear_score("old_street"), 0);
     EXPECT_EQ(restarted->persisted_diamond_balance(), EconomyConfig::initial_diamonds());
+}
+
+// A run save that cannot be removed (its backup is a folder with a file in it, which also stops a
+// process that may write anywhere) fails the whole reset: the run, its save and the progress stay.
+TEST_F(ContinueRun, FullResetThatCannotRemoveTheRunSaveChangesNothing) {
+    start_and_buy();
+    saves->record_field_clear_score("old_street", 900);
+    const std::string backup = std::string(SaveService::SAVE_PATH) + ".bak";
+    if (exists(backup)) {
+        ASSERT_TRUE(eng::FileSystem::remove_file(path(backup)));
+    }
+    put(backup + "/keep", "x");
+    const std::string save_before = read(SaveService::SAVE_PATH);
+    const int64_t cash = game->state.cash;
+    const int changes = run_changes;
+
+    EXPECT_FALSE(game->delete_local_save_and_reset_tutorial());
+    EXPECT_EQ(read(SaveService::SAVE_PATH), save_before);
+    EXPECT_EQ(game->state.cash, cash);
+    EXPECT_FALSE(game->in_lobby);
+    EXPECT_EQ(run_changes, changes);
+    EXPECT_EQ(fresh()->field_clear_score("old_street"), 900);
 }
 
 }  // namespace

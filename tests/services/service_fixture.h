@@ -77,9 +77,10 @@ public:
         _journal.push_back("save:" + std::to_string(phase) + (include_day_state ? ":day" : ":shell"));
         return true;
     }
-    void delete_save() override {
+    bool delete_save() override {
         run_saved = false;
         _journal.push_back("delete");
+        return true;
     }
     bool has_save() override { return run_saved; }
     void delete_run_save_for_state(const RunState& state) override {

@@ -16,6 +16,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
 #include "engine/platform/os.h"
+#include "engine/ui/button.h"
 #include "engine/ui/scene_tree.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
@@ -27,12 +28,11 @@
 
 namespace main_screen_testing {
 
-// Counts what the frame tells a part, and can take the finish-processing confirmation.
+// Counts what the frame tells a part.
 class RecordingPart : public lm::MainScreenPart {
 public:
     std::vector<lm::PartRequest> answers() const override {
-        return {lm::PartRequest::CLOSE_BID_OVERLAY, lm::PartRequest::ON_SALE_PAID,
-                lm::PartRequest::OPEN_FINISH_PROCESSING_CONFIRM};
+        return {lm::PartRequest::CLOSE_BID_OVERLAY, lm::PartRequest::ON_SALE_PAID};
     }
     void reset_on_route() override { ++routes; }
     void on_phase_changed() override { ++phase_changes; }
@@ -42,16 +42,10 @@ public:
         sale_origin = origin;
         sale_amount = amount;
     }
-    bool open_finish_processing_confirm() override {
-        ++confirms;
-        return takes_confirm;
-    }
     int routes = 0;
     int phase_changes = 0;
     int rebuilds = 0;
     int bid_closes = 0;
-    int confirms = 0;
-    bool takes_confirm = false;
     eng::Vec2f sale_origin;
     int64_t sale_amount = -1;
 };
@@ -136,6 +130,19 @@ protected:
         };
         walk(*screen);
         return found;
+    }
+    // The first live, visible button under the screen showing the text.
+    eng::Button* button_with_text(const std::string& text) const {
+        std::function<eng::Button*(eng::Node&)> walk = [&](eng::Node& n) -> eng::Button* {
+            for (eng::Node* c : n.children()) {
+                if (c->is_queued_for_deletion()) continue;
+                auto* b = dynamic_cast<eng::Button*>(c);
+                if (b && b->text() == text && b->is_visible_in_tree()) return b;
+                if (eng::Button* found = walk(*c)) return found;
+            }
+            return nullptr;
+        };
+        return walk(*screen);
     }
 
     testing_support::TempDir user;

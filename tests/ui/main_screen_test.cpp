@@ -379,6 +379,7 @@ TEST_F(MainScreenTest, RebuildEmptiesTheToastLineButKeepsAToastOfTheSameFrame) {
 
 TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCanShow) {
     int built = 0;
+    before_mount = [](lm::MainScreen& made) { made.set_tutorial_help_popup_factory(nullptr); };
     start_run_into_view();
     // Nothing to show it with: it stays due.
     EXPECT_EQ(screen->tutorial_help_popup(), nullptr);
@@ -428,22 +429,21 @@ TEST_F(MainScreenTest, PhaseChangeResetsThePlacementAndTellsEveryPart) {
     EXPECT_EQ(part->rebuilds, 1);
 }
 
-TEST_F(MainScreenTest, FinishingCraftWithStonesLeftAsksAPartToConfirm) {
+TEST_F(MainScreenTest, FinishingCraftWithStonesLeftAsksTheRunDialogsToConfirm) {
     start_run_into_view();
-    auto* part = static_cast<RecordingPart*>(screen->add_part(std::make_unique<RecordingPart>()));
     ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get()));
     game().continue_phase();
     game().selected_stone->force_open();
     game().continue_phase();
     ASSERT_EQ(game().phase, lm::Phase::CRAFT);
-    part->takes_confirm = true;
     screen->_finish_processing();
-    EXPECT_EQ(part->confirms, 1);
+    EXPECT_TRUE(screen->is_finish_processing_confirm_open());
     EXPECT_EQ(game().phase, lm::Phase::CRAFT);
-    // With nobody to confirm, processing ends at once.
-    part->takes_confirm = false;
+    // With no stone left to cut, processing ends at once.
+    game().state.owned_stones.clear();
     screen->_finish_processing();
     EXPECT_EQ(game().phase, lm::Phase::SELL);
+    EXPECT_FALSE(screen->is_finish_processing_confirm_open());
 }
 
 TEST_F(MainScreenTest, SaleFromTheAcceptStampRebuildsTheSellViewOnceAtTheEndOfTheFrame) {
@@ -594,6 +594,11 @@ TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResul
     ASSERT_NE(forfeit, nullptr);
     EXPECT_EQ(lm::ScreenContext::find_named(*screen, "TutorialTargetRentPay"), nullptr);
     forfeit->pressed.emit();
+    frame();
+    EXPECT_EQ(game().phase, lm::Phase::RENT);  // asked first
+    eng::Button* confirm = button_with_text("确认放弃");
+    ASSERT_NE(confirm, nullptr);
+    confirm->pressed.emit();
     frame();
     EXPECT_EQ(game().phase, lm::Phase::RESULT);
     EXPECT_EQ(screen->shown_screen(), "result");

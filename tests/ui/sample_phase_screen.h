@@ -1,13 +1,12 @@
 // A phase screen written from the context, the part header and the kit alone, the way every screen
-// of the game is: it fills the centre from the game service, opens its own overlay on a context layer
-// and answers the pause request. The main screen's own header is never included here.
+// of the game is: it fills the centre from the game service and asks for the pause dialog, which
+// another part answers, through the context. The main screen's own header is never included here.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/weak_ref.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -22,8 +21,6 @@ namespace main_screen_testing {
 class SamplePhaseScreen : public lm::PhaseScreen {
 public:
     explicit SamplePhaseScreen(lm::ScreenContext& context) : _context(context) {}
-
-    std::vector<lm::PartRequest> answers() const override { return {lm::PartRequest::TOGGLE_PAUSE_OVERLAY}; }
 
     void render(lm::Phase) override {
         ++renders;
@@ -40,30 +37,10 @@ public:
         center->add(std::move(pause));
     }
 
-    void toggle_pause_overlay() override {
-        if (eng::Control* open = _overlay.get()) {
-            open->queue_free();
-            _overlay.reset();
-            return;
-        }
-        auto overlay = std::make_unique<eng::Control>("SamplePauseOverlay");
-        overlay->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-        overlay->set_z_index(lm::ScreenContext::LAYER_PAUSE);
-        _overlay = eng::WeakRef<eng::Control>(_context.screen().add(std::move(overlay)));
-    }
-
-    void reset_on_route() override { _overlay.reset(); }
-    void on_phase_changed() override {
-        if (eng::Control* open = _overlay.get()) open->queue_free();
-        _overlay.reset();
-    }
-
-    eng::Control* overlay() const { return _overlay.get(); }
     int renders = 0;
 
 private:
     lm::ScreenContext& _context;
-    eng::WeakRef<eng::Control> _overlay;
 };
 
 }  // namespace main_screen_testing

@@ -34,48 +34,56 @@ TEST_F(MainScreenTest, AScreenOnTheContextAloneRendersOpensItsOverlayAndSurvives
     ASSERT_NE(cash, nullptr);
     EXPECT_EQ(cash->text(), std::to_string(game().state.cash));
 
-    // The heads-up menu button and the screen's own button reach the one answerer.
+    // The heads-up menu button and the screen's own button reach the one answerer, the run dialogs.
     auto* menu = dynamic_cast<eng::Button*>(lm::ScreenContext::find_named(*screen, "RunHudMenuButton"));
     ASSERT_NE(menu, nullptr);
     menu->pressed.emit();
-    ASSERT_NE(sample->overlay(), nullptr);
-    EXPECT_EQ(sample->overlay()->parent(), screen);
-    EXPECT_EQ(sample->overlay()->z_index(), lm::ScreenContext::LAYER_PAUSE);
+    const eng::Node* pause = lm::ScreenContext::find_named(*screen, "PauseOverlay");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->parent(), screen);
+    EXPECT_EQ(dynamic_cast<const eng::Control*>(pause)->z_index(), lm::ScreenContext::LAYER_PAUSE);
 
     screen->refresh();
     screen->refresh();
     frame();
     EXPECT_EQ(live_named(*screen, "SampleBody"), 1);
     EXPECT_EQ(live_named(*screen, "SamplePause"), 1);
-    ASSERT_NE(sample->overlay(), nullptr);  // a rebuild keeps what the screen opened over it
+    EXPECT_EQ(live_named(*screen, "PauseOverlay"), 1);  // a rebuild keeps what was opened over it
     dynamic_cast<eng::Button*>(lm::ScreenContext::find_named(*screen, "SamplePause"))->pressed.emit();
-    EXPECT_EQ(sample->overlay(), nullptr);
+    frame();
+    EXPECT_EQ(live_named(*screen, "PauseOverlay"), 0);
 }
 
 TEST_F(MainScreenTest, ASecondAnswererOfARequestIsRefusedWhenItIsAdded) {
     mount();
-    class Pauser : public lm::MainScreenPart {
+    class Detail : public lm::MainScreenPart {
     public:
-        explicit Pauser(int& count) : _count(count) {}
-        std::vector<lm::PartRequest> answers() const override { return {lm::PartRequest::TOGGLE_PAUSE_OVERLAY}; }
-        void toggle_pause_overlay() override { ++_count; }
+        explicit Detail(int& count) : _count(count) {}
+        std::vector<lm::PartRequest> answers() const override { return {lm::PartRequest::CLEAR_ITEM_DETAIL_SELECTION}; }
+        void clear_item_detail_selection() override { ++_count; }
 
     private:
         int& _count;
     };
+    class Pauser : public lm::MainScreenPart {
+    public:
+        std::vector<lm::PartRequest> answers() const override { return {lm::PartRequest::TOGGLE_PAUSE_OVERLAY}; }
+    };
     int first = 0;
     int second = 0;
-    lm::MainScreenPart* kept = screen->add_part(std::make_unique<Pauser>(first));
+    lm::MainScreenPart* kept = screen->add_part(std::make_unique<Detail>(first));
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(screen->add_part(std::make_unique<Pauser>(second)), nullptr);
-    EXPECT_EQ(screen->answerer(lm::PartRequest::TOGGLE_PAUSE_OVERLAY), kept);
-    screen->toggle_pause_overlay();
+    EXPECT_EQ(screen->add_part(std::make_unique<Detail>(second)), nullptr);
+    EXPECT_EQ(screen->answerer(lm::PartRequest::CLEAR_ITEM_DETAIL_SELECTION), kept);
+    screen->answerer(lm::PartRequest::CLEAR_ITEM_DETAIL_SELECTION)->clear_item_detail_selection();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
+    // The wired run dialogs answer the pause already.
+    ASSERT_NE(screen->answerer(lm::PartRequest::TOGGLE_PAUSE_OVERLAY), nullptr);
+    EXPECT_EQ(screen->add_part(std::make_unique<Pauser>()), nullptr);
     // A request nobody answers does nothing.
-    EXPECT_EQ(screen->answerer(lm::PartRequest::OPEN_LOUPE_CARD), nullptr);
-    screen->open_loupe_card(0);
-    EXPECT_FALSE(screen->is_finish_processing_confirm_open());
+    EXPECT_EQ(screen->answerer(lm::PartRequest::ON_SALE_PAID), nullptr);
+    screen->_accept_collector_bid_from_overlay(nullptr);
 }
 
 }  // namespace

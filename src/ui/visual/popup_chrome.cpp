@@ -51,6 +51,7 @@ void PopupChrome::_enter_tree() {
     if (!card) return;
     _card = eng::WeakRef<eng::Control>(card);
     _card_resized = card->resized.connect(*this, [this] { queue_redraw(); });
+    set_process(true);
     queue_redraw();
 }
 
@@ -59,6 +60,12 @@ void PopupChrome::_exit_tree() {
     _card.reset();
     _card_resized = 0;
     eng::Node2D::_exit_tree();
+}
+
+void PopupChrome::_process(double delta) {
+    (void)delta;
+    auto* card = dynamic_cast<eng::Control*>(parent());
+    if (_show_close && card && close_drop(card->global_position().y) != _drawn_drop) queue_redraw();
 }
 
 void PopupChrome::_draw(Canvas& c) {
@@ -89,7 +96,8 @@ void PopupChrome::_draw(Canvas& c) {
     c.pop_transform();
 
     if (!_show_close) return;
-    const Vec2f centre = close_centre(w);
+    _drawn_drop = close_drop(card->global_position().y);
+    const Vec2f centre = close_centre(w, card->global_position().y);
     c.draw_circle(centre + Vec2f(1, 2), CLOSE_RADIUS, Color(0, 0, 0, 0.18));
     c.draw_circle(centre, CLOSE_RADIUS, PaperStyle::PAPER);
     ring_outline(c, centre, CLOSE_RADIUS, 32, PaperStyle::INK, 3.0f);

@@ -3,6 +3,8 @@
 // content in the card's own coordinates and redrawn whenever the card changes size.
 #pragma once
 
+#include <algorithm>
+
 #include "engine/core/signal.h"
 #include "engine/core/weak_ref.h"
 #include "engine/ui/control.h"
@@ -28,16 +30,26 @@ public:
 
     // Centres of the rings on a card of the given width.
     static std::vector<eng::Vec2f> ring_centres(float card_width);
-    // Centre of the close disc on a card of the given width.
-    static eng::Vec2f close_centre(float card_width) { return eng::Vec2f(card_width - 10.0f, 2.0f); }
+    static constexpr float CLOSE_SCREEN_MARGIN = 4.0f;
+
+    // How far the close disc moves down from the card's top edge so it stays on the screen: nothing
+    // unless the card's top (in screen coordinates) is too near the screen's top for the whole disc.
+    static float close_drop(float card_top) { return std::max(0.0f, CLOSE_RADIUS + CLOSE_SCREEN_MARGIN - 2.0f - card_top); }
+    // Centre of the close disc on a card of the given width whose top is at card_top on the screen.
+    static eng::Vec2f close_centre(float card_width, float card_top = CLOSE_RADIUS) {
+        return eng::Vec2f(card_width - 10.0f, 2.0f + close_drop(card_top));
+    }
 
 protected:
     void _enter_tree() override;
     void _exit_tree() override;
     void _draw(eng::Canvas& canvas) override;
+    // Redraws when the card moved so far that the close disc must drop.
+    void _process(double delta) override;
 
 private:
     bool _show_close = false;
+    float _drawn_drop = 0.0f;
     eng::WeakRef<eng::Control> _card;
     eng::ConnectionId _card_resized = 0;
 };

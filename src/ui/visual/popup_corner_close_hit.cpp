@@ -1,5 +1,7 @@
 #include "ui/visual/popup_corner_close_hit.h"
 
+#include "ui/visual/popup_chrome.h"
+
 #include "engine/ui/container.h"
 
 namespace lm {
@@ -35,7 +37,8 @@ void PopupCornerCloseHit::follow() {
     eng::Control* host = parent_control();
     if (!card || !host) return;
     const Vec2f at = card->global_position() - host->global_position() +
-                     Vec2f(card->size().x - _hit_size / 2.0f, -_hit_size / 2.0f);
+                     Vec2f(card->size().x - _hit_size / 2.0f,
+                           PopupChrome::close_drop(card->global_position().y) - _hit_size / 2.0f);
     if (at != position()) set_position(at);
 }
 

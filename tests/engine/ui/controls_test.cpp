@@ -69,6 +69,7 @@ TEST_F(Controls, LineBreakingCases) {
         {"ab\n\ncd", 100, {"ab", "", "cd"}},
         {"你好世界", 25, {"你好", "世界"}},
         {"你好，世界", 20, {"你", "好，", "世界"}},  // a comma never starts a line
+        {"你好世 ；界", 30, {"你好", "世 ；", "界"}},  // not even after a blank
         {"ab  cd", 10, {"ab", "cd"}},            // blanks at a break belong to no line
     };
     for (const Case& c : cases) {

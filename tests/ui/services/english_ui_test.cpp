@@ -214,6 +214,9 @@ TEST_F(EnglishUi, NoScreenShowsChinese) {
     (void)run_messages_registered;
     l10n = std::make_unique<lm::LocalizationService>(&tree);
     ASSERT_EQ(l10n->get_locale(), "en");
+    // Found by name, as in the game: texts drawn or built piece by piece translate through it.
+    eng::ServiceRegistry::Override l10n_scope(eng::ServiceRegistry::main(), lm::LocalizationService::SERVICE_NAME,
+                                              *l10n);
     for (const auto& [name, build] : EnglishUiWalker::screens()) {
         auto* screen = tree.root()->make_child<eng::Control>(name);
         build(*screen);

@@ -5,6 +5,7 @@
 #include "engine/ui/center_container.h"
 #include "engine/ui/color_rect.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "ui/visual/paper_style.h"
 #include "ui/visual/popup_corner_close_hit.h"
 
 namespace {
@@ -204,6 +205,29 @@ TEST_F(PopupKit, CornerHitFollowsTheCardsCornerAndRunsTheAction) {
     frame();
     const Vec2f moved(card->position().x + card->size().x, card->position().y);
     EXPECT_EQ(hit->position(), moved - Vec2f(26, 26));
+}
+
+TEST_F(PopupKit, CloseDiscAndItsHitDropOntoTheScreenAboveACardNearTheTop) {
+    struct Case {
+        float top;   // the card's top edge on an 800 by 720 screen, where the anchors place it
+        float drop;  // how far disc and hit come down from the corner
+    };
+    for (const Case& c : {Case{0.02f * 720, 28 - 0.02f * 720}, Case{0.0f, 28}, Case{28, 0}, Case{200, 0}}) {
+        SCOPED_TRACE(c.top);
+        Control* overlay = screen(800, 720);
+        PopupCard* card = overlay->add(PopupStyle::make_card(lm::PaperStyle::Tone::PAPER, 0.07f, 0.93f, c.top / 720, 0.98f));
+        PopupStyle::add_corner_close(*card, [] {});
+        auto* hit = dynamic_cast<PopupCornerCloseHit*>(overlay->find_child(PopupCornerCloseHit::NODE_NAME));
+        ASSERT_NE(hit, nullptr);
+        frame();
+        ASSERT_NEAR(card->global_position().y, c.top, 0.01f);
+        const Vec2f disc = PopupChrome::close_centre(card->size().x, card->global_position().y);
+        EXPECT_NEAR(disc.y, 2 + c.drop, 0.01f);
+        EXPECT_GE(card->global_position().y + disc.y - PopupChrome::CLOSE_RADIUS, 0.0f);
+        EXPECT_NEAR(hit->position().y, c.top + c.drop - 26, 0.01f);
+        overlay->queue_free();
+        frame();
+    }
 }
 
 TEST_F(PopupKit, CornerHitBesideACardInACentringContainerStaysOnTheCorner) {
