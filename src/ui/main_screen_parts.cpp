@@ -6,6 +6,7 @@
 #include "ui/modals/tutorial_help_popup.h"
 #include "ui/overlays/loupe_card.h"
 #include "ui/overlays/run_dialogs.h"
+#include "ui/overlays/tutorial_overlay.h"
 #include "ui/plain_phase_screen.h"
 #include "ui/trading/buy_phase_screen.h"
 
@@ -20,6 +21,7 @@ void MainScreen::_add_parts() {
     set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
     add_part(std::make_unique<RunDialogs>(*this));
     add_part(std::make_unique<LoupeCard>(*this));
+    add_part(std::make_unique<TutorialOverlay>(*this));
     set_tutorial_help_popup_factory([](const eng::Json& field) {
         auto popup = std::make_unique<TutorialHelpPopup>();
         popup->set_field_context(field);
