@@ -1,5 +1,6 @@
 // The main screen's costs: a full redraw of the run view at 1280x720, a rebuild of the run view after
-// run_changed (rebuild, the frame's deletions and layout, and the draw), and the start of `lumatra
+// run_changed (rebuild, the frame's deletions and layout, and the draw), a scratch stroke frame of the
+// processing workspace, and the start of `lumatra
 // --headless` to its first lobby frame (a real process, timed until it has shown the lobby and quit).
 // Saves go to a private folder, never to the player's.
 #include <benchmark/benchmark.h>
@@ -7,15 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/core/file_system.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
+#include "engine/ui/input_event.h"
 #include "engine/ui/pango_text_measure.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
@@ -23,9 +27,14 @@
 #include "services/game_service.h"
 #include "services/logic_services.h"
 #include "services/save_service.h"
+#include "systems/runtime/stone_generator.h"
+#include "ui/common/stone_view.h"
 #include "ui/main_screen.h"
+#include "stroke_frames.h"
 
 namespace {
+
+using eng::Vec2f;
 
 // A private user folder with the tutorial marked completed, removed at exit.
 struct PrivateUserDir {
@@ -121,6 +130,63 @@ void BM_RunViewRebuildOnRunChanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RunViewRebuildOnRunChanged)->Unit(benchmark::kMillisecond);
+
+// One frame of a scratch stroke in the processing workspace at 1280x720: a pointer movement of 0.5 UV
+// with the button held over the workspace's stone view, then the frame step (the view's stamps and
+// mask, the live figures and heads-up row when the controller reports progress, every 150 ms) and the
+// draw of the whole screen. The counters give the 95th percentile and the worst frame.
+void BM_ProcessingScratchStrokeFrame(benchmark::State& state) {
+    eng::ManualClock clock;
+    RunView view;
+    auto* game = eng::find_service<lm::GameService>();
+    game->buy_stone(0, game->state.generated_stones[0].get());
+    game->buy_stone(0, game->state.generated_stones[0].get());
+    game->continue_phase();
+    for (int i = 0; i < 3; ++i) {
+        clock.advance_usec(16667);
+        view.tree->run_frame();
+    }
+    eng::ScreenRenderer renderer(*view.tree);
+    renderer.render(true);
+    auto stone_view = [&] {
+        return dynamic_cast<lm::StoneView*>(lm::ScreenContext::find_named(*view.screen, "TutorialTargetStoneView"));
+    };
+    auto at = [&](float u, float v) {
+        lm::StoneView* sv = stone_view();
+        return sv->get_global_transform().xform(sv->uv_to_local(Vec2f(u, v)));
+    };
+    if (!stone_view() || game->phase != lm::Phase::SCRATCH) {
+        state.SkipWithError("no processing stone view");
+        return;
+    }
+    int64_t seed = 500;
+    StrokeFrames stroke(clock, *view.tree, renderer, at);
+    stroke.press();
+    for (auto _ : state) {
+        if (stroke.frame()) {
+            // Rows used up: the stroke ends and a fresh closed stone takes the selected one's place, with
+            // the workspace built for it; not timed.
+            state.PauseTiming();
+            stroke.release();
+            clock.advance_usec(16667);
+            view.tree->run_frame();
+            game->flush_pending_autosave();
+            auto& owned = game->state.owned_stones;
+            const auto slot = std::find(owned.begin(), owned.end(), game->selected_stone);
+            if (slot != owned.end()) *slot = std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(++seed));
+            view.screen->refresh();
+            for (int i = 0; i < 2; ++i) {
+                clock.advance_usec(16667);
+                view.tree->run_frame();
+            }
+            renderer.render();
+            stroke.press();
+            state.ResumeTiming();
+        }
+    }
+    stroke.report(state);
+}
+BENCHMARK(BM_ProcessingScratchStrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 // Wall time from starting the game process to its exit right after its first lobby frame.
 void BM_HeadlessStartToFirstLobbyFrame(benchmark::State& state) {

@@ -24,6 +24,7 @@
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/stone_view.h"
 #include "ui/visual/paper_style.h"
+#include "stroke_frames.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ struct StoneScreen {
     lm::StoneView* view = nullptr;
     std::vector<eng::CanvasItem*> items;
 
-    explicit StoneScreen(int64_t seed = 100) {
+    explicit StoneScreen(int64_t seed = 100, Vec2f window = Vec2f(1280, 720)) {
         eng::PangoTextMeasure::install();
-        tree.set_viewport_size(Vec2f(1280, 720));
+        tree.set_viewport_size(window);
         auto* screen = tree.root()->make_child<eng::ColorRect>("Screen");
         screen->set_color(lm::PaperStyle::MAT_GREEN);
         screen->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -114,10 +115,11 @@ BENCHMARK(BM_StoneViewBindAndFirstDraw)->Unit(benchmark::kMillisecond)->Iteratio
 
 // One frame of a stroke: the pointer moves 0.5 UV (32 stamps) with the button held, then the frame step
 // (hold stamps, mask render) and the draw (shell dirty rect, overlay with the effects, composition). The
-// counters give the 95th percentile and the worst frame.
+// counters give the 95th percentile, the worst frame and the share of the window redrawn. Arguments: the
+// window's width and height, and 1 to redraw the whole window every frame (for comparison).
 void BM_ScratchStrokeFrame(benchmark::State& state) {
     eng::ManualClock clock;
-    StoneScreen screen;
+    StoneScreen screen(100, Vec2f(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))));
     eng::ScreenRenderer renderer(screen.tree);
     auto bind_fresh = [&](int64_t seed) {
         screen.view->set_stone(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed)));
@@ -126,43 +128,36 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
     };
     int64_t seed = 100;
     bind_fresh(seed);
-    auto at = [&](float u, float v) { return screen.view->get_global_transform().xform(screen.view->uv_to_local(Vec2f(u, v))); };
-    int step = 0;
-    Vec2f pointer = at(0.25f, 0.3f);
-    screen.tree.push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, pointer));
-    std::vector<double> frame_ms;
+    StrokeFrames stroke(clock, screen.tree, renderer, [&](float u, float v) {
+        return screen.view->get_global_transform().xform(screen.view->uv_to_local(Vec2f(u, v)));
+    });
+    stroke.whole_window = state.range(2) != 0;
+    stroke.press();
     int64_t stamps = 0;
     for (auto _ : state) {
-        const float v = 0.3f + 0.02f * static_cast<float>(step + 1);
-        const Vec2f next = at(step % 2 == 0 ? 0.75f : 0.25f, v);
-        const auto started = std::chrono::steady_clock::now();
-        clock.advance_usec(16667);
-        screen.tree.push_input(eng::InputEvent::mouse_motion(next, next - pointer, eng::MOUSE_MASK_LEFT));
-        stamps += static_cast<int64_t>(screen.view->mask_painter()->pending_stamps().size());
-        screen.tree.run_frame();
-        renderer.render();
-        benchmark::DoNotOptimize(renderer.surface());
-        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-        pointer = next;
-        if (++step == 20) {
-            // Rows used up: a fresh closed stone, not timed.
+        const bool rows_used = stroke.frame(
+            [&] { stamps += static_cast<int64_t>(screen.view->mask_painter()->pending_stamps().size()); });
+        if (rows_used) {
+            // A fresh closed stone, not timed.
             state.PauseTiming();
-            screen.tree.push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, pointer));
+            stroke.release();
             bind_fresh(++seed);
-            step = 0;
-            pointer = at(0.25f, 0.3f);
-            screen.tree.push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, pointer));
+            stroke.press();
             state.ResumeTiming();
         }
     }
-    std::sort(frame_ms.begin(), frame_ms.end());
-    if (!frame_ms.empty()) {
-        state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
-        state.counters["max_ms"] = frame_ms.back();
-        state.counters["stamps_per_frame"] = static_cast<double>(stamps) / static_cast<double>(frame_ms.size());
+    stroke.report(state, static_cast<double>(state.range(0) * state.range(1)));
+    if (!stroke.frame_ms.empty()) {
+        state.counters["stamps_per_frame"] = static_cast<double>(stamps) / static_cast<double>(stroke.frame_ms.size());
     }
 }
-BENCHMARK(BM_ScratchStrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ScratchStrokeFrame)
+    ->Args({1280, 720, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400);
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 #   # identical-runs                      run twice and require byte-identical shots
 #   # user-files: tests/fixtures/user_dirs/NAME   files copied into the fresh user folder first (saves a
 #                                         script starts from; the folder is relative to SOURCE_DIR)
+#   # then: tests/ui_scripts/NAME.then    once the script passed, the game starts again on the same user
+#                                         folder and plays that file (same arguments, same shots folder)
+#   # expect-no-user-file: NAME           a file that must not be in the user folder at the end
 # Command mode (no SCRIPT): runs PROGRAM with ARGS (a ;-list) and checks EXPECT_EXIT and EXPECT_TEXT
 # (in stdout or stderr).
 # Either way a run whose stderr holds a sanitizer report fails, whatever its exit code.
@@ -48,6 +51,8 @@ set(extra_args)
 set(identical OFF)
 set(no_shots OFF)
 set(user_files)
+set(then_script)
+set(absent_user_files)
 file(STRINGS ${SOURCE_DIR}/${SCRIPT} header REGEX "^#")
 foreach(line IN LISTS header)
   if(line MATCHES "^# args:(.*)$")
@@ -63,6 +68,13 @@ foreach(line IN LISTS header)
     set(no_shots ON)
   elseif(line MATCHES "^# identical-runs")
     set(identical ON)
+  elseif(line MATCHES "^# then: *(.*)$")
+    set(then_script "${CMAKE_MATCH_1}")
+    if(NOT EXISTS "${SOURCE_DIR}/${then_script}")
+      message(FATAL_ERROR "${SCRIPT}: no file ${then_script} to play next")
+    endif()
+  elseif(line MATCHES "^# expect-no-user-file: *(.*)$")
+    list(APPEND absent_user_files "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# user-files: *(.*)$")
     set(user_files "${SOURCE_DIR}/${CMAKE_MATCH_1}")
     if(NOT IS_DIRECTORY "${user_files}")
@@ -110,6 +122,23 @@ if(no_shots)
     message(FATAL_ERROR "${SCRIPT}: expected no shots, found ${written}")
   endif()
 endif()
+
+if(then_script)
+  execute_process(
+    COMMAND ${PROGRAM} --script ${then_script} --headless --user-dir ${WORK_DIR}/user --shots ${SHOTS_DIR} --seed 1
+            ${extra_args}
+    WORKING_DIRECTORY ${SOURCE_DIR}
+    RESULT_VARIABLE then_rc OUTPUT_VARIABLE then_out ERROR_VARIABLE then_err)
+  message("${then_out}${then_err}")
+  if(NOT then_rc EQUAL 0)
+    message(FATAL_ERROR "${then_script}: exit ${then_rc} on the second start, expected 0")
+  endif()
+endif()
+foreach(name IN LISTS absent_user_files)
+  if(EXISTS ${WORK_DIR}/user/${name})
+    message(FATAL_ERROR "${SCRIPT}: ${name} is still in the user folder")
+  endif()
+endforeach()
 
 if(identical)
   run_once(${SHOTS_DIR}-again ${WORK_DIR}/user-again rc2 err2)

@@ -19,7 +19,7 @@ BackgroundJsonWriter::~BackgroundJsonWriter() {
 void BackgroundJsonWriter::_drop_queued(const std::string& path) {
     for (auto it = _queue.begin(); it != _queue.end();) {
         if (it->path == path) {
-            _to_free.push_back(std::move(it->value));
+            _to_free.push_back(std::move(*it));
             it = _queue.erase(it);
         } else {
             ++it;
@@ -27,11 +27,17 @@ void BackgroundJsonWriter::_drop_queued(const std::string& path) {
     }
 }
 
-void BackgroundJsonWriter::submit(const std::string& path, Json value) {
+void BackgroundJsonWriter::submit(const std::string& path, Json value) { _submit({path, std::move(value), {}}); }
+
+void BackgroundJsonWriter::submit(const std::string& path, std::function<Json()> make) {
+    _submit({path, Json(), std::move(make)});
+}
+
+void BackgroundJsonWriter::_submit(Job job) {
     {
         const std::lock_guard<std::mutex> lock(_mutex);
-        _drop_queued(path);
-        _queue.push_back({path, std::move(value)});
+        _drop_queued(job.path);
+        _queue.push_back(std::move(job));
     }
     if (!_thread.joinable()) _thread = std::thread([this] { _run(); });
     _work.notify_one();
@@ -62,10 +68,10 @@ void BackgroundJsonWriter::_run() {
     for (;;) {
         _work.wait(lock, [this] { return _stopping || !_queue.empty() || !_to_free.empty(); });
         if (!_to_free.empty()) {
-            std::vector<Json> values;
-            values.swap(_to_free);
+            std::vector<Job> jobs;
+            jobs.swap(_to_free);
             lock.unlock();
-            values.clear();
+            jobs.clear();
             lock.lock();
             continue;
         }
@@ -80,11 +86,15 @@ void BackgroundJsonWriter::_run() {
 
         Outcome outcome{job.path, false, {}};
         try {
+            if (job.make) {
+                job.value = job.make();
+                job.make = nullptr;
+            }
             std::string text = JsonReader::dump_compact(job.value);
             job.value = Json();
             outcome.written = FileSystem::atomic_write(job.path, text, &outcome.failure);
         } catch (const std::exception& e) {
-            // Out of memory while making the text: the file on disk stays as it was.
+            // Out of memory (or a maker's throw) while making the text: the file on disk stays as it was.
             outcome.failure = std::string("Failed to write ") + job.path + ": " + e.what();
         }
 

@@ -6,12 +6,13 @@
 // over; the destructor writes what is still queued and joins the thread.
 //
 // Every member is called from one owning thread. The writer's thread shares only the queue, the
-// outcomes and the values to free, all under one mutex; a job's value belongs to the writer alone
-// once handed over.
+// outcomes and the jobs to free, all under one mutex; a job's value or maker belongs to the writer
+// alone once handed over.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +38,9 @@ public:
     // Queues the value for `path`, replacing a queued job of that path that has not started. The
     // thread starts with the first job.
     void submit(const std::string& path, Json value);
+    // The same with the value made on the writer's thread: `make` owns what it reads, and a throw
+    // leaves the file as it was.
+    void submit(const std::string& path, std::function<Json()> make);
     // Drops the queued job of `path`, if it has not started.
     void cancel(const std::string& path);
     // Waits until every job handed over so far is written or has failed.
@@ -48,8 +52,10 @@ private:
     struct Job {
         std::string path;
         Json value;
+        std::function<Json()> make;
     };
 
+    void _submit(Job job);
     void _run();
     // Moves the queued job of `path` to the values freed by the thread; under the lock.
     void _drop_queued(const std::string& path);
@@ -58,7 +64,7 @@ private:
     std::condition_variable _work;  // a job, a value to free, or the end
     std::condition_variable _idle;  // nothing queued and nothing being written
     std::deque<Job> _queue;
-    std::vector<Json> _to_free;  // values of dropped jobs: large trees, freed off the owner's thread
+    std::vector<Job> _to_free;  // dropped jobs: large trees and copies, freed off the owner's thread
     std::vector<Outcome> _outcomes;
     bool _busy = false;
     bool _stopping = false;

@@ -30,6 +30,9 @@ bool mixer_taken() {
 
 bool silent_driver(const std::string& driver) { return driver == "dummy" || driver == "disk"; }
 
+constexpr int BUFFER_SAMPLES = 1024;
+constexpr int SILENT_BUFFER_SAMPLES = 256;
+
 // A file's bytes and an SDL reader over them. The mixer's failure paths do not all close a reader they
 // were handed, so the caller closes it (or hands it to what keeps reading).
 struct SoundFile {
@@ -106,8 +109,12 @@ bool AudioServer::_open_mixer(const char* driver) {
     const bool init = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!init) return false;
-    // No format changes allowed: SDL converts, so samples are always what AudioStream holds.
-    if (Mix_OpenAudioDevice(AudioStream::SAMPLE_RATE, AUDIO_S16SYS, AudioStream::CHANNELS, 1024, nullptr, 0) != 0) {
+    // No format changes allowed: SDL converts, so samples are always what AudioStream holds. The silent
+    // driver only serves decoding; its thread sleeps a buffer at a time and two more while closing, so a
+    // short buffer keeps quitting quick.
+    const int buffer_samples = driver && silent_driver(driver) ? SILENT_BUFFER_SAMPLES : BUFFER_SAMPLES;
+    if (Mix_OpenAudioDevice(AudioStream::SAMPLE_RATE, AUDIO_S16SYS, AudioStream::CHANNELS, buffer_samples, nullptr, 0) !=
+        0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -126,6 +126,10 @@ bool Window::_ensure_texture(int width, int height) {
 }
 
 bool Window::present(const uint32_t* pixels, int stride_bytes, int width, int height) {
+    return present(pixels, stride_bytes, width, height, PixelRect::of_size(width, height));
+}
+
+bool Window::present(const uint32_t* pixels, int stride_bytes, int width, int height, const PixelRect& within) {
     _last_upload = PixelRect{};
     if (!pixels || width <= 0 || height <= 0 || stride_bytes < width * 4) return false;
     const bool fresh = !_texture || _texture_size != Size2i{width, height};
@@ -136,7 +140,15 @@ bool Window::present(const uint32_t* pixels, int stride_bytes, int width, int he
         _shown.assign(count, 0);
         dirty = PixelRect{0, 0, width, height};
     } else {
-        dirty = FrameDamage::changed_rect(_shown.data(), width * 4, pixels, stride_bytes, width, height);
+        const PixelRect w = within.intersected(PixelRect::of_size(width, height));
+        if (!w.empty()) {
+            const auto* after = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                                  static_cast<size_t>(w.y) * stride_bytes) + w.x;
+            dirty = FrameDamage::changed_rect(_shown.data() + static_cast<size_t>(w.y) * width + w.x, width * 4, after,
+                                              stride_bytes, w.width, w.height);
+            dirty.x += w.x;
+            dirty.y += w.y;
+        }
     }
     if (!dirty.empty()) {
         const SDL_Rect rect{dirty.x, dirty.y, dirty.width, dirty.height};
@@ -144,6 +156,8 @@ bool Window::present(const uint32_t* pixels, int stride_bytes, int width, int he
         int pitch = 0;
         if (SDL_LockTexture(_texture, &rect, &locked, &pitch) != 0) {
             Log::error(Log::format("[Window] Could not lock the frame texture: %s", SDL_GetError()));
+            // What the texture holds is no longer known: the next frame goes up whole.
+            _shown.clear();
             return false;
         }
         const size_t row_bytes = static_cast<size_t>(dirty.width) * 4;

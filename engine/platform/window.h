@@ -53,8 +53,10 @@ public:
     void set_cursor_shape(CursorShape shape);
 
     // Shows a frame of 32-bit ARGB pixels (Cairo's ARGB32 layout) of the output size. Only the rectangle
-    // that differs from the last frame shown is copied into the texture. False when SDL fails.
+    // that differs from the last frame shown is copied into the texture; `within`, when given, is where
+    // the caller's drawing could have changed it (only that part is compared). False when SDL fails.
     bool present(const uint32_t* pixels, int stride_bytes, int width, int height);
+    bool present(const uint32_t* pixels, int stride_bytes, int width, int height, const PixelRect& within);
     // Shows the last frame again (after the window was uncovered).
     void represent();
     // Forgets the texture (the renderer lost it); the next present uploads a whole frame.

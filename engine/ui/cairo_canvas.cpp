@@ -239,9 +239,8 @@ void CairoCanvas::draw_texture_rect_region(const Texture& texture, const Rect2f&
     cairo_pattern_destroy(pattern);
 }
 
-void CairoCanvas::draw_string(const Font& font, const Vec2f& baseline_origin, const std::string& text,
-                              HorizontalAlignment alignment, float width, int font_size, const Color& color) {
-    if (text.empty() || color.a <= 0.0 || font_size <= 0 || !finite_point(baseline_origin)) return;
+std::shared_ptr<const TextLayout> CairoCanvas::string_layout(const Font& font, const std::string& text,
+                                                          HorizontalAlignment alignment, float width, int font_size) {
     TextStyle style;
     style.families = FontLibrary::family_list(font);
     style.weight = font.weight();
@@ -252,7 +251,13 @@ void CairoCanvas::draw_string(const Font& font, const Vec2f& baseline_origin, co
                       : alignment == HorizontalAlignment::RIGHT ? TextAlign::RIGHT
                                                                 : TextAlign::LEFT;
     }
-    auto layout = TextLayoutCache::shared().get(text, style);
+    return TextLayoutCache::shared().get(text, style);
+}
+
+void CairoCanvas::draw_string(const Font& font, const Vec2f& baseline_origin, const std::string& text,
+                              HorizontalAlignment alignment, float width, int font_size, const Color& color) {
+    if (text.empty() || color.a <= 0.0 || font_size <= 0 || !finite_point(baseline_origin)) return;
+    auto layout = string_layout(font, text, alignment, width, font_size);
     layout->draw(_cr, Vec2f(baseline_origin.x, baseline_origin.y - layout->baseline()), color);
 }
 

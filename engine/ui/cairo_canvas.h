@@ -2,6 +2,8 @@
 // textures (tinted, shaded by materials), Pango text, style boxes, a transform stack and clipping.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/ui/canvas.h"
@@ -10,6 +12,8 @@
 typedef struct _cairo cairo_t;
 
 namespace eng {
+
+class TextLayout;
 
 class CairoCanvas : public Canvas {
 public:
@@ -54,6 +58,11 @@ public:
     void clear(const Color& color = Color(0, 0, 0, 0));
 
     cairo_t* context() const { return _cr; }
+
+    // The laid-out text draw_string shows (drawn with its baseline at the origin's y).
+    static std::shared_ptr<const TextLayout> string_layout(const Font& font, const std::string& text,
+                                                                 HorizontalAlignment alignment, float width,
+                                                                 int font_size);
 
 private:
     // Transforms and clips share one stack: a pop always closes the latest push.

@@ -78,7 +78,7 @@ std::vector<Node*> CanvasItem::children_in_draw_order(const Node& parent) {
 
 void CanvasItem::queue_redraw() {
     _redraw_queued = true;
-    notify_canvas_changed();
+    if (SceneTree* t = tree()) t->_mark_redraw();
 }
 
 void CanvasItem::set_draw_callback(std::function<void(Canvas&)> callback) {
@@ -89,6 +89,7 @@ void CanvasItem::set_draw_callback(std::function<void(Canvas&)> callback) {
 const DrawList& CanvasItem::update_draw_list() {
     if (!_redraw_queued) return _draw_list;
     _redraw_queued = false;
+    ++_draw_serial;
     _draw_list.clear();
     WeakRef<CanvasItem> self(this);
     _draw(_draw_list);
@@ -101,6 +102,11 @@ const DrawList& CanvasItem::update_draw_list() {
 }
 
 void CanvasItem::notify_canvas_changed() {
+    ++_canvas_serial;
+    if (SceneTree* t = tree()) t->_mark_redraw();
+}
+
+void CanvasItem::notify_picture_changed() {
     if (SceneTree* t = tree()) t->_mark_redraw();
 }
 

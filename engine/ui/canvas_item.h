@@ -3,6 +3,7 @@
 // DrawList when a redraw was queued (at most once per frame) and the tree replays the recordings.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/color.h"
@@ -60,6 +61,14 @@ public:
     // Tells the tree that what is on screen changed without a redraw of this item's own recording
     // (movement, order, tint).
     void notify_canvas_changed();
+    // Tells the tree that a picture this item shows changed in place (Texture::set_image): the next frame
+    // looks again and draws only the part the picture says changed.
+    void notify_picture_changed();
+
+    // Raised by every notify_canvas_changed and by every new recording: the screen renderer compares them
+    // with the last drawn frame to find what to draw again.
+    uint64_t canvas_serial() const { return _canvas_serial; }
+    uint64_t draw_serial() const { return _draw_serial; }
 
 protected:
     // The item's own drawing, in local coordinates; runs before the draw callback.
@@ -67,6 +76,8 @@ protected:
     virtual void _visibility_changed() {}
     void _enter_tree() override;
     void _on_queued_for_deletion() override { hide(); }
+    // Drawn in another order now: what it covers is drawn again.
+    void _moved_among_siblings() override { notify_canvas_changed(); }
 
 private:
     bool _visible = true;
@@ -74,6 +85,8 @@ private:
     Color _self_modulate{1, 1, 1, 1};
     int _z_index = 0;
     bool _redraw_queued = true;
+    uint64_t _canvas_serial = 0;
+    uint64_t _draw_serial = 0;
     std::function<void(Canvas&)> _draw_callback;
     DrawList _draw_list;
 };

@@ -127,7 +127,9 @@ void Node::move_child(Node* child, int index) {
     std::unique_ptr<Node> held = std::move(_children[static_cast<size_t>(from)]);
     _children.erase(_children.begin() + from);
     _children.insert(_children.begin() + to, std::move(held));
+    WeakRef<Node> moved(child);
     _children_reordered();
+    if (moved) child->_moved_among_siblings();
 }
 
 bool Node::reparent(Node* new_parent, int index) {

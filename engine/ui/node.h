@@ -124,6 +124,8 @@ protected:
     virtual void _child_added(Node* child) { (void)child; }
     virtual void _child_removed(Node* child) { (void)child; }
     virtual void _children_reordered() {}
+    // This node took another place among its siblings (after the change).
+    virtual void _moved_among_siblings() {}
     // A queue_free just hid this node; controls drop their input state here.
     virtual void _on_queued_for_deletion() {}
 

@@ -31,7 +31,8 @@ int depth_of(const Node* n) {
 
 // is_root: the node where this drawing starts; it is drawn even when it starts its own canvas, and at
 // its own origin rather than at its place in its parent.
-void draw_node(Node& node, Canvas& canvas, const Color& parent_modulate, bool is_root) {
+void draw_node(Node& node, Canvas& canvas, const Color& parent_modulate, bool is_root,
+               const std::function<bool(const CanvasItem&)>* draws = nullptr) {
     if (!is_root && node.starts_own_canvas()) return;
     if (node.is_queued_for_deletion()) return;
     auto* item = dynamic_cast<CanvasItem*>(&node);
@@ -42,13 +43,13 @@ void draw_node(Node& node, Canvas& canvas, const Color& parent_modulate, bool is
         canvas.push_transform(is_root ? Transform2D() : item->get_transform());
         modulate = parent_modulate * item->modulate();
         const DrawList& list = item->update_draw_list();
-        if (!list.empty()) list.replay(canvas, modulate * item->self_modulate());
+        if (!list.empty() && (!draws || (*draws)(*item))) list.replay(canvas, modulate * item->self_modulate());
         if (auto* control = dynamic_cast<Control*>(item); control && control->clip_contents()) {
             canvas.push_clip(control->clip_rect());
             clipped = true;
         }
     }
-    for (Node* child : CanvasItem::children_in_draw_order(node)) draw_node(*child, canvas, modulate, false);
+    for (Node* child : CanvasItem::children_in_draw_order(node)) draw_node(*child, canvas, modulate, false, draws);
     if (clipped) canvas.pop_clip();
     if (item) canvas.pop_transform();
 }
@@ -220,6 +221,10 @@ void SceneTree::layout_now() {
 void SceneTree::draw(Canvas& canvas) {
     _needs_redraw = false;
     draw_node(*_root, canvas, Color(1, 1, 1, 1), true);
+}
+
+void SceneTree::draw_items(Canvas& canvas, const std::function<bool(const CanvasItem&)>& draws) {
+    draw_node(*_root, canvas, Color(1, 1, 1, 1), true, &draws);
 }
 
 void SceneTree::draw_subtree(Node& node, Canvas& canvas) { draw_node(node, canvas, Color(1, 1, 1, 1), true); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -21,6 +22,7 @@
 namespace eng {
 
 class Canvas;
+class CanvasItem;
 class Container;
 class SceneTreeTimer;
 class Tween;
@@ -71,6 +73,11 @@ public:
     // Drawing. Something on screen changed since the last draw().
     bool needs_redraw() const { return _needs_redraw; }
     void draw(Canvas& canvas);
+    // Partial drawing: the request is taken first (changes made while the caller looks at the tree ask
+    // for the next frame), then only the items `draws` accepts replay their recordings; the walk still
+    // enters the children of the others.
+    void take_redraw_request() { _needs_redraw = false; }
+    void draw_items(Canvas& canvas, const std::function<bool(const CanvasItem&)>& draws);
     // Draws node and everything below it into canvas from node's own origin (render targets and
     // render-to-image use it for their content).
     static void draw_subtree(Node& node, Canvas& canvas);

@@ -6,6 +6,7 @@
 
 #include "engine/core/png_codec.h"
 #include "engine/ui/cairo_canvas.h"
+#include "engine/ui/canvas_item.h"
 #include "engine/ui/scene_tree.h"
 
 namespace eng {
@@ -57,16 +58,46 @@ bool ScreenRenderer::render(bool force) {
     _ensure_surface();
     if (!_surface) return false;
     if (!force && !_stale && !_tree.needs_redraw()) return false;
-    CairoCanvas canvas(_surface.get());
-    canvas.clear(_background);
-    if (_scale != 1.0) canvas.push_transform(Transform2D::scaling(Vec2f(static_cast<float>(_scale),
-                                                                          static_cast<float>(_scale))));
-    _tree.draw(canvas);
-    canvas.pop_all();
-    cairo_surface_flush(_surface.get());
+    const bool full = force || _stale;
+    if (full) _damage.reset();
+    _tree.take_redraw_request();
+    const std::vector<PixelRect>& rects = _damage.collect(*_tree.root(), _scale, _width, _height);
     _stale = false;
+    if (rects.empty()) return false;
+    CairoCanvas canvas(_surface.get());
+    if (full) {
+        canvas.clear(_background);
+        _draw(canvas, false);
+    } else {
+        // Whole-pixel rectangles, each holding every item it meets whose edges Cairo would rasterise
+        // differently under a clip: inside them every pixel comes out as a full redraw makes it.
+        cairo_t* cr = canvas.context();
+        cairo_save(cr);
+        cairo_new_path(cr);
+        for (const PixelRect& r : rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, _background.r, _background.g, _background.b, _background.a);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        _draw(canvas, true);
+        cairo_restore(cr);
+    }
+    cairo_surface_flush(_surface.get());
     ++_draw_count;
     return true;
+}
+
+void ScreenRenderer::_draw(CairoCanvas& canvas, bool damaged_only) {
+    if (_scale != 1.0) canvas.push_transform(Transform2D::scaling(Vec2f(static_cast<float>(_scale),
+                                                                          static_cast<float>(_scale))));
+    if (damaged_only) {
+        _tree.draw_items(canvas, [this](const CanvasItem& item) { return _damage.touches(item); });
+    } else {
+        _tree.draw_items(canvas, [](const CanvasItem&) { return true; });
+    }
+    canvas.pop_all();
 }
 
 Image ScreenRenderer::image() const { return _surface ? SurfaceConversion::to_image(_surface.get()) : Image(); }

@@ -1,15 +1,19 @@
 // Draws a whole scene tree into an image in memory: the picture the window presents, headless runs,
-// screenshots and pixel tests. It redraws only when something on screen changed since the last render.
+// screenshots and pixel tests. It redraws only when something on screen changed since the last render,
+// and then only the rectangles that changed (the rest of the picture is kept).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/image.h"
+#include "engine/ui/damage_tracker.h"
 #include "engine/ui/surface_conversion.h"
 
 namespace eng {
 
+class CairoCanvas;
 class SceneTree;
 
 class ScreenRenderer {
@@ -26,10 +30,13 @@ public:
     // Filled under everything each redraw.
     void set_background(const Color& color);
 
-    // Draws the tree when it asked for a redraw, when the output changed or when forced; answers whether
-    // it drew.
+    // Draws what changed when the tree asked for a redraw; the whole picture when the output changed or
+    // when forced. Answers whether it drew (a request that changed no pixel draws nothing).
     bool render(bool force = false);
     int64_t draw_count() const { return _draw_count; }
+    // The rectangles the last render drew again (the whole output after a full redraw).
+    const std::vector<PixelRect>& last_damage() const { return _damage.rects(); }
+    PixelRect last_damage_bounds() const { return _damage.bounds(); }
 
     // The last picture (premultiplied, as Cairo keeps it) and as a straight-alpha image.
     cairo_surface_t* surface() const { return _surface.get(); }
@@ -41,6 +48,8 @@ public:
 
 private:
     void _ensure_surface();
+    // The tree into the canvas: every item, or the items meeting a changed rectangle.
+    void _draw(CairoCanvas& canvas, bool damaged_only);
 
     SceneTree& _tree;
     int _width = 0;
@@ -49,6 +58,7 @@ private:
     bool _follow_viewport = true;
     Color _background{0, 0, 0, 1};
     SurfaceRef _surface;
+    DamageTracker _damage;
     bool _stale = true;
     int64_t _draw_count = 0;
 };

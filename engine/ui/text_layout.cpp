@@ -1,5 +1,7 @@
 #include "engine/ui/text_layout.h"
 
+#include <cmath>
+
 #include <pango/pangocairo.h>
 
 #include "engine/ui/font_library.h"
@@ -68,8 +70,9 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style)
     const std::string shown = valid_utf8(_text);
     pango_layout_set_text(_layout, shown.c_str(), static_cast<int>(shown.size()));
 
+    PangoRectangle ink;
     PangoRectangle logical;
-    pango_layout_get_extents(_layout, nullptr, &logical);
+    pango_layout_get_extents(_layout, &ink, &logical);
     _text_width = from_pango(logical.width);
     _size = Vec2f(boxed ? static_cast<float>(_style.width) : from_pango(logical.x + logical.width),
                     from_pango(logical.height));
@@ -81,6 +84,10 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style)
         if (_style.align == TextAlign::RIGHT) _offset_x = room;
     }
     _line_count = pango_layout_get_line_count(_layout);
+    const float ink_x0 = std::floor(from_pango(ink.x));
+    const float ink_y0 = std::floor(from_pango(ink.y));
+    _ink_bounds = Rect2f(Vec2f(ink_x0 + _offset_x, ink_y0), Vec2f(std::ceil(from_pango(ink.x + ink.width)) - ink_x0,
+                                                                  std::ceil(from_pango(ink.y + ink.height)) - ink_y0));
 }
 
 TextLayout::~TextLayout() {

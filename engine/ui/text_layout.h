@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/color.h"
+#include "engine/core/rect2f.h"
 #include "engine/core/vec2f.h"
 
 typedef struct _PangoLayout PangoLayout;
@@ -52,6 +53,8 @@ public:
     // Distance from the top of the layout to the first line's baseline.
     float baseline() const { return _baseline; }
     int line_count() const { return _line_count; }
+    // The pixels the glyphs touch, relative to the top-left that draw() takes (whole pixels, outward).
+    Rect2f ink_bounds() const { return _ink_bounds; }
     // Characters no font of the chain could draw (shown as boxes).
     int unknown_glyph_count() const;
 
@@ -69,6 +72,7 @@ private:
     float _text_width = 0.0f;
     float _baseline = 0.0f;
     float _offset_x = 0.0f;  // alignment of an unwrapped layout inside its box
+    Rect2f _ink_bounds;
     int _line_count = 0;
 };
 

@@ -157,6 +157,9 @@ public:
     // jewelry dictionary holds the reduced stone under one mould (every layer without one); the stone
     // read back from it serves drawing only.
     eng::Json to_run_dict() const;
+    // A copy holding every field to_run_dict reads (and nothing else of use), so another thread can
+    // make the dictionary while this stone goes on changing.
+    StoneData run_dict_copy() const;
     static StoneData from_run_dict(const eng::Json& data);
     eng::Json to_jewelry_dict(const CraftShapeData* for_shape = nullptr) const;
     static StoneData from_jewelry_dict(const eng::Json& data);

@@ -172,6 +172,70 @@ Json StoneData::to_run_dict() const {
     return d;
 }
 
+StoneData StoneData::run_dict_copy() const {
+    StoneData c;
+    c.seed = seed;
+    c.color_profile_id = color_profile_id;
+    c.display_name = display_name;
+    c.purchase_price = purchase_price;
+    c.true_value = true_value;
+    c.quality_bonus = quality_bonus;
+    c.bo_count = bo_count;
+    c.nuo_count = nuo_count;
+    c.dou_count = dou_count;
+    c.color_band_count = color_band_count;
+    c.small_crack_count = small_crack_count;
+    c.big_crack_count = big_crack_count;
+    c.outline_radii = outline_radii;
+    c.jade_centers = jade_centers;
+    c.jade_radii = jade_radii;
+    c.crack_starts = crack_starts;
+    c.crack_ends = crack_ends;
+    c.crack_sizes = crack_sizes;
+    c.layers = layers;
+    c.block_stats = block_stats;
+    c.block_state = block_state;
+    c.block_total_counts = block_total_counts;
+    c.block_opened_counts = block_opened_counts;
+    c.opened_mask = opened_mask;
+    c.scratchable_mask = scratchable_mask;
+    c.scratch_points = scratch_points;
+    c.evaluated_bid_indices = evaluated_bid_indices;
+    c.opened_ratio = opened_ratio;
+    c.revealed_value = revealed_value;
+    c.total_revealed_value = total_revealed_value;
+    c.fully_opened_block_count = fully_opened_block_count;
+    c.total_scratchable_pixels = total_scratchable_pixels;
+    c.opened_pixel_count = opened_pixel_count;
+    c.revealed_small_cracks = revealed_small_cracks;
+    c.revealed_big_cracks = revealed_big_cracks;
+    c.revealed_small_crack_refs = revealed_small_crack_refs;
+    c.revealed_big_crack_refs = revealed_big_crack_refs;
+    c.sold = sold;
+    c.processed = processed;
+    c.appraised = appraised;
+    c.display_order = display_order;
+    c.market_badge_text = market_badge_text;
+    c.market_badge_note = market_badge_note;
+    c.appraisal_min_value = appraisal_min_value;
+    c.appraisal_max_value = appraisal_max_value;
+    c.loupe_checked = loupe_checked;
+    c.loupe_level_used = loupe_level_used;
+    c.repair_bonus = repair_bonus;
+    c.variant_index = variant_index;
+    c.craft_shapes.reserve(craft_shapes.size());
+    for (const auto& shape : craft_shapes)
+        if (shape) c.craft_shapes.push_back(std::make_unique<CraftShapeData>(*shape));
+    c.next_craft_shape_id = next_craft_shape_id;
+    c.base_tier = base_tier;
+    c.base_variant = base_variant;
+    c.base_offset_uv = base_offset_uv;
+    c.prebaked_pack_path = prebaked_pack_path;
+    c.prebaked_stone_id = prebaked_stone_id;
+    c.prebaked_lite_preview = prebaked_lite_preview;
+    return c;
+}
+
 StoneData StoneData::from_run_dict(const Json& data) {
     const Json& d = data.is_object() ? data : JsonReader::empty_object();
     StoneData s;

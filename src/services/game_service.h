@@ -176,6 +176,9 @@ public:
     bool accept_collector_bid();
     void decline_collector_bid();
     bool use_collector_card_on_selected_stone();
+    // Collector card calls still free today: 0 without the card, else the level's daily calls less
+    // today's uses, never below 0.
+    int64_t collector_calls_left() const;
     // The tutorial's bid of a fixed price (multiplier 1.38); 0 asks for the maximum bid instead.
     bool force_tutorial_collector_bid(int64_t price = 0);
 
@@ -201,6 +204,12 @@ public:
     bool buy_shop_item(int64_t index);
     int64_t shop_cash_refresh_cost() const;
     bool cash_refresh_shop();  // refused outside ITEM_SHOP
+    // The offer the tutorial would point at: the first unbought loupe the cash covers, else the first
+    // unbought offer it covers; -1 for none.
+    int64_t tutorial_recommended_shop_index() const;
+    // While the tutorial is shown in the shop: when no offer is affordable, the cash is topped up to the
+    // cheapest one. Nothing for an empty shop.
+    void ensure_tutorial_shop_cash();
     // Refused outside RENT and in a settled run, so a second press cannot pay or settle again.
     bool pay_rent();
     // Refused in the lobby, in RESULT and in a settled run.

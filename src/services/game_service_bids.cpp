@@ -156,18 +156,23 @@ bool GameService::use_collector_card_on_selected_stone() {
         _toast("藏家已经在出价");
         return false;
     }
-    const int64_t card = state.item_level(COLLECTOR_CARD_ITEM_ID);
-    if (card <= 0) {
+    if (state.item_level(COLLECTOR_CARD_ITEM_ID) <= 0) {
         _toast("还没有藏家名片");
         return false;
     }
-    if (state.item_used_today(COLLECTOR_CARD_ITEM_ID) >= ItemConfig::collector_daily_free_calls(card)) {
+    if (collector_calls_left() <= 0) {
         _toast("今日名片次数已用完");
         return false;
     }
     state.mark_item_used(COLLECTOR_CARD_ITEM_ID);
     _offer_max_collector_bid();
     return true;
+}
+
+int64_t GameService::collector_calls_left() const {
+    const int64_t card = state.item_level(COLLECTOR_CARD_ITEM_ID);
+    if (card <= 0) return 0;
+    return std::max<int64_t>(0, ItemConfig::collector_daily_free_calls(card) - state.item_used_today(COLLECTOR_CARD_ITEM_ID));
 }
 
 // ---- Accept and decline --------------------------------------------------------------------------

@@ -83,6 +83,31 @@ bool GameService::cash_refresh_shop() {
     return true;
 }
 
+int64_t GameService::tutorial_recommended_shop_index() const {
+    const auto& offers = state.shop_items;
+    const auto& bought = state.shop_purchased_indices;
+    int64_t first_affordable = -1;
+    for (size_t i = 0; i < offers.size(); ++i) {
+        const auto index = static_cast<int64_t>(i);
+        if (std::find(bought.begin(), bought.end(), index) != bought.end()) continue;
+        if (ItemConfig::purchase_price(&offers[i], state.find_item(offers[i].item_id)) > state.cash) continue;
+        if (offers[i].item_id == "loupe") return index;
+        if (first_affordable < 0) first_affordable = index;
+    }
+    return first_affordable;
+}
+
+void GameService::ensure_tutorial_shop_cash() {
+    if (state.shop_items.empty()) return;
+    int64_t cheapest = INT64_MAX;
+    for (const RogueItemDef& offer : state.shop_items) {
+        const int64_t price = ItemConfig::purchase_price(&offer, state.find_item(offer.item_id));
+        if (price <= state.cash) return;
+        cheapest = std::min(cheapest, price);
+    }
+    if (EconomyService* economy = _economy()) economy->earn(&state, cheapest - state.cash);
+}
+
 // ---- Rent ----------------------------------------------------------------------------------------
 
 bool GameService::pay_rent() {

@@ -273,6 +273,11 @@ private:
     static eng::Json _saved_field_from_data(const eng::Json& data);
     static eng::Json _selected_stone_ref_for_state(const RunState& state, const StoneData* selected);
     static eng::Json _stones_to_data(const RunState::StoneList& stones);
+    // The stones as run_dict_copy()s, for a dictionary made on the writer's thread.
+    static RunState::StoneList _stone_copies(const RunState::StoneList& stones);
+    // run_snapshot with the stone lists left null (their keys in place) when `with_stones` is false.
+    eng::Json _run_snapshot(const RunState& state, int64_t phase, const StoneData* selected, int64_t last_bid_price,
+                            double last_bid_multiplier, bool include_day_state, bool with_stones) const;
     static eng::Json _shop_items_to_data(const std::vector<RogueItemDef>& items);
     void _state_from_dict(const eng::Json& data, RunState& state) const;
     static void _stones_from_data(const eng::Json& list, RunState::StoneList& out);

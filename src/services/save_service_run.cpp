@@ -115,8 +115,21 @@ Json SaveService::_shop_items_to_data(const std::vector<RogueItemDef>& items) {
     return out;
 }
 
+RunState::StoneList SaveService::_stone_copies(const RunState::StoneList& stones) {
+    RunState::StoneList out;
+    out.reserve(stones.size());
+    for (const auto& stone : stones)
+        if (stone) out.push_back(std::make_shared<StoneData>(stone->run_dict_copy()));
+    return out;
+}
+
 Json SaveService::run_snapshot(const RunState& state, int64_t phase, const StoneData* selected, int64_t last_bid_price,
                                double last_bid_multiplier, bool include_day_state) const {
+    return _run_snapshot(state, phase, selected, last_bid_price, last_bid_multiplier, include_day_state, true);
+}
+
+Json SaveService::_run_snapshot(const RunState& state, int64_t phase, const StoneData* selected, int64_t last_bid_price,
+                                double last_bid_multiplier, bool include_day_state, bool with_stones) const {
     Json d = Json::object();
     d["version"] = SAVE_VERSION;
     d["field"] = FieldConfig::canonical_field(state.field);
@@ -152,8 +165,8 @@ Json SaveService::run_snapshot(const RunState& state, int64_t phase, const Stone
     d["ad_run_uses"] = count_map(state.ad_run_uses);
     d["collector_entry_offer_stone_seeds"] = int_list(state.collector_entry_offer_stone_seeds);
     if (include_day_state) {
-        d["generated_stones"] = _stones_to_data(state.generated_stones);
-        d["owned_stones"] = _stones_to_data(state.owned_stones);
+        d["generated_stones"] = with_stones ? _stones_to_data(state.generated_stones) : Json();
+        d["owned_stones"] = with_stones ? _stones_to_data(state.owned_stones) : Json();
         d["shop_items"] = _shop_items_to_data(state.shop_items);
     }
     d["display_jewelry"] = jewelry_list(state.display_jewelry);
@@ -181,8 +194,21 @@ void SaveService::queue_run_save(const RunState& state, int64_t phase, const Sto
                                  int64_t last_bid_price, double last_bid_multiplier, bool include_day_state) {
     _collect_write_outcomes();
     if (PermanentModeConfig::is_permanent_field(state.field) && !_infinite_mode_on) return;
-    _writer.submit(_save_path_for_state(state),
-                   run_snapshot(state, phase, selected, last_bid_price, last_bid_multiplier, include_day_state));
+    const std::string path = _save_path_for_state(state);
+    if (!include_day_state) {
+        _writer.submit(path, run_snapshot(state, phase, selected, last_bid_price, last_bid_multiplier, false));
+        return;
+    }
+    // The frame copies the stones; their dictionaries are made on the writer's thread.
+    auto snapshot = std::make_shared<Json>(
+        _run_snapshot(state, phase, selected, last_bid_price, last_bid_multiplier, true, false));
+    auto generated = std::make_shared<RunState::StoneList>(_stone_copies(state.generated_stones));
+    auto owned = std::make_shared<RunState::StoneList>(_stone_copies(state.owned_stones));
+    _writer.submit(path, [snapshot, generated, owned] {
+        (*snapshot)["generated_stones"] = _stones_to_data(*generated);
+        (*snapshot)["owned_stones"] = _stones_to_data(*owned);
+        return std::move(*snapshot);
+    });
 }
 
 // ---- Judging a saved snapshot -----------------------------------------------------------------------

@@ -210,7 +210,9 @@ void MainScreen::_reset_members_on_route() {
 }
 
 void MainScreen::_mount_lobby() {
-    auto lobby = std::make_unique<LobbyScreen>();
+    LobbyScreenOptions lobby_options;
+    lobby_options.layout_follows_viewport = _options.layout_follows_viewport;
+    auto lobby = std::make_unique<LobbyScreen>(lobby_options);
     lobby->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     lobby->start_run_requested.connect(*this, [this](const eng::Json& field) { _on_lobby_start_requested(field); });
     lobby->permanent_run_requested.connect(*this, [this] { _on_lobby_permanent_requested(); });

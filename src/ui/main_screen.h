@@ -70,14 +70,6 @@ public:
     static constexpr int RUN_PROCESSING_SEPARATION = 8;
     static constexpr float PC_LANDSCAPE_MIN_WIDTH = 1000.0f;
     static constexpr float PC_LANDSCAPE_RUN_TOP_MARGIN = 16.0f;
-    static constexpr double PROCESSING_STONE_MIN_HEIGHT_RATIO = 0.42;
-    static constexpr double PC_PROCESSING_STONE_MIN_HEIGHT_RATIO = 0.62;
-    static constexpr double PROCESSING_STONE_MIN_HEIGHT_MIN = 360.0;
-    static constexpr double PC_PROCESSING_STONE_MIN_HEIGHT_MIN = 430.0;
-    static constexpr double PROCESSING_STONE_MIN_HEIGHT_MAX = 620.0;
-    static constexpr double PROCESSING_STONE_DEFAULT_CENTER_Y_RATIO = 0.57;
-    static constexpr double PC_PROCESSING_STONE_CENTER_Y_RATIO = 0.46;
-    static constexpr float PC_PROCESSING_STONE_DEFAULT_PAN_X = 52.0f;
     static constexpr float TOAST_FONT_SIZE = 18.0f;
 
 
@@ -140,8 +132,8 @@ public:
     bool is_pc_landscape_viewport() const override { return _is_pc_landscape_viewport(); }
     bool is_headless_display() const override { return _is_headless_display(); }
     eng::Vec2f viewport_size() const override;
-    double processing_stone_view_min_height() const override { return _processing_stone_view_min_height(); }
     std::optional<eng::Vec2f> cash_chip_position() const override;
+    eng::Control& sale_coin_target() override;
     const ScreenWidgets& widgets() const override { return _widgets; }
     GameService* game() const override { return _game_service(); }
     ProcessingSelection& selection() override { return _selection; }
@@ -171,6 +163,7 @@ public:
     void refresh_shop_by_cash() override { _refresh_shop_by_cash(); }
     void decline_collector_bid() override { _decline_collector_bid(); }
     void accept_collector_bid(eng::Control* source) override { _accept_collector_bid_from_overlay(source); }
+    void accept_customer_offer(eng::Control* source) override;
     void play_ui_click() override { _play_ui_click(); }
     void show_toast(const std::string& text) override { _show_toast(text); }
     const std::string& toast_text() const override;
@@ -209,7 +202,6 @@ public:
     void _sync_layout_kind();
     float _bottom_min_height_for_phase(Phase phase) const;
     void _sync_bottom_bar_layout();
-    double _processing_stone_view_min_height() const;
     eng::Json _tutorial_help_field_context() const;
     bool _current_run_is_permanent() const;
     void _open_tutorial_help_popup(bool play_sound = true);

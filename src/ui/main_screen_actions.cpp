@@ -43,6 +43,12 @@ std::optional<eng::Vec2f> MainScreen::cash_chip_position() const {
     return chip->global_rect().center();
 }
 
+eng::Control& MainScreen::sale_coin_target() {
+    if (eng::Label* chip = eng::alive(_cash_chip_value); chip && chip->is_inside_tree()) return *chip;
+    if (eng::Control* row = eng::alive(_hud_row); row && row->is_inside_tree()) return *row;
+    return *this;
+}
+
 void MainScreen::_on_cash_changed(int64_t cash) {
     if (eng::Label* chip = eng::alive(_cash_chip_value)) chip->set_text(std::to_string(cash));
 }
@@ -214,6 +220,10 @@ void MainScreen::_accept_collector_bid_from_overlay(eng::Control* source) {
     _close_bid_overlay();
     _refresh();
     if (MainScreenPart* part = answerer(PartRequest::ON_SALE_PAID)) part->on_sale_paid(origin, amount);
+}
+
+void MainScreen::accept_customer_offer(eng::Control* source) {
+    if (MainScreenPart* part = answerer(PartRequest::ACCEPT_CUSTOMER_OFFER)) part->accept_customer_offer(source);
 }
 
 void MainScreen::_restart_run() {

@@ -32,12 +32,13 @@ enum class PartRequest {
     CLOSE_BID_OVERLAY,
     ON_SALE_PAID,
     CLEAR_ITEM_DETAIL_SELECTION,
+    ACCEPT_CUSTOMER_OFFER,
     TUTORIAL_LOUPE_FLAGS,
     IS_BRUSH_POPOVER_OPEN,
     REFRESH_TUTORIAL_GUIDE_DEFERRED,
     IS_RUN_DIALOG_OPEN,
 };
-inline constexpr size_t PART_REQUEST_COUNT = 13;
+inline constexpr size_t PART_REQUEST_COUNT = 14;
 
 class MainScreenPart {
 public:
@@ -79,6 +80,8 @@ public:
         (void)origin;
         (void)amount;
     }
+    // The customer accept stamp was pressed (source: the stamp): sell once and fly the coins.
+    virtual void accept_customer_offer(eng::Control* source) { (void)source; }
     // The finish-processing confirmation; true when it opened (false: processing ends at once).
     virtual bool open_finish_processing_confirm() { return false; }
     virtual bool is_finish_processing_confirm_open() const { return false; }

@@ -3,22 +3,31 @@
 // plain body here.
 #include "debug/debug_tools_part.h"
 #include "ui/main_screen.h"
+#include "ui/overlays/pc_meta_overlay.h"
+#include "ui/overlays/sale_coin_flight.h"
 #include "ui/modals/tutorial_help_popup.h"
 #include "ui/overlays/loupe_card.h"
 #include "ui/overlays/run_dialogs.h"
 #include "ui/overlays/tutorial_overlay.h"
 #include "ui/plain_phase_screen.h"
+#include "ui/processing/processing_workspace.h"
 #include "ui/trading/buy_phase_screen.h"
+#include "ui/trading/item_shop_screen.h"
 
 namespace lm {
 
 void MainScreen::_add_parts() {
     set_phase_screen({Phase::BUY}, std::make_unique<BuyPhaseScreen>(*this));
-    set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<ProcessingWorkspace>(*this));
     set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
     set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<ItemShopScreen>(*this));
     set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
+    add_part(std::make_unique<SaleCoinFlight>(*this));
+    if (auto* meta = static_cast<PcMetaOverlay*>(
+            add_part(std::make_unique<PcMetaOverlay>(*this, [this] { _close_pc_meta_overlay(); })))) {
+        set_pc_meta_overlay_factory([meta](const std::string& id) { return meta->build_pc_meta_overlay(id); });
+    }
     add_part(std::make_unique<RunDialogs>(*this));
     add_part(std::make_unique<LoupeCard>(*this));
     add_part(std::make_unique<TutorialOverlay>(*this));

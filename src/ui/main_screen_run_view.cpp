@@ -274,17 +274,6 @@ float MainScreen::_bottom_min_height_for_phase(Phase phase) const {
     return renderer ? renderer->bottom_min_height(phase, _is_pc_landscape_viewport(), viewport_size()) : 0.0f;
 }
 
-double MainScreen::_processing_stone_view_min_height() const {
-    double height = viewport_size().y;
-    if (height <= 0.0) height = static_cast<double>(MiniGameLayoutService::DESIGN_HEIGHT);
-    if (_is_pc_landscape_viewport()) {
-        return eng::clampf(height * PC_PROCESSING_STONE_MIN_HEIGHT_RATIO, PC_PROCESSING_STONE_MIN_HEIGHT_MIN,
-                           PROCESSING_STONE_MIN_HEIGHT_MAX);
-    }
-    return eng::clampf(height * PROCESSING_STONE_MIN_HEIGHT_RATIO, PROCESSING_STONE_MIN_HEIGHT_MIN,
-                       PROCESSING_STONE_MIN_HEIGHT_MAX);
-}
-
 void MainScreen::_sync_layout_kind() {
     eng::VBoxContainer* column = eng::alive(_run_root);
     eng::VBoxContainer* bottom = eng::alive(_bottom);

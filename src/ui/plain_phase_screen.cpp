@@ -1,12 +1,14 @@
 #include "ui/plain_phase_screen.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/core/service_registry.h"
 #include "engine/ui/box_container.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "services/game_service.h"
@@ -91,25 +93,19 @@ void PlainPhaseScreen::render(Phase phase) {
                                                               [this] { _context.advance_phase(); }, "TutorialTargetBuyContinue"));
             break;
         }
+        // The processing workspace's.
         case Phase::SCRATCH:
-        case Phase::CRAFT: {
-            lines.push_back(eng::Log::format("手上 %lld 块原石待加工", eng::lld(game->held_stone_count(true))));
-            if (game->selected_stone) {
-                const StoneData& stone = *game->selected_stone;
-                lines.push_back(eng::Log::format("%s · 已开 %lld%%", stone.display_name.c_str(),
-                                                 eng::lld(eng::round_half_away(stone.opened_ratio * 100.0))));
-            }
-            buttons.push_back(widgets.make_cta("进入卖货  →", PaperStyle::Tone::GOLD,
-                                               [this] { _context.finish_processing(); }));
-            break;
-        }
+        case Phase::CRAFT: break;
         case Phase::SELL: {
             lines.push_back(eng::Log::format("货架 %lld 件 · 今日进账 %lld", eng::lld(run.display_jewelry.size()),
                                              eng::lld(run.cash_earned_today)));
             if (game->customer_offer_open()) {
-                buttons.push_back(widgets.make_tutorial_named_cta(
-                    eng::Log::format("成交 %lld", eng::lld(run.current_customer_offer)), PaperStyle::Tone::JADE,
-                    [game] { game->accept_customer_offer(); }, "TutorialTargetSellAccept"));
+                auto accept = widgets.make_tutorial_named_cta(
+                    eng::Log::format("成交 %lld", eng::lld(run.current_customer_offer)), PaperStyle::Tone::JADE, {},
+                    "TutorialTargetSellAccept");
+                eng::Button* stamp = accept.get();
+                stamp->pressed.connect(*stamp, [this, stamp] { _context.accept_customer_offer(stamp); });
+                buttons.push_back(std::move(accept));
             } else {
                 buttons.push_back(widgets.make_tutorial_named_cta("收摊交租  →", PaperStyle::Tone::GOLD,
                                                                   [this] { _context.advance_phase(); }, "TutorialTargetSellContinue"));

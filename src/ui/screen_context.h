@@ -99,11 +99,11 @@ public:
     virtual bool is_headless_display() const = 0;
     // Logical size of the screen.
     virtual eng::Vec2f viewport_size() const = 0;
-    // The processing stone view's minimum height for the viewport and layout.
-    virtual double processing_stone_view_min_height() const = 0;
     // Centre of the heads-up cash chip in screen coordinates (where sale coins fly); none without a
     // run view.
     virtual std::optional<eng::Vec2f> cash_chip_position() const = 0;
+    // What sale coins land on and pulse: the cash chip's figure, else the heads-up row, else the screen.
+    virtual eng::Control& sale_coin_target() = 0;
     virtual const ScreenWidgets& widgets() const = 0;
 
     // ---- Shared state --------------------------------------------------------------------------
@@ -155,6 +155,9 @@ public:
     virtual void decline_collector_bid() = 0;
     // source: the pressed control the coins fly from (may be null).
     virtual void accept_collector_bid(eng::Control* source) = 0;
+    // The customer accept stamp's press (source: the stamp): sells the offer once, however fast the stamp
+    // is pressed, and flies the coins from it; a refused sale makes the stamp usable again.
+    virtual void accept_customer_offer(eng::Control* source) = 0;
     // Put off the sell view's next rebuild until the end of the frame (a sale from the accept stamp).
     virtual void set_defer_next_sell_refresh(bool defer) = 0;
     virtual void play_ui_click() = 0;

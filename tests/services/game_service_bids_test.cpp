@@ -64,6 +64,18 @@ TEST_F(CollectorBids, CardAtLevelThreeBidsTheMaximumOnceADay) {
     EXPECT_EQ(only("bid_offered"), (Journal{"bid_offered:1450"}));
 }
 
+TEST_F(CollectorBids, CallsLeftFollowTheCardLevelTodaysUsesAndANewDay) {
+    EXPECT_EQ(game->collector_calls_left(), 0);  // no card
+    give_item("collector_card", 1);
+    EXPECT_EQ(game->collector_calls_left(), 1);
+    game->state.mark_item_used("collector_card");
+    EXPECT_EQ(game->collector_calls_left(), 0);
+    game->state.mark_item_used("collector_card");  // more uses than calls never go below 0
+    EXPECT_EQ(game->collector_calls_left(), 0);
+    game->state.advance_day_or_finish();
+    EXPECT_EQ(game->collector_calls_left(), 1);
+}
+
 TEST_F(CollectorBids, AJumpPastSeveralCheckpointsSpendsThemInOrderOnePerRequest) {
     always_bid(0.0);
     auto stone = own_selected(21, 800, 0.5);

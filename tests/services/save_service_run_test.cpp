@@ -69,6 +69,40 @@ TEST_F(RunSave, EveryPhaseLoadsBackIntoTheSameSnapshotText) {
     }
 }
 
+// A queued autosave makes its stone dictionaries on the writer's thread from copies taken when it was
+// queued: the file is the text save_run_state writes for that moment, whatever the stones do after.
+TEST_F(RunSave, QueuedSaveWritesTheStonesAsTheyWereWhenQueued) {
+    const auto state = rich_state();
+    StoneData& worked = *state->owned_stones[0];
+    StoneData& opened = *state->owned_stones[1];
+    auto mould = std::make_unique<CraftShapeData>();
+    mould->instance_id = 1;
+    mould->blueprint_id = 2;
+    mould->region_value = 640.0;
+    opened.craft_shapes.push_back(std::move(mould));
+    for (const bool day_state : {true, false}) {
+        SCOPED_TRACE(day_state);
+        ASSERT_TRUE(saves.save_run_state(*state, phase_value(Phase::SCRATCH), &worked, 1500, 1.3, day_state));
+        const std::string written_at_once = read(SaveService::SAVE_PATH);
+        EXPECT_EQ(written_at_once,
+                  SaveService::snapshot_text(saves.run_snapshot(*state, phase_value(Phase::SCRATCH), &worked, 1500,
+                                                                1.3, day_state)));
+
+        saves.queue_run_save(*state, phase_value(Phase::SCRATCH), &worked, 1500, 1.3, day_state);
+        const Json before = worked.to_run_dict();
+        const float at = day_state ? 0.3f : 0.65f;
+        worked.stamp_scratch_at({at, 0.4f}, 0.1);
+        worked.display_name = day_state ? "changed" : "changed again";
+        opened.craft_shapes.front()->position_uv = {at, 0.7f};
+        state->generated_stones[0]->appraised = !state->generated_stones[0]->appraised;
+        ASSERT_TRUE(saves.flush_writes());
+        EXPECT_EQ(read(SaveService::SAVE_PATH), written_at_once);
+        for (const StoneData* stone : {&worked, &opened})
+            EXPECT_EQ(stone->run_dict_copy().to_run_dict(), stone->to_run_dict());
+        EXPECT_TRUE(worked.to_run_dict() != before);
+    }
+}
+
 TEST_F(RunSave, RebuiltStateKeepsStonesShelfItemsAndCounters) {
     const auto state = rich_state();
     ASSERT_TRUE(saves.save_run_state(*state, phase_value(Phase::SCRATCH), state->owned_stones[0].get(), 0, 1.0, true));

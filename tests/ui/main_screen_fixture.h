@@ -32,22 +32,16 @@ namespace main_screen_testing {
 class RecordingPart : public lm::MainScreenPart {
 public:
     std::vector<lm::PartRequest> answers() const override {
-        return {lm::PartRequest::CLOSE_BID_OVERLAY, lm::PartRequest::ON_SALE_PAID};
+        return {lm::PartRequest::CLOSE_BID_OVERLAY};
     }
     void reset_on_route() override { ++routes; }
     void on_phase_changed() override { ++phase_changes; }
     void before_rebuild(lm::Phase) override { ++rebuilds; }
     void close_bid_overlay() override { ++bid_closes; }
-    void on_sale_paid(eng::Vec2f origin, int64_t amount) override {
-        sale_origin = origin;
-        sale_amount = amount;
-    }
     int routes = 0;
     int phase_changes = 0;
     int rebuilds = 0;
     int bid_closes = 0;
-    eng::Vec2f sale_origin;
-    int64_t sale_amount = -1;
 };
 
 class MainScreenTest : public ::testing::Test {

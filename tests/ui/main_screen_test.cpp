@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "systems/runtime/tutorial_stones.h"
 #include "debug/debug_tools_part.h"
 #include "ui/lobby/lobby_screen.h"
+#include "ui/overlays/sale_coin_flight.h"
 #include "ui/services/english_ui_walker.h"
 #include "ui/stone_market_preview_texture.h"
 
@@ -492,9 +494,14 @@ TEST_F(MainScreenTest, CollectorBidAcceptPaysAndDeclineInTheTutorialOpensTheSton
     source.set_size(eng::Vec2f(40, 20));
     screen->_accept_collector_bid_from_overlay(&source);
     EXPECT_EQ(game().state.cash, cash + 5000);
-    EXPECT_EQ(part->sale_amount, 5000);
-    EXPECT_FLOAT_EQ(part->sale_origin.x, 120.0f);
-    EXPECT_FLOAT_EQ(part->sale_origin.y, 210.0f);
+    auto* flight = dynamic_cast<lm::SaleCoinFlight*>(screen->answerer(lm::PartRequest::ON_SALE_PAID));
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->active_count(), 8);  // 5000 flies the most coins
+    auto* first = dynamic_cast<eng::Control*>(screen->find_by_name("SaleCoinParticle_00"));
+    ASSERT_NE(first, nullptr);
+    const eng::Vec2f centre = first->position() + eng::Vec2f(15.0f, 15.0f);
+    EXPECT_LE(std::abs(centre.x - 120.0f), 30.0f);
+    EXPECT_LE(std::abs(centre.y - 210.0f), 20.0f);
 }
 
 TEST_F(MainScreenTest, RestartShowsTheIntroAgainAndReleasesTheTextureCachesAfterRouting) {

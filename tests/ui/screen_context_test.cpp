@@ -82,8 +82,8 @@ TEST_F(MainScreenTest, ASecondAnswererOfARequestIsRefusedWhenItIsAdded) {
     ASSERT_NE(screen->answerer(lm::PartRequest::TOGGLE_PAUSE_OVERLAY), nullptr);
     EXPECT_EQ(screen->add_part(std::make_unique<Pauser>()), nullptr);
     // A request nobody answers does nothing.
-    EXPECT_EQ(screen->answerer(lm::PartRequest::ON_SALE_PAID), nullptr);
-    screen->_accept_collector_bid_from_overlay(nullptr);
+    EXPECT_EQ(screen->answerer(lm::PartRequest::CLOSE_BID_OVERLAY), nullptr);
+    screen->_close_bid_overlay();
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Writes the interface pictures (currency, item pictures, tool icons, the tutorial's pointing hand) from
-// the same drawing code the game's icons use, and checks that the shipped files still match it.
+// the same drawing code the game's icons use, and the core characters' portraits and standing figures,
+// and checks that the shipped files still match their drawing.
 // Usage: ui_art_baker [--out DIR] | ui_art_baker --check [DIR]. DIR defaults to the resource root; the
 // pictures go to their paths below it. Prints a JSON summary; exit 0 done, 1 failed or differing, 2 bad
 // arguments.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "character_art/character_art.h"
 #include "engine/core/file_system.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
@@ -18,6 +21,12 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_BAD_ARGS = 2;
 
+std::vector<lm::UiArt::Picture> all_pictures() {
+    std::vector<lm::UiArt::Picture> out = lm::UiArt::pictures();
+    for (lm::UiArt::Picture& picture : lm::CharacterArt::pictures()) out.push_back(std::move(picture));
+    return out;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: ui_art_baker [--out DIR] | ui_art_baker --check [DIR]\n");
     return EXIT_BAD_ARGS;
@@ -26,7 +35,7 @@ int usage() {
 int bake(const std::string& root) {
     eng::Json written = eng::Json::array();
     eng::Json unchanged = eng::Json::array();
-    for (const lm::UiArt::Picture& picture : lm::UiArt::pictures()) {
+    for (const lm::UiArt::Picture& picture : all_pictures()) {
         const std::string path = eng::FileSystem::join(root, picture.path);
         const std::vector<uint8_t> bytes = lm::UiArt::encode(picture);
         if (bytes.empty()) {
@@ -58,7 +67,7 @@ int bake(const std::string& root) {
 int check(const std::string& root) {
     eng::Json differing = eng::Json::array();
     int matching = 0;
-    for (const lm::UiArt::Picture& picture : lm::UiArt::pictures()) {
+    for (const lm::UiArt::Picture& picture : all_pictures()) {
         const auto shipped = eng::FileSystem::read_bytes(eng::FileSystem::join(root, picture.path));
         if (shipped && *shipped == lm::UiArt::encode(picture)) {
             ++matching;

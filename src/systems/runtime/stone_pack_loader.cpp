@@ -1,12 +1,16 @@
 // Pack reading, the process-wide cache and its failure memory, diagnostics and the pack path rules.
 #include "systems/runtime/stone_pack_loader.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <optional>
 
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/unusable_file_log.h"
 #include "systems/runtime/stone_pack_codec.h"
 
@@ -31,6 +35,7 @@ struct LoaderState {
     std::string last_loaded_pack_path;
     int64_t last_loaded_pack_format_version = 0;
     int64_t last_loaded_pack_resident_bytes = 0;
+    uint64_t clears = 0;  // a read begun before a clear is not kept by the cache
 };
 
 LoaderState& state() {
@@ -70,6 +75,7 @@ bool StonePackLoader::has_pack(const std::string& path) {
 void StonePackLoader::clear_cache() {
     state().pack_cache.clear();
     state().failed_reads.clear();
+    ++state().clears;
     state().last_error.clear();
     _reset_last_loaded_pack();
 }
@@ -120,55 +126,109 @@ bool StonePackLoader::is_allowed_pack_path(const std::string& path) {
 
 // ---- Pack reading ----------------------------------------------------------------------------------
 
-std::shared_ptr<StonePack> StonePackLoader::_load_pack(const std::string& path) {
+StonePackLoader::PackLookup StonePackLoader::_look_up_pack(const std::string& path) {
     LoaderState& s = state();
-    if (auto cached = s.pack_cache.find(path); cached != s.pack_cache.end()) return cached->second;
-
-    const std::string full_path = eng::FileSystem::resource_path(path);
-    if (path.empty() || !eng::FileSystem::exists(full_path)) {
-        s.last_error = eng::Log::format("pack missing: %s", path.c_str());
-        return nullptr;
+    PackLookup look;
+    look.clears = s.clears;
+    if (auto cached = s.pack_cache.find(path); cached != s.pack_cache.end()) {
+        look.pack = cached->second;
+        return look;
     }
-
-    const std::optional<FailedRead> identity = file_identity(full_path);
+    look.full_path = eng::FileSystem::resource_path(path);
+    if (path.empty() || !eng::FileSystem::exists(look.full_path)) {
+        s.last_error = eng::Log::format("pack missing: %s", path.c_str());
+        return look;
+    }
+    const std::optional<FailedRead> identity = file_identity(look.full_path);
     if (auto failed = s.failed_reads.find(path); failed != s.failed_reads.end()) {
         if (identity && identity->size == failed->second.size && identity->modified == failed->second.modified) {
             s.last_error = failed->second.error;
-            return nullptr;
+            return look;
         }
         s.failed_reads.erase(failed);
     }
-    const auto fail = [&](const char* format) -> std::shared_ptr<StonePack> {
-        s.last_error = eng::Log::format(format, path.c_str());
-        if (identity) {
-            FailedRead remembered = *identity;
-            remembered.error = s.last_error;
-            s.failed_reads[path] = std::move(remembered);
-        }
-        return nullptr;
-    };
+    look.needs_read = true;
+    return look;
+}
 
+StonePackLoader::PackRead StonePackLoader::_read_pack_file(const std::string& full_path) {
+    PackRead out;
     // Only regular files are opened: a folder, device or pipe under a pack name is refused unread.
     const int64_t file_size = eng::FileSystem::file_length(full_path);
-    if (file_size < 0) return fail("pack open failed: %s");
+    out.error = "pack open failed: %s";
+    if (file_size < 0) return out;
     const std::optional<std::vector<uint8_t>> head =
         eng::FileSystem::read_head(full_path, static_cast<size_t>(StonePackCodec::MAX_HEADER_SIZE));
-    if (!head) return fail("pack open failed: %s");
-    if (StonePackCodec::index_size_from_header(*head, file_size) <= 0) return fail("pack header invalid: %s");
+    if (!head) return out;
+    out.error = "pack header invalid: %s";
+    if (StonePackCodec::index_size_from_header(*head, file_size) <= 0) return out;
 
-    if (file_size > MAX_PACK_BYTES) return fail("pack read failed: %s");
+    out.error = "pack read failed: %s";
+    if (file_size > MAX_PACK_BYTES) return out;
     std::optional<std::vector<uint8_t>> bytes =
         eng::FileSystem::read_bytes(full_path, static_cast<uint64_t>(MAX_PACK_BYTES));
-    if (!bytes || static_cast<int64_t>(bytes->size()) < file_size) return fail("pack read failed: %s");
+    if (!bytes || static_cast<int64_t>(bytes->size()) < file_size) return out;
 
     const auto bytes_read = static_cast<int64_t>(bytes->size());
     std::optional<StonePack> parsed = StonePackCodec::parse_pack_index(std::move(*bytes), file_size);
-    if (!parsed) return fail("pack parse failed: %s");
+    out.error = "pack parse failed: %s";
+    if (!parsed) return out;
+    out.pack = std::make_shared<StonePack>(std::move(*parsed));
+    out.pack->resident_bytes = bytes_read;
+    out.error = nullptr;
+    return out;
+}
 
-    auto pack = std::make_shared<StonePack>(std::move(*parsed));
-    pack->path = path;
-    pack->resident_bytes = bytes_read;
-    s.pack_cache[path] = pack;
+std::shared_ptr<StonePack> StonePackLoader::_keep_read(const std::string& path, const PackLookup& look, PackRead read) {
+    LoaderState& s = state();
+    const bool current = look.clears == s.clears;
+    // A load that finished meanwhile on this thread stays the one served.
+    if (auto cached = s.pack_cache.find(path); current && cached != s.pack_cache.end()) return cached->second;
+    if (read.pack) {
+        read.pack->path = path;
+        if (current) s.pack_cache[path] = read.pack;
+        return read.pack;
+    }
+    s.last_error = eng::Log::format(read.error, path.c_str());
+    if (!current) return nullptr;
+    if (const std::optional<FailedRead> identity = file_identity(look.full_path)) {
+        FailedRead remembered = *identity;
+        remembered.error = s.last_error;
+        s.failed_reads[path] = std::move(remembered);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<StonePack> StonePackLoader::_load_pack(const std::string& path) {
+    PackLookup look = _look_up_pack(path);
+    if (!look.needs_read) return look.pack;
+    return _keep_read(path, look, _read_pack_file(look.full_path));
+}
+
+eng::Task<std::shared_ptr<StonePack>> StonePackLoader::_load_pack_async(std::string path, int64_t wait_usec) {
+    PackLookup look = _look_up_pack(path);
+    if (!look.needs_read) co_return look.pack;
+    eng::Scheduler& scheduler = eng::Scheduler::main();
+    std::future<PackRead> reading = std::async(std::launch::async, &_read_pack_file, look.full_path);
+    // Each frame waits for the read up to its share, so a quick read ends in the frame that starts it.
+    const auto share = std::chrono::microseconds(std::max<int64_t>(0, wait_usec));
+    while (scheduler.loop_running() && reading.wait_for(share) != std::future_status::ready)
+        co_await scheduler.next_frame();
+    co_return _keep_read(path, look, reading.get());
+}
+
+std::vector<std::string> StonePackLoader::_preferred_chain(const std::string& path) {
+    std::vector<std::string> chain{path};
+    if (path == DIRECT_PACK_PATH) chain.insert(chain.end(), std::begin(FALLBACK_PACK_PATHS), std::end(FALLBACK_PACK_PATHS));
+    return chain;
+}
+
+std::shared_ptr<StonePack> StonePackLoader::_served_from_chain(const std::shared_ptr<StonePack>& pack, size_t link,
+                                                               std::string& first_error) {
+    if (link == 0) first_error = state().last_error;
+    if (!pack) return nullptr;
+    if (link > 0) state().last_error.clear();
+    _record_loaded_pack(*pack);
     return pack;
 }
 
@@ -194,24 +254,28 @@ void StonePackLoader::_report_unusable_pack(const StonePack& pack) {
 }
 
 std::shared_ptr<StonePack> StonePackLoader::_load_preferred_pack(const std::string& path) {
-    if (std::shared_ptr<StonePack> pack = _load_pack(path)) {
-        _record_loaded_pack(*pack);
-        return pack;
-    }
-    report_unusable_pack(path, state().last_error, true);
-    if (path != DIRECT_PACK_PATH) return nullptr;
-    const std::string direct_error = state().last_error;
-    for (const char* fallback : FALLBACK_PACK_PATHS) {
-        if (std::shared_ptr<StonePack> pack = _load_pack(fallback)) {
-            state().last_error.clear();
-            _record_loaded_pack(*pack);
-            return pack;
-        }
-        report_unusable_pack(fallback, state().last_error, false);
+    const std::vector<std::string> chain = _preferred_chain(path);
+    std::string first_error;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (std::shared_ptr<StonePack> pack = _served_from_chain(_load_pack(chain[i]), i, first_error)) return pack;
+        report_unusable_pack(chain[i], state().last_error, i == 0);
     }
     // The default pack's own reason is the useful one; the fallbacks' are dropped.
-    state().last_error = direct_error;
+    state().last_error = first_error;
     return nullptr;
+}
+
+eng::Task<std::shared_ptr<StonePack>> StonePackLoader::_load_preferred_pack_async(std::string path,
+                                                                                  int64_t wait_usec) {
+    const std::vector<std::string> chain = _preferred_chain(path);
+    std::string first_error;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        std::shared_ptr<StonePack> loaded = co_await _load_pack_async(chain[i], wait_usec);
+        if (std::shared_ptr<StonePack> pack = _served_from_chain(loaded, i, first_error)) co_return pack;
+        report_unusable_pack(chain[i], state().last_error, i == 0);
+    }
+    state().last_error = first_error;
+    co_return nullptr;
 }
 
 }  // namespace lm

@@ -87,6 +87,32 @@ public:
     static std::shared_ptr<StonePack> _load_pack(const std::string& path);
     // _load_pack, with the fallback chain behind the default pack; records the pack that served.
     static std::shared_ptr<StonePack> _load_preferred_pack(const std::string& path);
+    // The same two with the file read and indexed on a worker thread while the frames go on, each frame
+    // waiting for it at most `wait_usec`; the cache, the failure memory and the diagnostics end as the
+    // synchronous calls leave them. With no loop running the read is waited for at once.
+    static eng::Task<std::shared_ptr<StonePack>> _load_pack_async(std::string path, int64_t wait_usec);
+    static eng::Task<std::shared_ptr<StonePack>> _load_preferred_pack_async(std::string path, int64_t wait_usec);
+    struct PackLookup {
+        std::shared_ptr<StonePack> pack;  // a cached pack
+        std::string full_path;
+        bool needs_read = false;  // neither cached nor a remembered failure (last_error set for those)
+        uint64_t clears = 0;      // cache resets before the lookup
+    };
+    static PackLookup _look_up_pack(const std::string& path);
+    // What reading a pack file gave: the pack, or the error's format (one %s for the path).
+    struct PackRead {
+        std::shared_ptr<StonePack> pack;
+        const char* error = nullptr;
+    };
+    // Reads and indexes a file; touches no loader state, so any thread may run it.
+    static PackRead _read_pack_file(const std::string& full_path);
+    // Caches a read pack, or remembers and reports the failure; a cache reset since the lookup keeps
+    // neither (the pack still serves its caller).
+    static std::shared_ptr<StonePack> _keep_read(const std::string& path, const PackLookup& look, PackRead read);
+    static std::vector<std::string> _preferred_chain(const std::string& path);
+    // One step of the chain: keeps the first link's error and records a pack that serves.
+    static std::shared_ptr<StonePack> _served_from_chain(const std::shared_ptr<StonePack>& pack, size_t link,
+                                                         std::string& first_error);
     static void _record_loaded_pack(const StonePack& pack);
     static void _reset_last_loaded_pack();
     static void _clear_decoded_chunk_cache(StonePack& pack);

@@ -323,8 +323,16 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
     };
 
     // Held for the whole market, so the pack outlives a cache reset during a wait.
-    const std::shared_ptr<StonePack> pack = _load_preferred_pack(path);
+    const uint64_t frame_before_read = scheduler.frame_count();
+    // The read waits in each frame for what the budget leaves (1 ms a frame at a budget of 0 or less).
+    const int64_t read_share_usec = std::max<int64_t>(frame_budget_msec, 1) * 1000 - (eng::Clock::ticks_usec() - clock_start);
+    const std::shared_ptr<StonePack> pack = co_await _load_preferred_pack_async(path, read_share_usec);
     if (!pack) co_return std::vector<StoneData>{};
+    // A frame that waited for the end of the read does nothing more.
+    if (scheduler.frame_count() != frame_before_read) {
+        co_await scheduler.next_frame();
+        clock_start = eng::Clock::ticks_usec();
+    }
     if (!pack->is_direct()) _clear_decoded_chunk_cache(*pack);
     if (budget_spent()) {
         co_await scheduler.next_frame();

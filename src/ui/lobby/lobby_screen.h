@@ -1,52 +1,108 @@
-// The home screen the main screen routes to between runs: shows the game's name and the field a run
-// starts on, and asks the main screen, through its signals, to start a run, continue the saved one, start
-// the endless mode, open a desktop meta screen, or start over after a reset of the local progress. This
-// is its plain form: one paper card with the start dock.
+// The home screen the main screen routes to between runs: the player chooses a field on its invoice
+// card, starts a run there, or continues or abandons the saved one, opens settings and the rules help.
+// It never starts a run itself: it asks the main screen through its signals. The screen is a function of
+// a few members and is rebuilt whole after every change of them.
+//
+//   lobby_screen.cpp         members, entering the tree, the layout test and the rebuild, save lock and
+//                            visible fields, settings and rules help, top bar, wall and title sign,
+//                            the status bubble, the placement helpers
+//   lobby_screen_fields.cpp  field selection: lock rule, browsing, portrait carousel, desktop level
+//                            select, the card display and the history-best entry
+//   lobby_screen_card.cpp    the field card invoice: panel, header, calendar badge, rows, locked veil
+//   lobby_screen_dock.cpp    the start dock, run requests, button decorations, abandon confirmation
+//   lobby_screen_assets.cpp  the pictures cached for the process and their warm-up
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/json_reader.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
+#include "engine/platform/content_scale.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/ui/texture.h"
+#include "ui/lobby/lobby_rules.h"
+#include "ui/visual/paper_style.h"
 
 namespace lm {
+
+struct LobbyScreenOptions {
+    // Script runs lay the lobby out as a window of their size would, also without a display.
+    bool layout_follows_viewport = false;
+};
 
 class LobbyScreen : public eng::Control {
 public:
     static constexpr const char* START_BUTTON_NAME = "LobbyStartButton";
     static constexpr const char* CONTINUE_BUTTON_NAME = "LobbyContinueButton";
+    static constexpr const char* ABANDON_BUTTON_NAME = "LobbyAbandonButton";
+    static constexpr const char* MODE_NORMAL = LobbyRules::MODE_NORMAL;
+    static constexpr const char* MODE_PERMANENT = LobbyRules::MODE_PERMANENT;
+    static constexpr float PC_LOBBY_TOP_MARGIN = 16;
+    static constexpr const char* SETTINGS_ICON_PATH = "assets/ui/icons/settings.png";
 
-    LobbyScreen();
+    // Drawing order of the lobby's direct children.
+    static constexpr int LAYER_WALL = -20;
+    static constexpr int LAYER_CONTENT = 1;
+    static constexpr int LAYER_TITLE = 2;
+    static constexpr int LAYER_TOP_BAR = 40;
+    static constexpr int LAYER_MODAL = 80;
+    static constexpr int LAYER_HELP_POPUP = 190;
+    static constexpr int LAYER_SETTINGS = 200;
+    static constexpr int LAYER_STATUS = 220;
+
+    // The size the desktop layouts are laid out for.
+    static constexpr eng::Vec2f PC_DESIGN_SIZE{eng::ContentScale::DESIGN_WIDTH, eng::ContentScale::DESIGN_HEIGHT};
+    // The field card and the desktop level select.
+    static constexpr eng::Vec2f LOBBY_INVOICE_CARD_SIZE{455, 520};
+    static constexpr float LOBBY_INVOICE_FIELD_TILT = -1.35f;
+    static constexpr float PC_LEVEL_SELECT_CARD_SCALE = 0.96f;
+    static constexpr float PC_LEVEL_SELECT_TOP = 56;
+    static constexpr float PC_LEVEL_SELECT_BOTTOM = 690;
+    static constexpr eng::Vec2f PC_LEVEL_SELECT_CTA_SIZE{440, 62};
+    static constexpr eng::Vec2f PC_LEVEL_SELECT_SECONDARY_CTA_SIZE{440, 48};
+    // The writable area of the level board picture.
+    static constexpr float BOARD_MARGIN_LEFT = 48, BOARD_MARGIN_RIGHT = 38, BOARD_MARGIN_TOP = 66,
+                           BOARD_MARGIN_BOTTOM = 28;
+    // Room the portrait page gives the title sign or note.
+    static constexpr float PORTRAIT_TITLE_HEIGHT = 150;
+    // Arrows while a run is saved.
+    static constexpr float LOCKED_ARROW_ALPHA = 0.35f;
+
+    // The status bubble: it rises 34 px over 1.35 s, stays opaque 0.65 s, then fades over 0.75 s.
+    static constexpr float STATUS_RISE = 34;
+    static constexpr double STATUS_RISE_SECONDS = 1.35;
+    static constexpr double STATUS_HOLD_SECONDS = 0.65;
+    static constexpr double STATUS_FADE_SECONDS = 0.75;
+
+    explicit LobbyScreen(LobbyScreenOptions options = {});
     const char* class_name() const override { return "LobbyScreen"; }
 
+    // ---- Signals to the main screen ------------------------------------------------------------------
     // A start on the shown field: a copy of its record with "entry_paid_diamonds" 0 and "entry_waived"
     // false.
     eng::Signal<const eng::Json&> start_run_requested;
     eng::Signal<> permanent_run_requested;
     eng::Signal<> continue_run_requested;
-    // Sent at the end of the frame after the local progress was reset with no run saved and the
-    // tutorial not completed.
+    // Sent at the end of the frame after the local progress was deleted from the settings, when no run
+    // is saved and the tutorial is not completed.
     eng::Signal<> local_progress_reset_requested;
     // "codex", "endings" or "cg".
     eng::Signal<const std::string&> pc_meta_screen_requested;
 
-    // One message at a time on the card's status line.
-    void show_status(const std::string& text);
-    const std::string& status_text() const;
-
-    // The record a start sends: the configured default field with the two entry keys.
-    static eng::Json start_request_field();
-
-    eng::Button* start_button() const { return _start_button.get(); }
-
+    // ---- What the main screen and tests read -----------------------------------------------------
+    // One message at a time in the floating bubble; an empty text shows nothing.
+    void show_status(const std::string& text) { _show_status(text); }
+    // The text of the bubble on screen ("" without one).
+    std::string status_text() const;
     // ---- Pictures, loaded once per process and kept (the loading screen warms them) ----------------
     static constexpr const char* WALL_BACKGROUND_PATH = "assets/ui/lobby_scene/lobby_wall_background.png";
     static constexpr const char* LEVEL_BOARD_PATH = "assets/ui/lobby_scene/level_info_board_container.png";
@@ -69,20 +125,157 @@ public:
     // the frame budget is spent it waits a frame after every step but the last.
     static eng::Task<void> preload_lobby_assets_async(int64_t frame_budget_msec = 8, WarmupProgress progress = {});
     static void reset_asset_caches_for_tests();
-    eng::Button* continue_button() const { return _continue_button.get(); }
+    // The top bar's settings picture, loaded once (null when missing).
+    static const eng::Texture& settings_icon_texture();
+    // The record a start on the configured default field sends.
+    static eng::Json start_request_field();
+    // The record a start sends for a field: a deep copy with the two entry keys.
+    static eng::Json run_request_for(const eng::Json& field);
 
-protected:
-    void _ready() override;
+    eng::Button* start_button() const { return eng::alive(_start_button); }
+    eng::Button* continue_button() const { return eng::alive(_continue_button); }
+    const std::vector<eng::Json>& fields() const { return _fields; }
+    int64_t selected_index() const { return _selected_index; }
+    const std::string& lobby_mode() const { return _lobby_mode; }
+    bool abandon_modal_open() const { return _abandon_modal_open; }
+    LobbyRules::Layout current_layout() const;
 
-private:
-    void _build();
+    // ---- Presses (buttons call these; tests may too) ---------------------------------------------------
+    void _on_prev_field();
+    void _on_next_field();
     void _on_start_pressed();
     void _on_continue_pressed();
+    void _on_abandon_pressed();
+    void _close_abandon_modal();
+    void _confirm_abandon();
+    void _on_settings_pressed();
+    void _open_tutorial_help_popup();
+    // Opens the host's leaderboard of the field, or says in the bubble why it cannot; one request at a
+    // time.
+    void _on_field_rank_pressed(const eng::Json& field);
+    // The settings popup deleted the local saves.
+    void _on_save_deleted();
 
+    // ---- Frame operations the lobby's parts share ----------------------------------------------------
+    void _create_layout();
+    void _show_status(const std::string& text);
+    bool _is_pc_landscape_viewport() const;
+    float _lobby_top_y() const;
+    std::string _pc_presentation_ad_text(const std::string& text) const;
+    bool _is_field_locked(const eng::Json& field) const;
+    static bool _is_leaderboard_visible();
+    static bool _is_settings_entry_visible();
+    // Places a control in the lobby's coordinates; right above 0 is an x coordinate, 0 or less is
+    // measured back from the lobby's right edge, so the control stretches with the lobby.
+    void _place(eng::Control& control, float left, float top, float right, float bottom) const;
+    // Anchors as fractions of the parent (left, top, right, bottom) and the offsets from them.
+    struct Pin {
+        float anchor_left, anchor_top, anchor_right, anchor_bottom;
+        float left, top, right, bottom;
+    };
+    static void _pin(eng::Control& control, const Pin& pin);
+    // Renames each child "__freeing_…", hides it and frees it at the end of the frame.
+    static void _clear_children(eng::Node& node);
+
+protected:
+    void _enter_tree() override;
+
+private:
+    // ---- State refreshes ---------------------------------------------------------------------------
+    void _refresh_save_lock();
+    void _refresh_visible_lobby_fields();
+    void _resolve_initial_selection();
+    void _resolve_initial_lobby_mode();
+    const eng::Json& _shown_field() const;
+
+    // ---- Frame pieces ------------------------------------------------------------------------------
+    void _build_lobby_scene_background();
+    void _build_title_note();
+    float _portrait_title_top() const;
+    void _build_top_bar();
+    void _on_locale_changed();
+    void _on_permanent_gold_changed(int64_t gold);
+    void _finish_floating_status(eng::ObjectId bubble);
+
+    // ---- Field selection ---------------------------------------------------------------------------
+    void _build_field_carousel();
+    void _build_pc_level_select_layout();
+    std::unique_ptr<eng::Control> _build_pc_level_info_section();
+    std::unique_ptr<eng::Control> _make_pc_level_card_display(std::unique_ptr<eng::Control> card,
+                                                              const std::string& public_name);
+    std::unique_ptr<eng::Button> _make_field_arrow(bool next, const std::string& name);
+    // The leaderboard button of the shown field over the card's lower right corner (at the given point).
+    void _add_field_rank_entry(const eng::Json& field, const eng::Vec2f& card_corner);
+    static eng::Task<> _open_field_rank(eng::WeakRef<LobbyScreen> self, eng::Json field);
+    std::unique_ptr<eng::Button> _build_history_best_entry(const std::string& value_text,
+                                                           const std::string& node_name,
+                                                           std::function<void()> action = {});
+
+    // ---- The field card ----------------------------------------------------------------------------
+    std::unique_ptr<eng::Control> _build_field_card(const eng::Json& field);
+    std::unique_ptr<eng::Control> _build_field_card_header(const eng::Json& field);
+    std::unique_ptr<eng::Control> _make_lobby_invoice_panel(std::unique_ptr<eng::Control> content, int tone,
+                                                            const eng::Vec2f& minimum_size, float tilt_deg);
+    std::unique_ptr<eng::Control> _build_lobby_invoice_header(const std::string& title_text,
+                                                              const std::string& title_node_name,
+                                                              const std::string& stamp_text,
+                                                              const std::string& stamp_node_name,
+                                                              const eng::Color& stamp_color);
+    std::unique_ptr<eng::Control> _build_lobby_invoice_calendar_badge(int64_t day, const std::string& node_name);
+    void _attach_lobby_invoice_calendar_badge(eng::Control& card, std::unique_ptr<eng::Control> badge);
+    static eng::Control* _lobby_invoice_tilt_holder(eng::Control& card);
+    void _add_lobby_invoice_locked_overlay(eng::Control& card, const eng::Json& field);
+    std::unique_ptr<eng::HBoxContainer> _field_invoice_row(const std::string& label_text,
+                                                           std::unique_ptr<eng::Control> value_node);
+    std::unique_ptr<eng::HBoxContainer> _field_invoice_total_row(const std::string& label_text, int64_t value);
+    std::unique_ptr<eng::HBoxContainer> _field_risk_invoice_value(const eng::Json& field);
+    std::unique_ptr<eng::HBoxContainer> _invoice_plain_value(const std::string& text, int font_size = 27,
+                                                             const eng::Color& font_color = PaperStyle::INK);
+    std::unique_ptr<eng::Control> _invoice_hairline(bool heavy);
+
+    // ---- The start dock ----------------------------------------------------------------------------
+    void _build_start_dock();
+    std::unique_ptr<eng::VBoxContainer> _build_pc_centered_start_dock();
+    std::unique_ptr<eng::VBoxContainer> _make_start_dock(const eng::Vec2f& primary_size,
+                                                         const eng::Vec2f& secondary_size, int primary_font,
+                                                         int secondary_font);
+    void _refresh_start_area();
+    void _set_start_button_icon(int kind_id);
+    void _on_permanent_start_pressed();
+    void _build_abandon_modal();
+
+public:
+    // Button decorations: a lead icon near the left edge (a negative kind removes it; the same kind
+    // keeps the icon there), and the advertisement tag (never in the desktop layouts).
+    static void _attach_button_lead_icon(eng::Button* button, const std::string& child_name, int kind_id,
+                                         int icon_size);
+    void _attach_ad_badge(eng::Button* button, bool visible) const;
+
+private:
+    LobbyScreenOptions _options;
+
+    // Kept across rebuilds.
+    std::vector<eng::Json> _fields;
+    int64_t _selected_index = 1;
+    std::string _lobby_mode = MODE_NORMAL;
+    bool _save_locked = false;
+    eng::Json _saved_field = eng::Json::object();
+    bool _pc_main_menu_active = false;
+    bool _abandon_modal_open = false;
+    bool _rank_opening = false;
+    bool _entered = false;
+    // Where the portrait carousel leaves room for the dock.
+    float _portrait_dock_top = 0;
+
+    // The controls of the latest build.
+    eng::WeakRef<eng::Label> _wallet_label;
+    eng::WeakRef<eng::Control> _tutorial_help_popup;
+    eng::WeakRef<eng::Control> _floating_status;
+    eng::WeakRef<eng::Label> _floating_status_label;
+    eng::WeakRef<eng::Button> _prev_arrow;
+    eng::WeakRef<eng::Button> _next_arrow;
     eng::WeakRef<eng::Button> _start_button;
     eng::WeakRef<eng::Button> _continue_button;
-    eng::WeakRef<eng::Label> _status;
-    bool _built = false;
 };
 
 }  // namespace lm

@@ -6,6 +6,7 @@
 #include "engine/core/service_registry.h"
 #include "engine/platform/app.h"
 #include "engine/ui/scene_tree.h"
+#include "engine/ui/texture.h"
 #include "ui/services/audio_sfx_service.h"
 #include "ui/services/localization_service.h"
 #include "ui/services/mini_game_layout_service.h"
@@ -21,6 +22,14 @@ const char* const NAMES[] = {LocalizationService::SERVICE_NAME, MiniGameLayoutSe
 
 }  // namespace
 
+CharacterDb::ArtLoader PresentationServices::texture_art_loader() {
+    return [](const std::string& path) -> CharacterDb::Art {
+        eng::Texture texture = eng::Texture::load(path);
+        if (!texture) return nullptr;
+        return std::make_shared<const eng::Texture>(std::move(texture));
+    };
+}
+
 bool PresentationServices::install(eng::App& app) { return install(app.tree(), app.window(), app.audio()); }
 
 bool PresentationServices::install(eng::SceneTree& tree, eng::Window* window, eng::AudioServer* audio) {
@@ -35,12 +44,14 @@ bool PresentationServices::install(eng::SceneTree& tree, eng::Window* window, en
     registry.add(SfxService::SERVICE_NAME, std::make_unique<AudioSfxService>(audio, tree.scheduler()));
     // Roster lines come out in the player's language.
     CharacterDb::set_translator([](const std::string& source) { return LocalizationService::translate(source); });
+    CharacterDb::set_art_loader(texture_art_loader());
     return true;
 }
 
 void PresentationServices::before_exit() {
     eng::ServiceRegistry& registry = eng::ServiceRegistry::main();
     CharacterDb::set_translator(nullptr);
+    CharacterDb::set_art_loader(nullptr);
     if (auto* music = registry.find<MusicService>(MusicService::SERVICE_NAME)) music->detach();
     if (auto* sfx = registry.find<AudioSfxService>()) sfx->stop_all();
     if (auto* window = registry.find<PcWindowService>(PcWindowService::SERVICE_NAME)) window->detach();

@@ -1,9 +1,12 @@
 // Creates the presentation services before the first screen and registers each under its global
 // name: LocalizationService, MiniGameLayoutService, MusicService, PcWindowService and the sound
-// effects as "SfxService" (where the run controller and the wallets find them). Call install after
+// effects as "SfxService" (where the run controller and the wallets find them), and gives the character
+// roster its translator and its art loader. Call install after
 // LogicServices::install (the save service answers the settings) and App::start (the tree, the window
 // and the audio exist), and before_exit after the last frame, while the app still exists.
 #pragma once
+
+#include "data/character_db.h"
 
 namespace eng {
 class App;
@@ -23,6 +26,9 @@ public:
     // Stops the music and the sounds, stops watching the tree and the window, and unregisters the
     // services.
     static void before_exit();
+    // Loads a character's art as an eng::Texture (what the screens read out of CharacterDb's art);
+    // null for a file that does not load.
+    static CharacterDb::ArtLoader texture_art_loader();
 };
 
 }  // namespace lm

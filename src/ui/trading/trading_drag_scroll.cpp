@@ -121,7 +121,7 @@ void TradingDragScroll::reset() {
 
 void TradingDragScroll::bind(eng::Control* element, eng::ScrollContainer* area) {
     if (!element || !area) return;
-    if (dynamic_cast<eng::Button*>(element)) return;
+    if (!_options.bind_buttons && dynamic_cast<eng::Button*>(element)) return;
     eng::WeakRef<eng::ScrollContainer> ref(area);
     std::weak_ptr<int> life = _life;
     eng::Control* receiver = element;

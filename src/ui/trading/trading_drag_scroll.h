@@ -1,6 +1,6 @@
 // Drag scrolling and offset keeping for one scroll area that the run view builds again at every rebuild
-// (the buy market, the stall table, the owned-items strip). A press anywhere on the bound content except
-// on buttons is tracked; once it has travelled the threshold along the scroll axis, at least as far as
+// (the buy market, the stall table, the owned-items strip, the owned-stone strip). A press anywhere on
+// the bound content except on buttons (unless they are asked for) is tracked; once it has travelled the threshold along the scroll axis, at least as far as
 // across it, each further move scrolls by its own step and is taken from the controls below. The
 // remembered offset outlives the area: it is captured before a rebuild and set again on the new area at
 // once, at the end of the frame and one frame later, limited to the scroll range by then.
@@ -37,8 +37,10 @@ public:
         int64_t tap_suppress_msec = 0;
         // Every scrolling step also starts the tap suppression, not only the release.
         bool suppress_taps_on_step = false;
-        // Nodes whose inside is not bound (the node itself still is); buttons are never bound.
+        // Nodes whose inside is not bound (the node itself still is).
         std::function<bool(const eng::Node&)> skip_inside;
+        // Buttons are bound too: a drag may start on one, and its release then presses nothing.
+        bool bind_buttons = false;
     };
 
     explicit TradingDragScroll(Options options);

@@ -53,12 +53,7 @@ Transform2D turned(float degrees, float scale = 1.0f, Vec2f design_centre = {12,
 }
 
 Points ellipse(Vec2f centre, float rx, float ry, float from, float to, int steps) {
-    Points out;
-    for (int i = 0; i <= steps; ++i) {
-        const float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
-        out.emplace_back(centre.x + rx * std::cos(a), centre.y + ry * std::sin(a));
-    }
-    return out;
+    return UiArt::ellipse(centre, rx, ry, from, to, steps);
 }
 
 Points shifted(const Points& points, Vec2f by) {
@@ -89,6 +84,15 @@ void stacked_coin(Canvas& c, Vec2f face, float thickness, bool with_hole) {
 }
 
 }  // namespace
+
+std::vector<Vec2f> UiArt::ellipse(Vec2f centre, float rx, float ry, float from, float to, int steps) {
+    Points out;
+    for (int i = 0; i <= steps; ++i) {
+        const float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
+        out.emplace_back(centre.x + rx * std::cos(a), centre.y + ry * std::sin(a));
+    }
+    return out;
+}
 
 std::string UiArt::item_picture_path(const std::string& item_id) { return "assets/ui/items/" + item_id + ".png"; }
 

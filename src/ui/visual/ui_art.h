@@ -39,6 +39,9 @@ public:
     static eng::Image render(const Picture& picture);
     static std::vector<uint8_t> encode(const Picture& picture);
 
+    // Points along an ellipse from angle `from` to `to` (radians), steps + 1 of them.
+    static std::vector<eng::Vec2f> ellipse(eng::Vec2f centre, float rx, float ry, float from, float to, int steps);
+
     // The drawings, each filling a size by size square (a 24-unit grid, as the icons use).
     static void draw_coin(eng::Canvas& canvas, const eng::Vec2f& size);
     static void draw_diamond(eng::Canvas& canvas, const eng::Vec2f& size);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "engine/core/file_system.h"
 #include "support/test_support.h"
@@ -87,6 +91,45 @@ TEST(BackgroundJsonWriter, JobsAreWrittenInOrderAndTheNewestOfAPathWins) {
     }
     EXPECT_EQ(finished_paths(writer), (std::vector<std::string>{x}));
     EXPECT_EQ(FileSystem::read_file(b).value_or(""), "{\"n\":2}");
+}
+
+// A value handed over as a maker is made on the writer's thread; a dropped maker never runs, and one
+// that throws fails its job and leaves the file as it was.
+TEST(BackgroundJsonWriter, MakersRunOnTheWriterThreadAndAThrowLeavesTheFile) {
+    testing_support::TempDir dir;
+    const std::string x = dir.file("x.save"), a = dir.file("a.save");
+    BackgroundJsonWriter writer;
+    const std::thread::id owner = std::this_thread::get_id();
+    std::atomic<int> made{0};
+    std::atomic<bool> off_owner{true};
+    auto maker = [&](int n) {
+        return [&, n] {
+            ++made;
+            if (std::this_thread::get_id() == owner) off_owner = false;
+            return Json{{"n", n}};
+        };
+    };
+    {
+        WriteGate gate;
+        writer.submit(x, maker(0));
+        gate.wait_until_entered();
+        writer.submit(a, maker(1));
+        writer.submit(a, maker(2));
+        gate.open();
+        writer.flush();
+    }
+    EXPECT_EQ(finished_paths(writer), (std::vector<std::string>{x, a}));
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(off_owner);
+    EXPECT_EQ(FileSystem::read_file(a).value_or(""), "{\"n\":2}");
+
+    writer.submit(a, std::function<Json()>([]() -> Json { throw std::runtime_error("no memory"); }));
+    writer.flush();
+    const auto outcomes = writer.take_outcomes();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(outcomes[0].written);
+    EXPECT_EQ(outcomes[0].failure, "Failed to write " + a + ": no memory");
+    EXPECT_EQ(FileSystem::read_file(a).value_or(""), "{\"n\":2}");
 }
 
 TEST(BackgroundJsonWriter, FailedWriteComesBackWithItsReasonAndLeavesTheFile) {

@@ -49,6 +49,12 @@ TEST(Window, PresentUploadsTheWholeFirstFrameThenOnlyChanges) {
     frame[10 * 64 + 20] = 0xffffffffu;
     ASSERT_TRUE(window->present(frame.data(), 64 * 4, 64, 32));
     EXPECT_EQ(window->last_upload_for_tests(), (PixelRect{20, 10, 1, 1}));
+    // Told where the drawing went, only that part is compared.
+    frame[20 * 64 + 40] = 0xff00ff00u;
+    ASSERT_TRUE(window->present(frame.data(), 64 * 4, 64, 32, PixelRect{32, 16, 16, 8}));
+    EXPECT_EQ(window->last_upload_for_tests(), (PixelRect{40, 20, 1, 1}));
+    ASSERT_TRUE(window->present(frame.data(), 64 * 4, 64, 32, PixelRect{}));
+    EXPECT_TRUE(window->last_upload_for_tests().empty());
     // After the renderer lost the texture, everything goes up again.
     window->discard_texture();
     ASSERT_TRUE(window->present(frame.data(), 64 * 4, 64, 32));

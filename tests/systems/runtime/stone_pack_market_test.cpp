@@ -311,6 +311,8 @@ protected:
     // Starts the market on a running loop and counts the frames until it is done.
     int64_t frames_to_finish(int64_t budget_msec, int64_t msec_per_stone, std::vector<Report>* reports = nullptr,
                              const std::string& path = DEFAULT_PATH) {
+        // Read beforehand: a read of the file on the worker takes frames of its own.
+        StonePackLoader::_load_pack(path);
         eng::ManualClock clock;
         eng::Scheduler& scheduler = eng::Scheduler::main();
         scheduler.set_loop_running(true);
@@ -362,6 +364,7 @@ TEST_F(PackMarketAsync, BudgetWaitsOnlyOnceItIsSpent) {
 
 TEST_F(PackMarketAsync, PackOutlivesACacheResetDuringAWait) {
     put(DEFAULT_PATH, chunked);
+    StonePackLoader::_load_pack(DEFAULT_PATH);  // cached: the waits below are the market's own
     eng::Scheduler& scheduler = eng::Scheduler::main();
     scheduler.set_loop_running(true);
     eng::Task<std::vector<StoneData>> task =
@@ -373,6 +376,76 @@ TEST_F(PackMarketAsync, PackOutlivesACacheResetDuringAWait) {
     while (!task.done()) scheduler.run_frame(0.016);
     scheduler.set_loop_running(false);
     EXPECT_EQ(task.result().size(), 5u);
+}
+
+// On a running loop the pack file is read and indexed on a worker while frames go on; the market,
+// the pack that serves, the error and the remembered failure are those of the synchronous market.
+TEST_F(PackMarketAsync, PackReadOffTheFrameEndsAsTheSynchronousRead) {
+    const Bytes broken = {'L', 'M', 'P', 'K', 0, 1};
+    struct Case {
+        const char* name;
+        std::map<std::string, Bytes> files;
+    };
+    const Case cases[] = {
+        {"direct pack", {{DEFAULT_PATH, direct}}},
+        {"chunked pack", {{DEFAULT_PATH, chunked}}},
+        {"broken default, fallback serves", {{DEFAULT_PATH, broken}, {StonePackLoader::V5_ECONOMY_PACK_PATH, chunked}}},
+        {"broken default, no fallback", {{DEFAULT_PATH, broken}}},
+        {"no pack at all", {}},
+    };
+    eng::Scheduler& scheduler = eng::Scheduler::main();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* old : {DEFAULT_PATH.c_str(), StonePackLoader::V5_ECONOMY_PACK_PATH}) remove(old);
+        for (const auto& [path, bytes] : c.files) put(path, bytes);
+        StonePackLoader::clear_cache();
+        const std::vector<StoneData> want = async_market();  // no loop: the read is waited for at once
+        const std::string want_error = StonePackLoader::last_error();
+        const std::string want_served = StonePackLoader::last_loaded_pack_path();
+
+        for (int round = 0; round < 2; ++round) {  // a fresh read, then the cache or the remembered failure
+            SCOPED_TRACE(round);
+            if (round == 0) StonePackLoader::clear_cache();
+            scheduler.set_loop_running(true);
+            eng::Task<std::vector<StoneData>> task = StonePackLoader::generate_day_stones_from_pack_async(
+                1, RUN_SEED, OLD_STREET, 0, DEFAULT_PATH, &tuning, 4);
+            int64_t frames = 0;
+            while (!task.done() && frames < 100000) {
+                scheduler.run_frame(1.0 / 60.0);
+                ++frames;
+            }
+            scheduler.set_loop_running(false);
+            ASSERT_TRUE(task.done());
+            const std::vector<StoneData>& got = task.result();
+            ASSERT_EQ(got.size(), want.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].seed, want[i].seed);
+                EXPECT_EQ(got[i].display_name, want[i].display_name);
+                EXPECT_EQ(got[i].purchase_price, want[i].purchase_price);
+                EXPECT_EQ(got[i].prebaked_lite_preview, want[i].prebaked_lite_preview);
+            }
+            EXPECT_EQ(StonePackLoader::last_error(), want_error);
+            EXPECT_EQ(StonePackLoader::last_loaded_pack_path(), want_served);
+        }
+    }
+    EXPECT_EQ(StonePackLoader::_load_pack(DEFAULT_PATH), nullptr);
+    EXPECT_EQ(StonePackLoader::last_error(), "pack missing: " + DEFAULT_PATH);
+}
+
+// A market dropped while its pack is being read leaves nothing half done: the next read serves.
+TEST_F(PackMarketAsync, MarketDroppedDuringTheReadLeavesTheCacheSound) {
+    put(DEFAULT_PATH, direct);
+    eng::Scheduler& scheduler = eng::Scheduler::main();
+    scheduler.set_loop_running(true);
+    {
+        eng::Task<std::vector<StoneData>> task =
+            StonePackLoader::generate_day_stones_from_pack_async(1, RUN_SEED, OLD_STREET, 0, DEFAULT_PATH, &tuning, 4);
+        scheduler.run_frame(1.0 / 60.0);
+    }
+    scheduler.run_frame(1.0 / 60.0);
+    scheduler.set_loop_running(false);
+    EXPECT_EQ(async_market().size(), 5u);
+    EXPECT_EQ(market().size(), 5u);
 }
 
 TEST_F(PackMarketAsync, DirectPackGivesPreviewsOfTheSynchronousMarket) {
@@ -487,6 +560,7 @@ TEST_F(PackMarketAsync, SpentBudgetWaitsBetweenLoadingSelectingAndFetching) {
         SCOPED_TRACE(c.name);
         StonePackLoader::clear_cache();
         put(DEFAULT_PATH, c.pack);
+        StonePackLoader::_load_pack(DEFAULT_PATH);  // cached, so the frames count only the steps
         int64_t now = 1000000;
         eng::Clock::set_usec_source_for_tests([&now] { return now += 5000; });
         eng::Scheduler& scheduler = eng::Scheduler::main();

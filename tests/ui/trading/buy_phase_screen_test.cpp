@@ -14,6 +14,7 @@
 #include "systems/runtime/item_config.h"
 #include "services/save_service.h"
 #include "tests/ui/main_screen_fixture.h"
+#include "ui/overlays/loupe_card.h"
 #include "ui/services/english_ui_walker.h"
 #include "ui/visual/paper_style.h"
 
@@ -242,30 +243,26 @@ TEST_P(BuyFooterButton, CountsCarriedStonesAndMovesOn) {
 INSTANTIATE_TEST_SUITE_P(Both, BuyFooterButton, ::testing::Values("BuySkipButton", "TutorialTargetBuyContinue"));
 
 // Stands in for the loupe card's part: records which market stones were asked for.
-class LoupeRequests : public lm::MainScreenPart {
-public:
-    std::vector<lm::PartRequest> answers() const override { return {lm::PartRequest::OPEN_LOUPE_CARD}; }
-    void open_loupe_card(int64_t market_index) override { asked.push_back(market_index); }
-    std::vector<int64_t> asked;
-};
-
-TEST_F(BuyPhase, TheLoupeButtonAsksForTheLoupeCardOfItsStone) {
-    LoupeRequests* loupe = nullptr;
-    before_mount = [&loupe](lm::MainScreen& made) {
-        loupe = static_cast<LoupeRequests*>(made.add_part(std::make_unique<LoupeRequests>()));
-    };
+TEST_F(BuyPhase, TheLoupeButtonOpensTheLoupeCardOfItsStone) {
     start_at(eng::Vec2f(1280, 720));
     market_of(3);
     for (int64_t index : {2, 0}) {
+        SCOPED_TRACE(index);
         eng::Node* card = named("StoneMarketStallStone_" + std::to_string(index));
+        ASSERT_NE(card, nullptr);
         eng::Button* button = nullptr;
         for (eng::Node* n : card->find_child("StoneMarketTopRow")->children())
             if (auto* b = dynamic_cast<eng::Button*>(n)) button = b;
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), "打灯 0级");
+        EXPECT_EQ(named(lm::LoupeCard::CLOSE_NAME), nullptr);
         button->pressed.emit();
+        frame();
+        auto* close = dynamic_cast<eng::Button*>(named(lm::LoupeCard::CLOSE_NAME));
+        ASSERT_NE(close, nullptr);
+        close->pressed.emit();
+        frame();
     }
-    EXPECT_EQ(loupe->asked, (std::vector<int64_t>{2, 0}));
 }
 
 TEST_F(BuyPhase, IncomeStickerShowsYesterdaysEarnings) {

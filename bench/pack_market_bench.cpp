@@ -1,0 +1,63 @@
+// The first day market of a process from the shipped pack, over frames at a 4 ms budget: the pack is
+// read afresh every time, and "longest_frame_ms" is the longest frame the market takes (the frame that
+// starts it included). The read and index alone, as one frame, beside it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/scheduler.h"
+#include "systems/runtime/field_config.h"
+#include "systems/runtime/stone_pack_loader.h"
+
+namespace {
+
+using lm::StonePackLoader;
+
+void BM_PackMarketFrames(benchmark::State& state) {
+    if (!StonePackLoader::has_pack()) {
+        state.SkipWithError("no shipped pack");
+        return;
+    }
+    const eng::Json field = lm::FieldConfig::fields().front();
+    eng::Scheduler& scheduler = eng::Scheduler::main();
+    scheduler.set_loop_running(true);
+    int64_t run_seed = 230521;
+    int64_t longest = 0;
+    int64_t frames = 0;
+    size_t stones = 0;
+    for (auto _ : state) {
+        StonePackLoader::clear_cache();
+        const int64_t start = eng::Clock::ticks_usec();
+        auto task = StonePackLoader::generate_day_stones_from_pack_async(1, run_seed++, field, 0,
+                                                                         StonePackLoader::DEFAULT_PACK_PATH, nullptr, 4);
+        longest = std::max(longest, eng::Clock::ticks_usec() - start);
+        while (!task.done()) {
+            const int64_t frame_start = eng::Clock::ticks_usec();
+            scheduler.run_frame(1.0 / 60.0);
+            longest = std::max(longest, eng::Clock::ticks_usec() - frame_start);
+            ++frames;
+        }
+        stones += task.result().size();
+    }
+    scheduler.set_loop_running(false);
+    if (stones == 0) state.SkipWithError(StonePackLoader::last_error().c_str());
+    state.counters["longest_frame_ms"] = static_cast<double>(longest) / 1000.0;
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PackMarketFrames)->Unit(benchmark::kMillisecond);
+
+void BM_PackReadAndIndex(benchmark::State& state) {
+    for (auto _ : state) {
+        StonePackLoader::clear_cache();
+        benchmark::DoNotOptimize(StonePackLoader::_load_pack(StonePackLoader::DEFAULT_PACK_PATH).get());
+    }
+    if (!StonePackLoader::_load_pack(StonePackLoader::DEFAULT_PACK_PATH))
+        state.SkipWithError(StonePackLoader::last_error().c_str());
+}
+BENCHMARK(BM_PackReadAndIndex)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
