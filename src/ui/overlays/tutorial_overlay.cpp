@@ -236,6 +236,9 @@ void TutorialOverlay::_refresh_tutorial_overlay_if_step_changed() {
         _clear_tutorial_overlay();
         return;
     }
+    // A target built in this frame (a fresh card, a rebuilt view) takes its place only in the frame's
+    // layout: lay out now, so the hole is where a press lands.
+    if (eng::SceneTree* tree = _context.screen().tree()) tree->layout_now();
     const TutorialSteps::Step step = _tutorial_step();
     if (step.empty()) {
         _clear_tutorial_overlay();
