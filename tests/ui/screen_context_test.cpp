@@ -56,34 +56,30 @@ TEST_F(MainScreenTest, AScreenOnTheContextAloneRendersOpensItsOverlayAndSurvives
 
 TEST_F(MainScreenTest, ASecondAnswererOfARequestIsRefusedWhenItIsAdded) {
     mount();
-    class Detail : public lm::MainScreenPart {
+    class Answering : public lm::MainScreenPart {
     public:
-        explicit Detail(int& count) : _count(count) {}
-        std::vector<lm::PartRequest> answers() const override { return {lm::PartRequest::CLEAR_ITEM_DETAIL_SELECTION}; }
-        void clear_item_detail_selection() override { ++_count; }
+        explicit Answering(lm::PartRequest request) : _request(request) {}
+        std::vector<lm::PartRequest> answers() const override { return {_request}; }
 
     private:
-        int& _count;
+        lm::PartRequest _request;
     };
-    class Pauser : public lm::MainScreenPart {
-    public:
-        std::vector<lm::PartRequest> answers() const override { return {lm::PartRequest::TOGGLE_PAUSE_OVERLAY}; }
-    };
-    int first = 0;
-    int second = 0;
-    lm::MainScreenPart* kept = screen->add_part(std::make_unique<Detail>(first));
-    ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(screen->add_part(std::make_unique<Detail>(second)), nullptr);
-    EXPECT_EQ(screen->answerer(lm::PartRequest::CLEAR_ITEM_DETAIL_SELECTION), kept);
-    screen->answerer(lm::PartRequest::CLEAR_ITEM_DETAIL_SELECTION)->clear_item_detail_selection();
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 0);
+    // A request no wired part answers takes the first part that names it and refuses the next.
+    for (size_t slot = 0; slot < lm::PART_REQUEST_COUNT; ++slot) {
+        const auto request = static_cast<lm::PartRequest>(slot);
+        if (screen->answerer(request)) continue;
+        SCOPED_TRACE(slot);
+        lm::MainScreenPart* kept = screen->add_part(std::make_unique<Answering>(request));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(screen->add_part(std::make_unique<Answering>(request)), nullptr);
+        EXPECT_EQ(screen->answerer(request), kept);
+        break;
+    }
     // The wired run dialogs answer the pause already.
     ASSERT_NE(screen->answerer(lm::PartRequest::TOGGLE_PAUSE_OVERLAY), nullptr);
-    EXPECT_EQ(screen->add_part(std::make_unique<Pauser>()), nullptr);
-    // A request nobody answers does nothing.
-    EXPECT_EQ(screen->answerer(lm::PartRequest::CLOSE_BID_OVERLAY), nullptr);
-    screen->_close_bid_overlay();
+    const lm::MainScreenPart* pauser = screen->answerer(lm::PartRequest::TOGGLE_PAUSE_OVERLAY);
+    EXPECT_EQ(screen->add_part(std::make_unique<Answering>(lm::PartRequest::TOGGLE_PAUSE_OVERLAY)), nullptr);
+    EXPECT_EQ(screen->answerer(lm::PartRequest::TOGGLE_PAUSE_OVERLAY), pauser);
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ class ProcessingWorkspaceTest : public MainScreenTest {
 protected:
     // A run in the scratch phase with two owned stones; the first selected and opened to `ratio`.
     void scratch_two_stones(double ratio) {
+        saves().mark_tutorial_help_popup_seen();  // the rules help would open over the view
         start_run_into_view();
         ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get()));
         ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get()));
@@ -147,23 +148,15 @@ protected:
 };
 
 // Answers the craft-locked reason by counting.
-struct LockedReasonPart : lm::MainScreenPart {
-    int* opened;
-    explicit LockedReasonPart(int* count) : opened(count) {}
-    std::vector<lm::PartRequest> answers() const override { return {lm::PartRequest::OPEN_CRAFT_LOCKED_REASON}; }
-    void open_craft_locked_reason() override { ++*opened; }
-};
-
-// Presses the craft segment of a stone opened to ratio: locked, it asks for the reason and keeps the
+// Presses the craft segment of a stone opened to ratio: locked, it shows the reason card and keeps the
 // phase; open, it enters craft mode.
 class CraftLockTest : public ProcessingWorkspaceTest, public ::testing::WithParamInterface<double> {};
 
 TEST_P(CraftLockTest, CraftSegmentIsLockedButPressableUntilTheStoneIsFullyOpen) {
     const double ratio = GetParam();
-    int reasons = 0;
+    saves().mark_tutorial_help_popup_seen();  // the rules help would open over the view
     complete_tutorial();
     mount();
-    ASSERT_NE(screen->add_part(std::make_unique<LockedReasonPart>(&reasons)), nullptr);
     scratch_two_stones(ratio);
     rebuild();
     auto* craft = named<eng::Button>(lm::ProcessingModeSwitch::CRAFT_SEGMENT_NAME);
@@ -172,7 +165,7 @@ TEST_P(CraftLockTest, CraftSegmentIsLockedButPressableUntilTheStoneIsFullyOpen) 
     craft->pressed.emit();
     frame();
     EXPECT_EQ(game().phase, ratio < 1.0 ? lm::Phase::SCRATCH : lm::Phase::CRAFT);
-    EXPECT_EQ(reasons, ratio < 1.0 ? 1 : 0);
+    EXPECT_EQ(lm::ScreenContext::find_named(*screen, "CraftLockedReasonOverlay") != nullptr, ratio < 1.0);
     if (ratio >= 1.0) {
         // In craft mode the craft segment is the active, disabled one, and the scratch one is open.
         EXPECT_TRUE(named<eng::Button>(lm::ProcessingModeSwitch::CRAFT_SEGMENT_NAME)->is_disabled());
@@ -223,6 +216,7 @@ struct RecordingScratchSide : lm::ProcessingScratchSide {
 
 TEST_F(ProcessingWorkspaceTest, AScratchSideAnswersTheStrokeTheBrushSliderAndThePendingBid) {
     RecordingScratchSide side;
+    saves().mark_tutorial_help_popup_seen();  // the rules help would open over the view
     complete_tutorial();
     mount();
     workspace().set_scratch_side(&side);
@@ -388,6 +382,7 @@ class NoStoneTest : public ProcessingWorkspaceTest, public ::testing::WithParamI
 
 TEST_P(NoStoneTest, NoOwnedStoneShowsTheBannerAndTheWayToSelling) {
     const bool craft = GetParam() == lm::Phase::CRAFT;
+    saves().mark_tutorial_help_popup_seen();  // the rules help would open over the view
     start_run_into_view();
     game().continue_phase();
     if (craft) game().phase = lm::Phase::CRAFT;

@@ -27,6 +27,7 @@ protected:
     // A returning player's first day walked into its item shop at the viewport size.
     void to_item_shop(Vec2f viewport) {
         tree->set_viewport_size(viewport);
+        saves().mark_tutorial_help_popup_seen();  // the rules help would open over the view
         start_run_into_view();
         walk_to_item_shop();
     }
@@ -286,6 +287,7 @@ TEST_F(ItemShop, TapsRightAfterADragAreIgnoredFor180Milliseconds) {
 
 TEST_F(ItemShop, ARememberedOffsetIsClampedOnceFewerSlotsAreLaidOut) {
     tree->set_viewport_size(Vec2f(600, 1067));
+    saves().mark_tutorial_help_popup_seen();  // the rules help would open over the view
     start_run_into_view();
     game().state.field["permanent_mode"] = true;
     walk_to_item_shop();
