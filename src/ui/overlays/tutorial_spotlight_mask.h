@@ -22,6 +22,7 @@ public:
 
 protected:
     void _draw(eng::Canvas& canvas) override;
+    void _resized() override { queue_redraw(); }
 
 private:
     eng::Rect2f _hole_rect;
