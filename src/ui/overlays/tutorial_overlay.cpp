@@ -94,16 +94,7 @@ std::unique_ptr<eng::PanelContainer> make_card(const TutorialSteps::Step& step) 
 
 void TutorialOverlay::reset_on_route() {
     // Routing freed the overlay with the rest of the screen.
-    _tutorial_overlay.reset();
-    _tutorial_overlay_step_id.clear();
-    _tutorial_target_name.clear();
-    _tutorial_guide_target.reset();
-    _tutorial_spotlight_mask.reset();
-    _tutorial_guide_ring.reset();
-    _tutorial_guide_icon.reset();
-    _tutorial_guide_card.reset();
-    _tutorial_last_hole_rect = _tutorial_last_icon_rect = _tutorial_last_card_rect = Rect2f();
-    _has_last_rects = false;
+    _forget_overlay();
     _refresh_elapsed = 0.0;
 }
 
@@ -265,6 +256,10 @@ void TutorialOverlay::_refresh_tutorial_overlay_if_step_changed() {
 
 void TutorialOverlay::_clear_tutorial_overlay() {
     if (eng::Control* layer = overlay()) layer->queue_free();
+    _forget_overlay();
+}
+
+void TutorialOverlay::_forget_overlay() {
     _tutorial_overlay.reset();
     _tutorial_overlay_step_id.clear();
     _tutorial_target_name.clear();

@@ -67,6 +67,8 @@ public:
 
 private:
     std::unique_ptr<eng::Control> _build_tutorial_overlay(const TutorialSteps::Step& step);
+    // References to none, step id "", the remembered rectangles empty.
+    void _forget_overlay();
     eng::Rect2f _rect_in_overlay(const eng::Control& control, const eng::Rect2f& local) const;
 
     ScreenContext& _context;
