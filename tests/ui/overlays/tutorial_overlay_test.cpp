@@ -9,6 +9,8 @@
 #include "services/game_service.h"
 #include "services/save_service.h"
 #include "systems/runtime/tutorial_stones.h"
+#include "ui/common/stone_operation_controller.h"
+#include "ui/common/stone_view.h"
 #include "ui/main_screen_fixture.h"
 #include "ui/overlays/tutorial_guide_layout.h"
 #include "ui/overlays/tutorial_overlay.h"
@@ -291,6 +293,35 @@ TEST_F(TutorialOverlayTest, NoGuideOutsideTheTutorialAndStillLayoutsAreSkipped) 
     saves().mark_tutorial_completed();
     frame();
     EXPECT_EQ(live_overlays(), 0);
+}
+
+TEST_F(TutorialOverlayTest, OnTheCraftStoneTheBrushComesFirstThenTheGuideFocusesTheStone) {
+    start_tutorial();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(game().buy_stone(0, game().state.generated_stones[0].get()));
+    screen->advance_phase();
+    frames_for(200);
+    ASSERT_EQ(game().phase, Phase::SCRATCH);
+    EXPECT_EQ(guide().step_id(), "scratch_collector_stone");
+    screen->select_stone(1);
+    frames_for(200);
+    ASSERT_EQ(game().selected_stone->seed, CRAFT);
+    ASSERT_EQ(guide().step_id(), "brush_open");
+    EXPECT_EQ(guide().guide_target()->name(), "TutorialTargetBrushTool");
+    press_target();
+    ASSERT_EQ(guide().step_id(), "brush_adjust");
+    EXPECT_EQ(guide().guide_target()->name(), "TutorialTargetBrushSlider");
+
+    screen->stone_ops().set_brush_from_slider(TutorialSteps::BRUSH_TARGET_SLIDER);
+    frames_for(200);
+    ASSERT_EQ(guide().step_id(), "scratch_craft_stone");
+    auto* view = dynamic_cast<lm::StoneView*>(guide().guide_target());
+    ASSERT_NE(view, nullptr);
+    // The hand points into the stone and the card keeps off it.
+    const Rect2f stone(view->global_position() + view->current_stone_rect_in_view().position,
+                       view->current_stone_rect_in_view().size);
+    const Rect2f card(guide().guide_card()->position(), guide().guide_card()->size());
+    EXPECT_FALSE(card.intersects(stone));
+    EXPECT_TRUE(stone.grow(60).has_point(guide().guide_hand()->position()));
 }
 
 }  // namespace
