@@ -81,10 +81,6 @@ public:
 
     // The heads-up phase chip's text ("" for a value outside the phases).
     static std::string phase_name(Phase phase);
-    // "%d/无限" on the endless-mode field, else "%d/%d" with the field's days; the day at least 1.
-    static std::string _day_progress_text(int64_t day, const eng::Json& field);
-    // The field's "mult" as a whole number, at least 1; 0 for an empty record.
-    static int64_t _field_win_rate_percent(const eng::Json& field);
 
     explicit MainScreen(MainScreenOptions options = {});
     ~MainScreen() override;
@@ -131,6 +127,7 @@ public:
     void clear_children(eng::Node* node) override { _clear_children(node); }
     bool is_pc_landscape_viewport() const override { return _is_pc_landscape_viewport(); }
     bool is_headless_display() const override { return _is_headless_display(); }
+    bool is_pc_meta_system_visible() const override { return _is_pc_meta_system_visible(); }
     eng::Vec2f viewport_size() const override;
     std::optional<eng::Vec2f> cash_chip_position() const override;
     eng::Control& sale_coin_target() override;
@@ -145,7 +142,9 @@ public:
     void toggle_pause_overlay() override { _toggle_pause_overlay(); }
     void open_rent_abandon_confirm() override;
     void open_craft_locked_reason() override;
+    void open_pc_meta_screen(const std::string& screen_id) override { _open_pc_meta_screen(screen_id); }
     void open_loupe_card(int64_t market_index) override;
+    void sale_paid(eng::Vec2f origin, int64_t amount) override;
     bool is_finish_processing_confirm_open() const override;
     TutorialLoupeFlags tutorial_loupe_flags() const override;
     bool is_brush_popover_open() const override;

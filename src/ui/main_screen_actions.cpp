@@ -219,6 +219,10 @@ void MainScreen::_accept_collector_bid_from_overlay(eng::Control* source) {
     if (!game->accept_collector_bid()) return;
     _close_bid_overlay();
     _refresh();
+    sale_paid(origin, amount);
+}
+
+void MainScreen::sale_paid(eng::Vec2f origin, int64_t amount) {
     if (MainScreenPart* part = answerer(PartRequest::ON_SALE_PAID)) part->on_sale_paid(origin, amount);
 }
 

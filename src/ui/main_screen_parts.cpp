@@ -13,16 +13,19 @@
 #include "ui/processing/processing_workspace.h"
 #include "ui/trading/buy_phase_screen.h"
 #include "ui/trading/item_shop_screen.h"
+#include "ui/trading/rent_screen.h"
+#include "ui/trading/result_screen.h"
+#include "ui/trading/sell_screen.h"
 
 namespace lm {
 
 void MainScreen::_add_parts() {
     set_phase_screen({Phase::BUY}, std::make_unique<BuyPhaseScreen>(*this));
     set_phase_screen({Phase::SCRATCH, Phase::CRAFT}, std::make_unique<ProcessingWorkspace>(*this));
-    set_phase_screen({Phase::SELL}, std::make_unique<PlainPhaseScreen>(*this));
-    set_phase_screen({Phase::RENT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::SELL}, std::make_unique<SellScreen>(*this));
+    set_phase_screen({Phase::RENT}, std::make_unique<RentScreen>(*this));
     set_phase_screen({Phase::ITEM_SHOP}, std::make_unique<ItemShopScreen>(*this));
-    set_phase_screen({Phase::RESULT}, std::make_unique<PlainPhaseScreen>(*this));
+    set_phase_screen({Phase::RESULT}, std::make_unique<ResultScreen>(*this));
     add_part(std::make_unique<SaleCoinFlight>(*this));
     if (auto* meta = static_cast<PcMetaOverlay*>(
             add_part(std::make_unique<PcMetaOverlay>(*this, [this] { _close_pc_meta_overlay(); })))) {

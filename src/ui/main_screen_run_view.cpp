@@ -66,14 +66,14 @@ float MainScreen::_run_top_margin() const {
     return static_cast<float>(safe) + RUN_TOP_SAFE_EXTRA;
 }
 
-std::string MainScreen::_day_progress_text(int64_t day, const eng::Json& field) {
+std::string ScreenContext::_day_progress_text(int64_t day, const eng::Json& field) {
     const int64_t shown = std::max<int64_t>(1, day);
     if (PermanentModeConfig::is_permanent_field(field)) return eng::Log::format("%lld/无限", static_cast<long long>(shown));
     return eng::Log::format("%lld/%lld", static_cast<long long>(shown),
                             static_cast<long long>(FieldConfig::max_days(field)));
 }
 
-int64_t MainScreen::_field_win_rate_percent(const eng::Json& field) {
+int64_t ScreenContext::_field_win_rate_percent(const eng::Json& field) {
     if (!field.is_object() || field.empty()) return 0;
     const eng::Json* mult = field.contains("mult") ? &field["mult"] : nullptr;
     int64_t value = 1;

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "data/phase.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/vec2f.h"
 
 namespace eng {
@@ -93,10 +94,16 @@ public:
     virtual void clear_children(eng::Node* node) = 0;
     // The first node named `name` below root, depth first, passing over everything being freed.
     static eng::Node* find_named(const eng::Node& root, std::string_view name);
+    // "%d/无限" on the endless-mode field, else "%d/%d" with the field's days; the day at least 1.
+    static std::string _day_progress_text(int64_t day, const eng::Json& field);
+    // The field's "mult" as a whole number, at least 1; 0 for an empty record.
+    static int64_t _field_win_rate_percent(const eng::Json& field);
 
     // ---- Layout questions ----------------------------------------------------------------------
     virtual bool is_pc_landscape_viewport() const = 0;
     virtual bool is_headless_display() const = 0;
+    // The build shows the desktop meta system (affinity, endings and CG galleries).
+    virtual bool is_pc_meta_system_visible() const = 0;
     // Logical size of the screen.
     virtual eng::Vec2f viewport_size() const = 0;
     // Centre of the heads-up cash chip in screen coordinates (where sale coins fly); none without a
@@ -126,8 +133,12 @@ public:
     virtual void toggle_pause_overlay() = 0;
     virtual void open_rent_abandon_confirm() = 0;
     virtual void open_craft_locked_reason() = 0;
+    // The desktop meta overlay for a screen id ("endings", "cg"); nothing while the meta system is off.
+    virtual void open_pc_meta_screen(const std::string& screen_id) = 0;
     // The loupe card of the market stone at index.
     virtual void open_loupe_card(int64_t market_index) = 0;
+    // Coins fly from origin (screen coordinates) to the cash chip for a sale of amount.
+    virtual void sale_paid(eng::Vec2f origin, int64_t amount) = 0;
     // The finish-processing confirmation is up (the processing-complete prompt waits for it).
     virtual bool is_finish_processing_confirm_open() const = 0;
     virtual TutorialLoupeFlags tutorial_loupe_flags() const = 0;

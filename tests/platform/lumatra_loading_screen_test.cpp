@@ -38,6 +38,7 @@ protected:
     LumatraLoadingScreen* mount(bool opens) {
         auto screen = std::make_unique<LumatraLoadingScreen>(env, [this, opens](std::string* error) {
             ++opened;
+            if (LumatraLoadingScreen* s = loading.get()) progress_at_open = s->target_progress();
             if (!opens && error) *error = "test";
             return opens;
         });
@@ -80,6 +81,7 @@ protected:
     eng::WeakRef<LumatraLoadingScreen> loading;
     std::vector<std::string> statuses;
     int opened = 0;
+    double progress_at_open = -1.0;
 };
 
 TEST_F(LoadingTest, LocalContentWarmsTheLobbyAndHandsTheWindowToTheMainScreen) {
@@ -90,7 +92,8 @@ TEST_F(LoadingTest, LocalContentWarmsTheLobbyAndHandsTheWindowToTheMainScreen) {
     // The warm-up runs inside one frame here, so its labels come and go between two frames.
     EXPECT_TRUE(in_order(statuses, {"摆好摊位", "擦亮原石", "马上开始", "开摊"}))
         << ::testing::PrintToString(statuses);
-    EXPECT_DOUBLE_EQ(screen->target_progress(), 1.0);
+    // The screen may be gone by now: the bar was full when it handed the window over.
+    EXPECT_DOUBLE_EQ(progress_at_open, 1.0);
     frame();
     EXPECT_FALSE(loading.get());  // replaced: freed with its loader
 }

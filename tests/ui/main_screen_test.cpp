@@ -597,7 +597,7 @@ TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResul
     game().state.cash = game().rent_due_after_discount() - 1;
     screen->_refresh();
     frame();
-    auto* forfeit = dynamic_cast<eng::Button*>(lm::ScreenContext::find_named(*screen, "PlainRentForfeit"));
+    auto* forfeit = dynamic_cast<eng::Button*>(lm::ScreenContext::find_named(*screen, "RentAbandonButton"));
     ASSERT_NE(forfeit, nullptr);
     EXPECT_EQ(lm::ScreenContext::find_named(*screen, "TutorialTargetRentPay"), nullptr);
     forfeit->pressed.emit();
@@ -609,7 +609,7 @@ TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResul
     frame();
     EXPECT_EQ(game().phase, lm::Phase::RESULT);
     EXPECT_EQ(screen->shown_screen(), "result");
-    EXPECT_NE(lm::ScreenContext::find_named(*screen, "PlainPhaseActions"), nullptr);
+    EXPECT_NE(lm::ScreenContext::find_named(*screen, "ResultScoreCard"), nullptr);
 }
 
 }  // namespace

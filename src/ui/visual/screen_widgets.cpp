@@ -134,12 +134,13 @@ std::unique_ptr<eng::HBoxContainer> ScreenWidgets::_invoice_row(const std::strin
     const bool pc = is_pc_landscape();
     auto row = std::make_unique<eng::HBoxContainer>("InvoiceLine");
     row->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    eng::Label* label = row->add(PaperLabel::make(label_text, pc ? 25 : 32, label_color));
+    eng::Label* label = row->add(PaperLabel::make(label_text, pc ? INVOICE_LABEL_PC : INVOICE_LABEL, label_color));
     label->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-    auto coin = PaperStyle::make_coin_icon(pc ? 24 : 30);
+    label->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+    auto coin = PaperStyle::make_coin_icon(pc ? INVOICE_COIN_PC : INVOICE_COIN);
     coin->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     row->add(std::move(coin));
-    row->add(PaperLabel::make(amount_text, pc ? 32 : 42, amount_color));
+    row->add(PaperLabel::make(amount_text, pc ? INVOICE_AMOUNT_PC : INVOICE_AMOUNT, amount_color));
     return row;
 }
 

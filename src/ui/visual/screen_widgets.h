@@ -71,7 +71,14 @@ public:
     static std::unique_ptr<eng::HBoxContainer> processing_action_row(std::vector<std::unique_ptr<eng::Control>> entries,
                                                                       int separation = 8);
 
-    // Invoice lines: label, coin and amount; the minus form writes U+2212 before label and amount.
+    // Invoice lines: label, coin and amount; the minus form writes U+2212 before label and amount. The
+    // desktop sets them smaller; a screen's own rows in an invoice use the same sizes.
+    static constexpr int INVOICE_LABEL = 28;
+    static constexpr int INVOICE_COIN = 26;
+    static constexpr int INVOICE_AMOUNT = 36;
+    static constexpr int INVOICE_LABEL_PC = 20;
+    static constexpr int INVOICE_COIN_PC = 20;
+    static constexpr int INVOICE_AMOUNT_PC = 26;
     std::unique_ptr<eng::HBoxContainer> invoice_line(const std::string& label_text, int64_t value) const;
     std::unique_ptr<eng::HBoxContainer> invoice_line_minus(const std::string& label_text, int64_t value) const;
     static std::unique_ptr<eng::HBoxContainer> invoice_line_value(const std::string& label_text,

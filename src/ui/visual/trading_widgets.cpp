@@ -92,4 +92,42 @@ std::unique_ptr<eng::Panel> TradingWidgets::make_shelf_nail() {
     return nail;
 }
 
+void TradingWidgets::pin_at(eng::Control& child, float ax, float ay, Vec2f offset) {
+    const Vec2f size = child.combined_minimum_size();
+    child.set_anchor(eng::SIDE_LEFT, ax);
+    child.set_anchor(eng::SIDE_RIGHT, ax);
+    child.set_anchor(eng::SIDE_TOP, ay);
+    child.set_anchor(eng::SIDE_BOTTOM, ay);
+    child.set_offset(eng::SIDE_LEFT, offset.x);
+    child.set_offset(eng::SIDE_RIGHT, offset.x + size.x);
+    child.set_offset(eng::SIDE_TOP, offset.y);
+    child.set_offset(eng::SIDE_BOTTOM, offset.y + size.y);
+}
+
+std::unique_ptr<eng::MarginContainer> TradingWidgets::padded(std::unique_ptr<eng::Control> content, int h, int top,
+                                                             int bottom) {
+    auto margin = std::make_unique<eng::MarginContainer>();
+    margin->set_mouse_filter(eng::MouseFilter::IGNORE);
+    margin->add_theme_constant_override("margin_left", h);
+    margin->add_theme_constant_override("margin_right", h);
+    margin->add_theme_constant_override("margin_top", top);
+    margin->add_theme_constant_override("margin_bottom", bottom);
+    margin->add(std::move(content));
+    return margin;
+}
+
+std::unique_ptr<eng::CenterContainer> TradingWidgets::centred_column(const std::string& name,
+                                                                     const std::string& column_name, float width,
+                                                                     int separation, eng::VBoxContainer*& column) {
+    auto layout = std::make_unique<eng::CenterContainer>(name);
+    layout->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+    layout->set_v_size_flags(eng::SIZE_EXPAND_FILL);
+    layout->set_mouse_filter(eng::MouseFilter::IGNORE);
+    column = layout->make_child<eng::VBoxContainer>(column_name);
+    column->set_custom_minimum_size(Vec2f(width, 0.0f));
+    column->set_separation(separation);
+    column->set_mouse_filter(eng::MouseFilter::IGNORE);
+    return layout;
+}
+
 }  // namespace lm

@@ -1,6 +1,7 @@
 // The small makers the trading day screens share so that every phase speaks with the same paper look:
 // the tilted stamp button of an offer's two choices, the section banner of a phase with nothing to work
-// on, the one-line note card, and the nail head pinned over the corners of wooden displays. Each call
+// on, the one-line note card, the nail head pinned over the corners of wooden displays, and the few placing
+// helpers their cards share. Each call
 // answers a new control that keeps no state; the caller places it.
 #pragma once
 
@@ -9,8 +10,11 @@
 #include <string>
 
 #include "engine/core/color.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
+#include "engine/ui/center_container.h"
 #include "engine/ui/control.h"
+#include "engine/ui/margin_container.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/style_box.h"
@@ -47,6 +51,18 @@ public:
     static std::unique_ptr<eng::PanelContainer> note_card(const std::string& text);
     // A small ink disc with a brown rim, taking no input.
     static std::unique_ptr<eng::Panel> make_shelf_nail();
+
+    // Placing: a child anchored by its top-left corner to the point (ax, ay) of its parent (0..1 each),
+    // at offset from it and at its minimum size; for badges and stamps over a card's corner.
+    static void pin_at(eng::Control& child, float ax, float ay, eng::Vec2f offset);
+    // The content inside margins: h on both sides, top and bottom; taking no input.
+    static std::unique_ptr<eng::MarginContainer> padded(std::unique_ptr<eng::Control> content, int h, int top,
+                                                        int bottom);
+    // A container filling its space that centres one column at least width wide; the column is handed
+    // back through `column`.
+    static std::unique_ptr<eng::CenterContainer> centred_column(const std::string& name, const std::string& column_name,
+                                                                float width, int separation,
+                                                                eng::VBoxContainer*& column);
 };
 
 }  // namespace lm

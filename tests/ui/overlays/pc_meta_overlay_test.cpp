@@ -378,10 +378,9 @@ void build_meta_screens(eng::Node& root) {
     saves->pc_unlock_cg("cg_collector_mo_lan_l4");
     MetaProfile profile;
     eng::ServiceRegistry::Override scope(eng::ServiceRegistry::main(), lm::BuildProfileSwitches::SERVICE_NAME, profile);
-    // As in the game, the roster's lines come out in the player's language while the screens are built.
+    // The check installs the roster's translator, as the game does; the words come from this service.
     lm::LocalizationService words;
     eng::ServiceRegistry::Override words_scope(eng::ServiceRegistry::main(), lm::LocalizationService::SERVICE_NAME, words);
-    lm::CharacterDb::set_translator([](const std::string& source) { return lm::LocalizationService::translate(source); });
     lm::MainScreenOptions options;
     options.layout_follows_viewport = true;
     // Over a run view, which routes at once (a lobby would route at the end of the frame and free them).
@@ -400,7 +399,6 @@ void build_meta_screens(eng::Node& root) {
     const lm::PcMetaConfig::RunEnding bust = lm::PcMetaConfig::run_endings().front();
     meta.gallery().open_pc_ending_reveal(bust.name, bust.summary);
     meta.gallery().open_pc_cg_viewer("cg_collector_mo_lan_l4");
-    lm::CharacterDb::set_translator(nullptr);
 }
 
 [[maybe_unused]] const int meta_screens_registered =

@@ -248,7 +248,7 @@ TEST_F(RunDialogsTest, GivingUpOnTheRentAsksFirst) {
     game().state.cash = 0;
     screen->refresh();
     frame();
-    click(named("PlainRentForfeit"));
+    click(named("RentAbandonButton"));
     EXPECT_NE(named("RentAbandonConfirmOverlay"), nullptr);
     EXPECT_EQ(game().phase, Phase::RENT);
 }

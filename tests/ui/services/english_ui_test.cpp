@@ -198,6 +198,7 @@ protected:
         game.start();
     }
     void TearDown() override {
+        lm::CharacterDb::set_translator(nullptr);
         l10n.reset();
         while (!scopes.empty()) scopes.pop_back();
     }
@@ -214,6 +215,8 @@ TEST_F(EnglishUi, NoScreenShowsChinese) {
     (void)run_messages_registered;
     l10n = std::make_unique<lm::LocalizationService>(&tree);
     ASSERT_EQ(l10n->get_locale(), "en");
+    // Roster lines translate as the game's presentation services have them.
+    lm::CharacterDb::set_translator([](const std::string& source) { return lm::LocalizationService::translate(source); });
     // Found by name, as in the game: texts drawn or built piece by piece translate through it.
     eng::ServiceRegistry::Override l10n_scope(eng::ServiceRegistry::main(), lm::LocalizationService::SERVICE_NAME,
                                               *l10n);

@@ -242,7 +242,6 @@ TEST_P(BuyFooterButton, CountsCarriedStonesAndMovesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Both, BuyFooterButton, ::testing::Values("BuySkipButton", "TutorialTargetBuyContinue"));
 
-// Stands in for the loupe card's part: records which market stones were asked for.
 TEST_F(BuyPhase, TheLoupeButtonOpensTheLoupeCardOfItsStone) {
     start_at(eng::Vec2f(1280, 720));
     market_of(3);
@@ -258,11 +257,13 @@ TEST_F(BuyPhase, TheLoupeButtonOpensTheLoupeCardOfItsStone) {
         EXPECT_EQ(named(lm::LoupeCard::CLOSE_NAME), nullptr);
         button->pressed.emit();
         frame();
+        EXPECT_TRUE(game().state.generated_stones[static_cast<size_t>(index)]->loupe_checked);
         auto* close = dynamic_cast<eng::Button*>(named(lm::LoupeCard::CLOSE_NAME));
         ASSERT_NE(close, nullptr);
         close->pressed.emit();
         frame();
     }
+    EXPECT_FALSE(game().state.generated_stones[1]->loupe_checked);
 }
 
 TEST_F(BuyPhase, IncomeStickerShowsYesterdaysEarnings) {

@@ -49,7 +49,7 @@ TEST_F(SharedWidgets, SizesFollowTheLayoutFamily) {
         float cta_height;
         int label_font, amount_font;
         float coin;
-    } cases[] = {{true, 24, 54, 25, 32, 24}, {false, 28, 62, 32, 42, 30}};
+    } cases[] = {{true, 24, 54, 20, 26, 20}, {false, 28, 62, 28, 36, 26}};
     for (const auto& c : cases) {
         pc = c.pc;
         auto cta = widgets.make_cta("继续", Tone::JADE, {});
