@@ -27,6 +27,9 @@ using eng::Vec2f;
 
 namespace {
 
+constexpr float CARD_SIDE_PADDING = 18.0f;
+constexpr const char* CARD_BODY_NAME = "TutorialGuideBody";
+
 // Targets that the portrait layout puts in the bottom bar and the desktop one in the centre.
 constexpr std::array<std::string_view, 5> BOTTOM_FIRST_TARGETS = {
     "TutorialTargetBuyContinue", "TutorialTargetProduce", "TutorialTargetSellContinue", "TutorialTargetRentPay",
@@ -69,8 +72,8 @@ std::unique_ptr<eng::PanelContainer> make_card(const TutorialSteps::Step& step) 
     box.shadow_color = eng::Color(0, 0, 0, 0.32);
     box.shadow_size = 8;
     box.shadow_offset = Vec2f(0, 4);
-    box.content_margin[eng::SIDE_LEFT] = 18;
-    box.content_margin[eng::SIDE_RIGHT] = 18;
+    box.content_margin[eng::SIDE_LEFT] = CARD_SIDE_PADDING;
+    box.content_margin[eng::SIDE_RIGHT] = CARD_SIDE_PADDING;
     box.content_margin[eng::SIDE_TOP] = 14;
     box.content_margin[eng::SIDE_BOTTOM] = 16;
     card->add_theme_stylebox_override("panel", eng::make_style_box(box));
@@ -82,8 +85,8 @@ std::unique_ptr<eng::PanelContainer> make_card(const TutorialSteps::Step& step) 
     title->set_name("TutorialGuideTitle");
     column->add(std::move(title));
     auto body = PaperLabel::make(step.body, 19, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED);
-    body->set_name("TutorialGuideBody");
-    body->set_custom_minimum_size(Vec2f(TutorialGuideLayout::CARD_MIN_WIDTH - 36.0f, 0));
+    body->set_name(CARD_BODY_NAME);
+    body->set_custom_minimum_size(Vec2f(TutorialGuideLayout::CARD_MIN_WIDTH - CARD_SIDE_PADDING * 2.0f, 0));
     column->add(std::move(body));
     return card;
 }
@@ -338,6 +341,9 @@ void TutorialOverlay::_update_tutorial_guide_layout() {
 
     // The wrapped body's height follows the card's width.
     const float card_width = TutorialGuideLayout::card_size(0.0f, size).x;
+    if (auto* body = dynamic_cast<eng::Control*>(card->find_by_name(CARD_BODY_NAME))) {
+        body->set_custom_minimum_size(Vec2f(card_width - CARD_SIDE_PADDING * 2.0f, 0));
+    }
     card->set_custom_minimum_size(Vec2f(card_width, 0));
     card->set_size(Vec2f(card_width, 0));
     const Vec2f card_size = TutorialGuideLayout::card_size(card->combined_minimum_size().y, size);
