@@ -116,7 +116,7 @@ void SaveService::reset_tutorial_progress() {
 }
 
 void SaveService::mark_tutorial_step_seen(const std::string& step_id) {
-    if (step_id.empty()) return;
+    if (step_id.empty() || tutorial_step_seen(step_id)) return;
     _mark_in_map(TUTORIAL_SEEN_STEPS, step_id);
 }
 

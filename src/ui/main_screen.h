@@ -144,6 +144,7 @@ public:
     ProcessingSelection& selection() override { return _selection; }
     StoneOperationController& stone_ops() override { return _stone_ops; }
     bool tutorial_active() const override { return _tutorial_active(); }
+    bool run_intro_passed() const override;
     bool value_matrix_visible() const override { return _value_matrix_on; }
     void set_value_matrix_visible(bool visible) override;
     void toggle_pause_overlay() override { _toggle_pause_overlay(); }
@@ -154,6 +155,10 @@ public:
     void sale_paid(eng::Vec2f origin, int64_t amount) override;
     bool is_finish_processing_confirm_open() const override;
     bool is_bid_overlay_open() const override;
+    TutorialLoupeFlags tutorial_loupe_flags() const override;
+    bool is_brush_popover_open() const override;
+    bool is_run_dialog_open() const override;
+    void refresh_tutorial_guide_deferred() override;
     void refresh() override { _refresh(); }
     void route() override { _route(); }
     void restart_tutorial() override { _restart_tutorial_from_debug(); }

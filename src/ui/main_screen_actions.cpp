@@ -123,6 +123,27 @@ bool MainScreen::is_bid_overlay_open() const {
     return part && part->is_bid_overlay_open();
 }
 
+TutorialLoupeFlags MainScreen::tutorial_loupe_flags() const {
+    const MainScreenPart* part = answerer(PartRequest::TUTORIAL_LOUPE_FLAGS);
+    return part ? part->tutorial_loupe_flags() : TutorialLoupeFlags{};
+}
+
+bool MainScreen::is_brush_popover_open() const {
+    const MainScreenPart* part = answerer(PartRequest::IS_BRUSH_POPOVER_OPEN);
+    return part && part->is_brush_popover_open();
+}
+
+bool MainScreen::is_run_dialog_open() const {
+    const MainScreenPart* part = answerer(PartRequest::IS_RUN_DIALOG_OPEN);
+    return part && part->is_run_dialog_open();
+}
+
+void MainScreen::refresh_tutorial_guide_deferred() {
+    if (MainScreenPart* part = answerer(PartRequest::REFRESH_TUTORIAL_GUIDE_DEFERRED)) {
+        part->refresh_tutorial_guide_deferred();
+    }
+}
+
 void MainScreen::_close_bid_overlay() {
     if (MainScreenPart* part = answerer(PartRequest::CLOSE_BID_OVERLAY)) part->close_bid_overlay();
 }

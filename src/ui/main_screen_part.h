@@ -13,6 +13,7 @@
 
 #include "data/phase.h"
 #include "engine/core/vec2f.h"
+#include "ui/screen_context.h"
 
 namespace eng {
 class Control;
@@ -34,8 +35,12 @@ enum class PartRequest {
     CLEAR_ITEM_DETAIL_SELECTION,
     ACCEPT_CUSTOMER_OFFER,
     TUTORIAL_FORCE_OPEN_SELECTED_STONE,
+    TUTORIAL_LOUPE_FLAGS,
+    IS_BRUSH_POPOVER_OPEN,
+    REFRESH_TUTORIAL_GUIDE_DEFERRED,
+    IS_RUN_DIALOG_OPEN,  // keep last: the count below follows it
 };
-inline constexpr size_t PART_REQUEST_COUNT = 12;
+inline constexpr size_t PART_REQUEST_COUNT = static_cast<size_t>(PartRequest::IS_RUN_DIALOG_OPEN) + 1;
 
 class MainScreenPart {
 public:
@@ -94,6 +99,14 @@ public:
     virtual void open_craft_locked_reason() {}
     // The loupe card of the market stone at index.
     virtual void open_loupe_card(int64_t market_index) { (void)market_index; }
+    // The tutorial's loupe flags and whether the loupe card is open.
+    virtual TutorialLoupeFlags tutorial_loupe_flags() const { return {}; }
+    // The brush size popover of the stone tools is open.
+    virtual bool is_brush_popover_open() const { return false; }
+    // The tutorial guide looks at its step again at the end of the frame.
+    virtual void refresh_tutorial_guide_deferred() {}
+    // The pause dialog or a run confirmation is open.
+    virtual bool is_run_dialog_open() const { return false; }
 
     // ---- The rebuild, in its order -----------------------------------------------------------------
     // Before the areas are emptied: remember scroll offsets, drop the item detail, close a bid card

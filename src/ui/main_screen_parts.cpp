@@ -8,6 +8,7 @@
 #include "ui/modals/tutorial_help_popup.h"
 #include "ui/overlays/loupe_card.h"
 #include "ui/overlays/run_dialogs.h"
+#include "ui/overlays/tutorial_overlay.h"
 #include "ui/plain_phase_screen.h"
 #include "ui/processing/processing_collector_bids.h"
 #include "ui/processing/processing_complete_prompt.h"
@@ -42,6 +43,7 @@ void MainScreen::_add_parts() {
     }
     add_part(std::make_unique<RunDialogs>(*this));
     add_part(std::make_unique<LoupeCard>(*this));
+    add_part(std::make_unique<TutorialOverlay>(*this));
     set_tutorial_help_popup_factory([](const eng::Json& field) {
         auto popup = std::make_unique<TutorialHelpPopup>();
         popup->set_field_context(field);

@@ -15,6 +15,8 @@ bool MainScreen::_tutorial_active() const {
     return !saves || !saves->is_tutorial_completed();
 }
 
+bool MainScreen::run_intro_passed() const { return _intro_shown_this_run && !eng::alive(_intro_screen); }
+
 void MainScreen::_maybe_start_first_tutorial_run() {
     GameService* game = _game_service();
     auto* saves = eng::find_service<SaveService>();

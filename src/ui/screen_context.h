@@ -54,6 +54,14 @@ struct ProcessingSelection {
     }
 };
 
+// What the tutorial guide needs of the loupe: the tutorial's stone was inspected (used), its card was
+// closed after that (closed), and a loupe card is open now.
+struct TutorialLoupeFlags {
+    bool used = false;
+    bool closed = false;
+    bool card_open = false;
+};
+
 class ScreenContext {
 public:
     virtual ~ScreenContext() = default;
@@ -114,6 +122,8 @@ public:
     virtual StoneOperationController& stone_ops() = 0;
     // The tutorial day is being played (the run's first day, not yet completed).
     virtual bool tutorial_active() const = 0;
+    // The run intro of this run was passed and is gone.
+    virtual bool run_intro_passed() const = 0;
     // The debug value matrix over the processing stone (lasts for the screen's life). Setting it
     // rebuilds.
     virtual bool value_matrix_visible() const = 0;
@@ -133,6 +143,12 @@ public:
     virtual bool is_finish_processing_confirm_open() const = 0;
     // The collector bid card is up.
     virtual bool is_bid_overlay_open() const = 0;
+    virtual TutorialLoupeFlags tutorial_loupe_flags() const = 0;
+    virtual bool is_brush_popover_open() const = 0;
+    // The pause dialog or a run confirmation is open (the tutorial guide steps aside for it).
+    virtual bool is_run_dialog_open() const = 0;
+    // After a tutorial-relevant action that does not rebuild: the guide looks again at the frame's end.
+    virtual void refresh_tutorial_guide_deferred() = 0;
 
     // ---- Run actions ---------------------------------------------------------------------------
     // Rebuilds the run view from the run (or routes when the player is in the lobby).

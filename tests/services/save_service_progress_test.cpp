@@ -29,7 +29,7 @@ TEST_F(MetaProgress, TutorialFlagsAndStepsAreKeptUntilReset) {
     EXPECT_EQ(writes, 0);
     saves.mark_tutorial_step_seen("tutorial_quick_open_done");
     saves.mark_tutorial_step_seen("tutorial_quick_open_done");
-    EXPECT_EQ(writes, 2);  // written even when already marked
+    EXPECT_EQ(writes, 1);  // a step seen before writes nothing
     saves.mark_tutorial_completed();
     saves.mark_tutorial_help_popup_seen();
     const auto restarted = fresh();

@@ -75,6 +75,7 @@ void LoupeCard::_use_loupe_on_market_stone(int64_t index) {
     if (_context.tutorial_active() && index == _tutorial_buy_target_index()) {
         _tutorial_loupe_used = true;
         _tutorial_loupe_closed = false;
+        _context.refresh_tutorial_guide_deferred();
     }
 }
 
@@ -123,7 +124,10 @@ void LoupeCard::_close_loupe_inspection_overlay() {
     if (!overlay) return;
     overlay->queue_free();
     _loupe_inspection_overlay.reset();
-    if (_context.tutorial_active() && _tutorial_loupe_used) _tutorial_loupe_closed = true;
+    if (_context.tutorial_active() && _tutorial_loupe_used) {
+        _tutorial_loupe_closed = true;
+        _context.refresh_tutorial_guide_deferred();
+    }
 }
 
 }  // namespace lm

@@ -22,10 +22,15 @@ public:
 
     explicit LoupeCard(ScreenContext& context) : _context(context) {}
 
-    std::vector<PartRequest> answers() const override { return {PartRequest::OPEN_LOUPE_CARD}; }
+    std::vector<PartRequest> answers() const override {
+        return {PartRequest::OPEN_LOUPE_CARD, PartRequest::TUTORIAL_LOUPE_FLAGS};
+    }
 
     // ---- Requests ---------------------------------------------------------------------------------
     void open_loupe_card(int64_t market_index) override { _use_loupe_on_market_stone(market_index); }
+    TutorialLoupeFlags tutorial_loupe_flags() const override {
+        return {_tutorial_loupe_used, _tutorial_loupe_closed, loupe_inspection_overlay() != nullptr};
+    }
 
     // ---- Life ---------------------------------------------------------------------------------------
     void reset_on_route() override;

@@ -44,7 +44,7 @@ std::unique_ptr<eng::HBoxContainer> stay_or_go_row(const ScreenWidgets& widgets,
 std::vector<PartRequest> RunDialogs::answers() const {
     return {PartRequest::TOGGLE_PAUSE_OVERLAY, PartRequest::OPEN_FINISH_PROCESSING_CONFIRM,
             PartRequest::IS_FINISH_PROCESSING_CONFIRM_OPEN, PartRequest::OPEN_RENT_ABANDON_CONFIRM,
-            PartRequest::OPEN_CRAFT_LOCKED_REASON};
+            PartRequest::OPEN_CRAFT_LOCKED_REASON, PartRequest::IS_RUN_DIALOG_OPEN};
 }
 
 // ---- Requests -----------------------------------------------------------------------------------------------

@@ -31,6 +31,9 @@ public:
     // and processing ends at once.
     bool open_finish_processing_confirm() override;
     bool is_finish_processing_confirm_open() const override { return eng::alive(_finish_processing_overlay); }
+    bool is_run_dialog_open() const override {
+        return pause_overlay() || finish_processing_overlay() || rent_abandon_overlay() || craft_locked_overlay();
+    }
     void open_rent_abandon_confirm() override;
     void open_craft_locked_reason() override;
 

@@ -72,6 +72,11 @@ public:
     // The scratch side the workspace asks (not owned, likewise).
     void set_scratch_side(ProcessingScratchSide* scratch_side) { _scratch_side = scratch_side; }
 
+    std::vector<PartRequest> answers() const override { return {PartRequest::IS_BRUSH_POPOVER_OPEN}; }
+    bool is_brush_popover_open() const override {
+        return _stone_tools.popover_mode() == ProcessingStoneTools::BRUSH;
+    }
+
     // ---- Phase screen ----------------------------------------------------------------------------------
     void render(Phase phase) override;
     void before_rebuild(Phase phase) override;
