@@ -25,20 +25,24 @@ namespace {
 
 class GameWindowTest : public ::testing::Test {
 protected:
-    // Plays a script in a window on the display; answers the exit code and keeps the output.
-    int play(const std::string& display, const std::string& script_text, const std::string& name) {
+    // The shell command that plays the script NAME.script (written from script_text) in a window on the
+    // display, its output in NAME.log and its shots in NAME-shots.
+    std::string game_command(const std::string& display, const std::string& script_text, const std::string& name) {
         const std::string script = work.file(name + ".script");
         work.write(name + ".script", script_text);
-        const std::string log = work.file(name + ".log");
         // The window draws through SDL's own framebuffer, as on a machine without a GPU: Mesa's GL driver,
         // unloaded at exit, would leave allocations the leak checker cannot name.
-        const std::string command = "cd '" + testing_support::source_dir() + "' && DISPLAY=" + display +
-                                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software"
-                                    " SDL_FRAMEBUFFER_ACCELERATION=0 timeout -k 5 120 '" + LUMATRA_GAME_PATH +
-                                    "' --script '" + script + "' --user-dir '" + user_dir() + "' --shots '" +
-                                    work.file(name + "-shots") + "' --seed 3 --size 1280x720 > '" + log + "' 2>&1";
-        const int status = std::system(command.c_str());
-        output = eng::FileSystem::read_file(log, 1 << 20).value_or("");
+        // exec: the command's process is the timeout guarding the game, so its id ends the game.
+        return "cd '" + testing_support::source_dir() + "' && exec env DISPLAY=" + display +
+               " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software"
+               " SDL_FRAMEBUFFER_ACCELERATION=0 timeout -k 5 120 '" + LUMATRA_GAME_PATH + "' --script '" + script +
+               "' --user-dir '" + user_dir() + "' --shots '" + work.file(name + "-shots") +
+               "' --seed 3 --size 1280x720 > '" + work.file(name + ".log") + "' 2>&1";
+    }
+    // Plays a script in a window on the display; answers the exit code and keeps the output.
+    int play(const std::string& display, const std::string& script_text, const std::string& name) {
+        const int status = std::system(game_command(display, script_text, name).c_str());
+        output = eng::FileSystem::read_file(work.file(name + ".log"), 1 << 20).value_or("");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string user_dir() const { return work.file("user"); }
@@ -156,15 +160,8 @@ TEST_F(GameWindowTest, TheWindowReachesTheBuyPhaseThroughTheLobbyAndShowsADrawnS
                               "wait 10\n"
                               "shot buy.png\n"
                               "wait_until text:\"never shown\" 30000\n";
-    const std::string script = work.file("smoke.script");
-    work.write("smoke.script", steps);
     const std::string pid_file = work.file("smoke.pid");
-    const std::string command = "cd '" + testing_support::source_dir() + "' && (DISPLAY=" + display.display() +
-                                " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software"
-                                " SDL_FRAMEBUFFER_ACCELERATION=0 timeout -k 5 60 '" + LUMATRA_GAME_PATH +
-                                "' --script '" + script + "' --user-dir '" + user_dir() + "' --shots '" +
-                                work.file("smoke-shots") + "' --seed 3 --size 1280x720 > '" + work.file("smoke.log") +
-                                "' 2>&1 & echo $! > '" + pid_file + "')";
+    const std::string command = "(" + game_command(display.display(), steps, "smoke") + " & echo $! > '" + pid_file + "')";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string shot = work.file("smoke-shots/buy.png");
     for (int i = 0; i < 600 && !eng::FileSystem::exists(shot); ++i) usleep(100000);
@@ -182,7 +179,11 @@ TEST_F(GameWindowTest, TheWindowReachesTheBuyPhaseThroughTheLobbyAndShowsADrawnS
     XDestroyImage(image);
     XCloseDisplay(x);
     const std::string pid = eng::FileSystem::read_file(pid_file, 64).value_or("");
-    if (!pid.empty()) kill(static_cast<pid_t>(std::stol(pid)), SIGTERM);
+    if (!pid.empty()) {
+        const auto game = static_cast<pid_t>(std::stol(pid));
+        kill(game, SIGTERM);
+        for (int i = 0; i < 100 && kill(game, 0) == 0; ++i) usleep(50000);
+    }
     // A blank or single-coloured window has a handful of colours; the stall's stones, paper and text
     // give hundreds.
     EXPECT_GT(colours.size(), 200u);
