@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libvorbis-dev
   libcairo2-dev libpango1.0-dev
   fonts-noto-cjk fonts-dejavu-core
-  libmp3lame-dev libfluidsynth-dev fluid-soundfont-gm xvfb xauth
+  libmp3lame-dev libfluidsynth-dev fluid-soundfont-gm xvfb xauth libx11-dev
 )
 
 missing=()

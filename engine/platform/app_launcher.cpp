@@ -10,6 +10,8 @@
 namespace eng {
 
 int AppLauncher::main(const std::vector<std::string>& args) const {
+    // Screens first shown are timed from here, the launch.
+    FrameTimeLog frame_log;
     LaunchOptions options;
     std::string error;
     if (!LaunchOptions::parse(args, options, error)) {
@@ -57,9 +59,18 @@ int AppLauncher::main(const std::vector<std::string>& args) const {
     } else {
         UiScriptRunner runner(application, probes ? probes() : UiScriptProbes{});
         runner.set_shots_dir(options.shots_dir.value_or(""));
+        if (options.frame_log) runner.set_frame_log(&frame_log);
         code = runner.run(*script, *options.script);
     }
     if (before_exit) before_exit(application);
+    if (options.frame_log) {
+        std::string failure;
+        if (!FileSystem::atomic_write(*options.frame_log, frame_log.text(), &failure)) {
+            std::fprintf(stderr, "%s: cannot write the frame log %s: %s\n", program.c_str(), options.frame_log->c_str(),
+                         failure.c_str());
+            return UiScriptRunner::EXIT_FAILED;
+        }
+    }
     return code;
 }
 

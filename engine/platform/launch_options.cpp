@@ -35,7 +35,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             continue;
         }
         const bool takes_value =
-            a == "--size" || a == "--user-dir" || a == "--seed" || a == "--script" || a == "--shots";
+            a == "--size" || a == "--user-dir" || a == "--seed" || a == "--script" || a == "--shots" ||
+            a == "--frame-log";
         if (!takes_value) {
             error = "unknown option " + a;
             return false;
@@ -64,6 +65,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             out.user_dir = value;
         } else if (a == "--script") {
             out.script = value;
+        } else if (a == "--frame-log") {
+            out.frame_log = value;
         } else {
             out.shots_dir = value;
         }
@@ -72,12 +75,16 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
         error = "--shots needs --script";
         return false;
     }
+    if (out.frame_log && !out.script && !out.help) {
+        error = "--frame-log needs --script";
+        return false;
+    }
     return true;
 }
 
 std::string LaunchOptions::usage(const std::string& program) {
     return "usage: " + program +
-           " [--headless] [--debug-tools] [--size WxH] [--user-dir DIR] [--seed N] [--script FILE [--shots DIR]]\n"
+           " [--headless] [--debug-tools] [--size WxH] [--user-dir DIR] [--seed N] [--script FILE [--shots DIR] [--frame-log FILE]]\n"
            "\n"
            "  --headless      no window: frames are drawn in memory\n"
            "  --debug-tools   show the developer tools\n"
@@ -88,6 +95,8 @@ std::string LaunchOptions::usage(const std::string& program) {
            "                  0 when every step passed, 1 when one failed (FILE:LINE: on stderr and\n"
            "                  failed-LINE.png in the shots folder), 2 for a script that does not parse\n"
            "  --shots DIR     where a script's shots go, default the current folder\n"
+           "  --frame-log FILE  writes each frame's cost in ms with the screen shown, when each screen\n"
+           "                  first showed and the peak memory, for lumatra-tool measure frames\n"
            "  --help          this text\n";
 }
 

@@ -1,5 +1,5 @@
 // The command line every program on this engine takes: --help, --headless, --debug-tools, --size WxH,
-// --user-dir DIR, --seed N, and --script FILE with --shots DIR. Parsing refuses unknown options and bad values with a
+// --user-dir DIR, --seed N, and --script FILE with --shots DIR and --frame-log FILE. Parsing refuses unknown options and bad values with a
 // message; nothing starts before the whole line is read.
 #pragma once
 
@@ -22,6 +22,8 @@ struct LaunchOptions {
     std::optional<uint64_t> seed;
     std::optional<std::string> script;
     std::optional<std::string> shots_dir;
+    // Where a script run writes its frame times and peak memory.
+    std::optional<std::string> frame_log;
 
     // The arguments after the program name; false with a message for a bad one.
     static bool parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -104,7 +105,13 @@ void UiScriptRunner::_frame() {
     ++_frames;
     // Exactly 1000/60 ms a frame over the run, with no drift from rounding.
     _now_usec = _start_usec + static_cast<int64_t>(_frames) * 1000000 / FRAMES_PER_SECOND;
+    const auto begin = std::chrono::steady_clock::now();
     _app.iterate();
+    if (_frame_log) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        const std::optional<std::string> screen = _probes.screen ? _probes.screen() : std::nullopt;
+        _frame_log->record(ms, screen.value_or(""));
+    }
 }
 
 int UiScriptRunner::run_file(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/frame_time_log.h"
 #include "engine/core/vec2f.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/ui_script.h"
@@ -49,6 +50,8 @@ public:
     uint64_t frames() const { return _frames; }
     // The last failure as reported ("FILE:LINE: ..."), empty when none.
     const std::string& failure() const { return _failure; }
+    // Each frame's wall-clock cost and the screen shown go to log (not owned; null: none).
+    void set_frame_log(FrameTimeLog* log) { _frame_log = log; }
 
 private:
     bool _step(const UiScriptStep& step, std::string& why);
@@ -73,6 +76,7 @@ private:
     int64_t _start_usec = 0;
     int64_t _now_usec = 0;
     uint64_t _frames = 0;
+    FrameTimeLog* _frame_log = nullptr;
     uint32_t _sdl_buttons = 0;
     int _last_x = 0;
     int _last_y = 0;

@@ -13,8 +13,8 @@ const std::vector<std::string>& GameScriptProbes::screens() {
 }
 
 const std::vector<std::string>& GameScriptProbes::state_keys() {
-    static const std::vector<std::string> words = {"day",          "max_days",     "cash", "rent_due",
-                                                   "owned_stones", "shelf_pieces", "score"};
+    static const std::vector<std::string> words = {"day",          "max_days",     "cash",  "rent_due",
+                                                   "owned_stones", "shelf_pieces", "score", "untranslated_texts"};
     return words;
 }
 

@@ -22,7 +22,8 @@ public:
     static const std::vector<std::string>& phases();
     // loading, lobby, intro, run, result.
     static const std::vector<std::string>& screens();
-    // day, max_days, cash, rent_due, owned_stones, shelf_pieces, score.
+    // day, max_days, cash, rent_due, owned_stones, shelf_pieces, score, untranslated_texts (the visible
+    // texts shown untranslated).
     static const std::vector<std::string>& state_keys();
 
     // The phase of the run in progress as one of phases() (nullopt: no run).

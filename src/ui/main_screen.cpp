@@ -18,6 +18,7 @@
 #include "ui/game_script_probes.h"
 #include "ui/lobby/lobby_screen.h"
 #include "ui/services/audio_sfx_service.h"
+#include "ui/services/localization_service.h"
 #include "ui/visual/paper_style.h"
 
 namespace lm {
@@ -302,6 +303,11 @@ void MainScreen::register_run_probes(GameScriptProbes& probes) {
         return std::nullopt;
     });
     probes.set_state_reader([](const std::string& key) -> std::optional<int64_t> {
+        if (key == "untranslated_texts") {
+            LocalizationService* texts = LocalizationService::find();
+            if (!texts) return std::nullopt;
+            return static_cast<int64_t>(texts->untranslated_texts().size());
+        }
         GameService* game = _game_service();
         if (!game || game->in_lobby) return std::nullopt;
         const RunState& run = game->state;

@@ -14,11 +14,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/stone_data.h"
 #include "engine/core/file_system.h"
+#include "engine/core/frame_time_log.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/png_codec.h"
 #include "engine/ui/render_target.h"
@@ -33,7 +35,7 @@ namespace {
 using lm::StoneData;
 using lm::StoneLayerData;
 
-constexpr const char* USAGE = "measure stones [--sheets DIR]";
+constexpr const char* USAGE = "measure stones [--sheets DIR] | measure frames FILE";
 constexpr int64_t GRID_W = 256;  // the logical scratch grid
 constexpr int64_t GRID_H = 192;
 constexpr int FAMILIES = 3;
@@ -254,8 +256,39 @@ eng::Json features_json(const Features& f) {
     return j;
 }
 
+// The figures of a game's --frame-log: frame-time percentiles, the frames over 33 ms outside the loading
+// screen and the run intro, the peak memory and the time from the launch to the lobby.
+int measure_frames(const std::vector<std::string>& args) {
+    if (args.size() != 2) return bad_args("measure frames takes one frame log");
+    const std::optional<std::string> text = eng::FileSystem::read_file(args[1]);
+    if (!text) {
+        std::fprintf(stderr, "lumatra-tool measure: cannot read %s\n", args[1].c_str());
+        return tool::EXIT_FAILED;
+    }
+    std::string error;
+    const std::optional<eng::FrameTimeLog> log = eng::FrameTimeLog::parse(*text, error);
+    if (!log) {
+        std::fprintf(stderr, "lumatra-tool measure: %s: %s\n", args[1].c_str(), error.c_str());
+        return tool::EXIT_FAILED;
+    }
+    constexpr double SLOW_FRAME_MS = 33.0;
+    const eng::FrameTimeLog::Summary s = log->summarize(SLOW_FRAME_MS, {"loading", "intro"}, "lobby");
+    eng::Json out = eng::Json::object();
+    out["frames"] = static_cast<int64_t>(s.frames);
+    out["p50_ms"] = s.p50_ms;
+    out["p95_ms"] = s.p95_ms;
+    out["max_ms"] = s.max_ms;
+    out["max_ms_outside_loading_and_intro"] = s.max_counted_ms;
+    out["frames_over_33ms_outside_loading_and_intro"] = static_cast<int64_t>(s.over_limit);
+    out["peak_memory_mb"] = static_cast<double>(s.peak_rss_kb) / 1024.0;
+    out["start_to_lobby_ms"] = s.first_shown_ms ? eng::Json(*s.first_shown_ms) : eng::Json();
+    std::printf("%s\n", out.dump().c_str());
+    return tool::EXIT_OK;
+}
+
 int run_measure(const std::vector<std::string>& args) {
-    if (args.empty() || args.front() != "stones") return bad_args("the only measure is `stones`");
+    if (!args.empty() && args.front() == "frames") return measure_frames(args);
+    if (args.empty() || args.front() != "stones") return bad_args("the measures are `stones` and `frames`");
     tool::ToolArgs options(std::vector<std::string>(args.begin() + 1, args.end()));
     std::string sheets;
     if (options.take_value("--sheets", sheets) && sheets.empty()) return bad_args("--sheets names a folder");
@@ -403,7 +436,7 @@ int run_measure(const std::vector<std::string>& args) {
 const tool::ToolVerbRegistration registration({
     "measure",
     USAGE,
-    "how well the stone pictures read: a water-family confusion table and the window light",
+    "how well the stone pictures read (a water-family confusion table and the window light), or a game's frame log",
     run_measure,
 });
 

@@ -338,6 +338,29 @@ void LocalizationService::register_node(eng::Node* node) {
     _refresh_control(*control, false);
 }
 
+std::vector<std::string> LocalizationService::untranslated_texts() {
+    std::vector<std::string> found;
+    const eng::Node* root = _tree_root.get();
+    if (!root) return found;
+    const bool english = get_locale() == "en";
+    std::vector<const eng::Node*> stack{root};
+    while (!stack.empty()) {
+        const eng::Node* node = stack.back();
+        stack.pop_back();
+        const auto* control = dynamic_cast<const eng::Control*>(node);
+        if (control && !control->is_visible_in_tree()) continue;
+        std::string text;
+        if (control && primary_text(*control, text) && !strip(text).empty()) {
+            if ((english && eng::Utf8::contains_han(text)) || translate_runtime_text(text) != text) {
+                eng::Log::warning("untranslated text on screen: " + text);
+                found.push_back(text);
+            }
+        }
+        for (const eng::Node* kid : node->children()) stack.push_back(kid);
+    }
+    return found;
+}
+
 void LocalizationService::register_tree(eng::Node* root) {
     if (!root) return;
     std::vector<eng::WeakRef<eng::Node>> stack{eng::WeakRef<eng::Node>(root)};

@@ -101,6 +101,9 @@ public:
     // Refreshes every tracked control, dropping the freed ones.
     void refresh_all(bool force);
     size_t tracked_count() const { return _tracked.size(); }
+    // The visible texts of the watched tree a player reads untranslated: ones the current locale would
+    // still change, and in English any that hold Chinese. Each is logged as a warning.
+    std::vector<std::string> untranslated_texts();
     // Stops watching the tree (the exit step).
     void detach();
 

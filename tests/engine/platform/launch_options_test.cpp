@@ -42,4 +42,16 @@ TEST(LaunchOptions, SizeIsTwoWholeSidesFromOneToTheLimitAndNothingElse) {
     EXPECT_NE(error.find("--size takes WxH"), std::string::npos);
 }
 
+TEST(LaunchOptions, FrameLogNeedsAScriptAndAValue) {
+    eng::LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(eng::LaunchOptions::parse({"--script", "a.script", "--frame-log", "f.log"}, options, error)) << error;
+    EXPECT_EQ(options.frame_log.value_or(""), "f.log");
+    eng::LaunchOptions alone;
+    EXPECT_FALSE(eng::LaunchOptions::parse({"--frame-log", "f.log"}, alone, error));
+    EXPECT_EQ(error, "--frame-log needs --script");
+    eng::LaunchOptions bare;
+    EXPECT_FALSE(eng::LaunchOptions::parse({"--script", "a.script", "--frame-log"}, bare, error));
+}
+
 }  // namespace
