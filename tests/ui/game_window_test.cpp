@@ -156,8 +156,10 @@ TEST_F(GameWindowTest, TheWindowReachesTheBuyPhaseThroughTheLobbyAndShowsADrawnS
     ASSERT_TRUE(eng::FileSystem::atomic_write(user_dir() + "/lumatra_pc_demo_meta.save", *meta));
     // The script holds the buy phase on screen until the test has read the window, then ends.
     const std::string read_flag = work.file("window-read");
-    const std::string steps = "wait_until name:LobbyStartButton 5000\n"
+    const std::string steps = "wait_until name:PCMenuRow_start_stall 5000\n"
                               "expect_screen lobby\n"
+                              "click name:PCMenuRow_start_stall\n"
+                              "wait_until name:LobbyStartButton\n"
                               "click name:LobbyStartButton\n"
                               "wait_phase buy 5000\n"
                               "wait_until name:RunHudRow 3000\n"
