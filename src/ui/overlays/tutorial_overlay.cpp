@@ -18,6 +18,7 @@
 #include "ui/common/stone_view.h"
 #include "ui/overlays/tutorial_guide_layout.h"
 #include "ui/overlays/tutorial_spotlight_mask.h"
+#include "ui/processing/processing_complete_prompt.h"
 #include "ui/services/mini_game_layout_service.h"
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
@@ -177,6 +178,9 @@ TutorialSteps::Step TutorialOverlay::_tutorial_step() const {
     if (game->selected_stone) {
         facts.selected_stone_seed = game->selected_stone->seed;
         facts.selected_opened_ratio = game->selected_stone->opened_ratio;
+        facts.selected_processed = game->selected_stone->processed;
+        facts.complete_prompt_open =
+            _find_control_by_name(&_context.screen(), ProcessingCompletePrompt::OVERLAY_NAME) != nullptr;
     }
     facts.brush_slider = _context.stone_ops().brush_slider_value();
     facts.brush_popover_open = _context.is_brush_popover_open();

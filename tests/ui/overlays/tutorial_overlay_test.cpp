@@ -89,6 +89,11 @@ std::vector<StepCase> step_cases() {
     add("craft", f, "craft", "mold:2", "TutorialTargetMold");
     f.can_produce = true;
     add("ready to produce", f, "produce", "produce", "TutorialTargetProduce");
+    f.selected_processed = true;
+    add("cut: off to the stall", f, "craft_done", "processing_exit", "ProcessingExitButton");
+    f.complete_prompt_open = true;
+    add("cut, the day's prompt up", f, "craft_done_prompt", "processing_complete_confirm",
+        "TutorialTargetProcessingCompleteConfirm");
     f = facts(Phase::SELL);
     add("sold", f, "sell_continue", "sell_continue", "TutorialTargetSellContinue");
     f.customer_offer = true;
