@@ -28,6 +28,7 @@
 #include "services/game_service.h"
 #include "services/logic_services.h"
 #include "services/save_service.h"
+#include "systems/runtime/game_config.h"
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
@@ -161,6 +162,11 @@ void BM_ProcessingScratchStrokeFrame(benchmark::State& state) {
         state.SkipWithError("no processing stone view");
         return;
     }
+    // Collectors are answered already, so no bid card stops the strokes being timed.
+    auto no_bids = [](lm::StoneData& stone) {
+        for (size_t i = 0; i < lm::GameConfig::bid_checkpoints().size(); ++i) stone.mark_bid_checkpoint(static_cast<int64_t>(i));
+    };
+    for (const auto& owned : game->state.owned_stones) no_bids(*owned);
     int64_t seed = 500;
     StrokeFrames stroke(clock, *view.tree, renderer, at);
     stroke.press();
@@ -175,7 +181,10 @@ void BM_ProcessingScratchStrokeFrame(benchmark::State& state) {
             game->flush_pending_autosave();
             auto& owned = game->state.owned_stones;
             const auto slot = std::find(owned.begin(), owned.end(), game->selected_stone);
-            if (slot != owned.end()) *slot = std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(++seed));
+            if (slot != owned.end()) {
+                *slot = std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(++seed));
+                no_bids(**slot);
+            }
             view.screen->refresh();
             for (int i = 0; i < 2; ++i) {
                 clock.advance_usec(16667);

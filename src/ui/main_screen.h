@@ -7,7 +7,7 @@
 // Implementation files:
 //   main_screen.cpp             members, parts and their requests, routing, lobby signals, meta overlay
 //                               slot, clearing, per frame
-//   main_screen_parts.cpp       the wiring: every part, plain body and the debug tools, created and added
+//   main_screen_parts.cpp       the wiring: every part and the debug tools, created and added
 //   main_screen_run_view.cpp    run layout, heads-up row, rebuild, responsive layout, help
 //   main_screen_actions.cpp     event handlers, requests, toasts and run actions
 //   main_screen_intro.cpp       mounting the run intro (RunIntroScreen) and the lobby's start handlers
@@ -281,7 +281,7 @@ private:
     void _for_parts(F&& f) {
         for (const std::unique_ptr<MainScreenPart>& part : _parts) f(*part);
     }
-    // Creates and adds every part, plain body, factory and the debug tools (main_screen_parts.cpp).
+    // Creates and adds every part, factory and the debug tools (main_screen_parts.cpp).
     void _add_parts();
     void _reset_members_on_route();
     Phase _current_phase() const;

@@ -1,6 +1,5 @@
-// The one place the main screen's collaborators are created and added: the phase screens (plain bodies
-// until their own screens land), the overlay parts and the debug tools. A screen that lands replaces its
-// plain body here.
+// The one place the main screen's collaborators are created and added: the phase screens, the overlay
+// parts and the debug tools.
 #include "debug/debug_tools_part.h"
 #include "ui/main_screen.h"
 #include "ui/overlays/pc_meta_overlay.h"
@@ -9,7 +8,6 @@
 #include "ui/overlays/loupe_card.h"
 #include "ui/overlays/run_dialogs.h"
 #include "ui/overlays/tutorial_overlay.h"
-#include "ui/plain_phase_screen.h"
 #include "ui/processing/processing_collector_bids.h"
 #include "ui/processing/processing_complete_prompt.h"
 #include "ui/processing/processing_craft.h"
