@@ -82,7 +82,7 @@ Vec2f TutorialGuideLayout::card_size(float card_min_height, Vec2f size) {
 }
 
 Vec2f TutorialGuideLayout::card_position(const Rect2f& avoid, const Rect2f& hand, Vec2f card, Vec2f size,
-                                         float top_safe_margin) {
+                                         float top_safe_margin, const std::vector<Rect2f>& keep_clear) {
     const float top = std::max(CARD_TOP_RESERVED_HEIGHT, top_safe_margin + 8.0f);
     const float bottom = std::max(top, size.y - CARD_EDGE_MARGIN - CARD_BOTTOM_RESERVED_HEIGHT);
     const float left = CARD_EDGE_MARGIN;
@@ -107,7 +107,10 @@ Vec2f TutorialGuideLayout::card_position(const Rect2f& avoid, const Rect2f& hand
         const Vec2f at(std::clamp(candidate.x, left, std::max(left, right - card.x)),
                        std::clamp(candidate.y, top, std::max(top, bottom - card.y)));
         const Rect2f rect(at, card);
+        float read_overlap = 0.0f;
+        for (const Rect2f& read : keep_clear) read_overlap += overlap_area(rect, read);
         const float score = 1000.0f * overlap_area(rect, avoid_grown) + 100.0f * overlap_area(rect, hand_grown) +
+                            500.0f * read_overlap +
                             50.0f * (at - candidate).length() + (rect.center() - c).length();
         if (score < best_score) {
             best_score = score;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/core/rect2f.h"
 
@@ -37,9 +38,11 @@ public:
     // Top-left of the hand beside the anchor, kept on screen.
     static eng::Vec2f hand_position(const eng::Rect2f& anchor, bool stone_view, eng::Vec2f size);
     static eng::Vec2f card_size(float card_min_height, eng::Vec2f size);
-    // The best spot for the card: clear of the avoided rectangle and the hand, inside the safe area.
+    // The best spot for the card: clear of the avoided rectangle and the hand, inside the safe area, and
+    // off what the player reads before pressing the target (keep_clear).
     static eng::Vec2f card_position(const eng::Rect2f& avoid, const eng::Rect2f& hand, eng::Vec2f card_size,
-                                    eng::Vec2f size, float top_safe_margin);
+                                    eng::Vec2f size, float top_safe_margin,
+                                    const std::vector<eng::Rect2f>& keep_clear = {});
     // Every coordinate and size of a and b within the relayout tolerance.
     static bool same_place(const eng::Rect2f& a, const eng::Rect2f& b);
 };

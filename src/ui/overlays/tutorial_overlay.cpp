@@ -2,6 +2,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/service_registry.h"
 #include "engine/ui/box_container.h"
@@ -16,6 +18,7 @@
 #include "ui/common/stone_view.h"
 #include "ui/overlays/tutorial_guide_layout.h"
 #include "ui/overlays/tutorial_spotlight_mask.h"
+#include "ui/processing/processing_complete_prompt.h"
 #include "ui/services/mini_game_layout_service.h"
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
@@ -37,6 +40,13 @@ constexpr std::array<std::string_view, 5> BOTTOM_FIRST_TARGETS = {
 constexpr std::array<std::string_view, 8> CENTRE_TARGETS = {
     "TutorialTargetBuyStone",  "TutorialTargetStoneView",   "TutorialTargetBrushTool", "TutorialTargetBrushSlider",
     "TutorialTargetLoupe",     "TutorialTargetCraftToggle", "TutorialTargetMold",      "TutorialTargetShopContinue"};
+
+// What the player reads before pressing a target: the card stays off it.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> READ_BEFORE_PRESSING = {{
+    {"TutorialTargetRentPay", "RentInvoice"},
+    {"TutorialTargetRentPay", "RentIncomeSticker"},
+    {"TutorialTargetSellAccept", "SellHagglePriceSummary"},
+}};
 
 template <size_t N>
 bool listed(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -168,6 +178,9 @@ TutorialSteps::Step TutorialOverlay::_tutorial_step() const {
     if (game->selected_stone) {
         facts.selected_stone_seed = game->selected_stone->seed;
         facts.selected_opened_ratio = game->selected_stone->opened_ratio;
+        facts.selected_processed = game->selected_stone->processed;
+        facts.complete_prompt_open =
+            _find_control_by_name(&_context.screen(), ProcessingCompletePrompt::OVERLAY_NAME) != nullptr;
     }
     facts.brush_slider = _context.stone_ops().brush_slider_value();
     facts.brush_popover_open = _context.is_brush_popover_open();
@@ -350,7 +363,14 @@ void TutorialOverlay::_update_tutorial_guide_layout() {
     const auto* layout = eng::find_service<MiniGameLayoutService>();
     const float top_safe = static_cast<float>(layout ? layout->get_top_safe_margin()
                                                      : MiniGameLayoutService::DEFAULT_TOP_SAFE_MARGIN);
-    const Vec2f card_at = TutorialGuideLayout::card_position(avoid, hand_rect, card_size, size, top_safe);
+    std::vector<Rect2f> keep_clear;
+    for (const auto& [target_name, read_name] : READ_BEFORE_PRESSING) {
+        if (target_name != _tutorial_target_name) continue;
+        if (const eng::Control* read = _find_control_by_name(&_context.screen(), read_name)) {
+            keep_clear.push_back(_rect_in_overlay(*read, Rect2f(Vec2f(), read->size())));
+        }
+    }
+    const Vec2f card_at = TutorialGuideLayout::card_position(avoid, hand_rect, card_size, size, top_safe, keep_clear);
     const Rect2f card_rect(card_at, card_size);
 
     if (_has_last_rects && TutorialGuideLayout::same_place(hole, _tutorial_last_hole_rect) &&

@@ -67,6 +67,14 @@ TutorialSteps::Step TutorialSteps::step(const Facts& facts) {
         case Phase::BUY: return buy_phase(facts);
         case Phase::SCRATCH: return scratch_phase(facts);
         case Phase::CRAFT:
+            if (facts.selected_processed) {
+                const char* body = "首饰做好了，已经摆进展柜。点这里收摊，拿去卖。";
+                if (facts.complete_prompt_open) {
+                    return {"craft_done_prompt", "去开摊", body, "processing_complete_confirm",
+                            "TutorialTargetProcessingCompleteConfirm"};
+                }
+                return {"craft_done", "去开摊", body, "processing_exit", "ProcessingExitButton"};
+            }
             if (facts.can_produce) {
                 return {"produce", "下刀制作", "位置已经摆好。点这里把玉料做成首饰。", "produce",
                         "TutorialTargetProduce"};

@@ -35,9 +35,11 @@ public:
         bool bid_pending = false;          // a collector bid waits for an answer
         int64_t selected_stone_seed = -1;  // -1: no stone selected
         double selected_opened_ratio = 0.0;
+        bool selected_processed = false;  // the selected stone is already cut
         double brush_slider = 0.0;
         bool brush_popover_open = false;
         bool can_produce = false;
+        bool complete_prompt_open = false;  // the day's processing-complete prompt is up
         bool customer_offer = false;
     };
 

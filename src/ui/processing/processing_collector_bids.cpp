@@ -202,6 +202,7 @@ void ProcessingCollectorBids::_open_bid_overlay(const StoneData* stone) {
             if (*answered) return;
             *answered = true;
             _context.decline_collector_bid();
+            _context.refresh_tutorial_guide_deferred();
         },
         [this, answered](eng::Control* stamp) {
             if (*answered) return;
@@ -209,10 +210,13 @@ void ProcessingCollectorBids::_open_bid_overlay(const StoneData* stone) {
             _context.accept_collector_bid(stamp);
             // A refused sale keeps the card open and answerable.
             if (bid_overlay()) *answered = false;
+            _context.refresh_tutorial_guide_deferred();
         });
     _bid_overlay = eng::WeakRef<eng::Control>(_context.screen().add(std::move(overlay)));
     _bid_overlay_price = price;
     _bid_overlay_desktop = desktop;
+    // The guide moves to the card's stamp in the next frame.
+    _context.refresh_tutorial_guide_deferred();
 }
 
 void ProcessingCollectorBids::_close_bid_overlay() {

@@ -83,7 +83,8 @@ void ProcessingCompletePrompt::_open_processing_complete_overlay() {
     const ScreenWidgets& widgets = _context.widgets();
     std::vector<std::unique_ptr<eng::Control>> buttons;
     buttons.push_back(widgets.make_cta("继续看看", PaperStyle::Tone::PAPER, [this] { _close_processing_complete_overlay(); }));
-    buttons.push_back(widgets.make_cta("去开摊 →", PaperStyle::Tone::JADE, [this] { _processing_complete_confirmed(); }));
+    buttons.push_back(widgets.make_tutorial_named_cta("去开摊 →", PaperStyle::Tone::JADE,
+                                                      [this] { _processing_complete_confirmed(); }, CONFIRM_NAME));
     column->add(ScreenWidgets::button_row(std::move(buttons), 14));
     _overlay = eng::WeakRef<eng::Control>(_context.screen().add(std::move(overlay)));
 }

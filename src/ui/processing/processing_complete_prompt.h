@@ -21,6 +21,7 @@ public:
     static constexpr float ANCHOR_TOP = 0.34f;
     static constexpr float ANCHOR_BOTTOM = 0.6f;
     static constexpr const char* OVERLAY_NAME = "ProcessingCompleteOverlay";
+    static constexpr const char* CONFIRM_NAME = "TutorialTargetProcessingCompleteConfirm";
 
     // No stone of the run is both unsold and unprocessed (true without stones).
     static bool all_owned_stones_processed(const GameService& game);

@@ -182,9 +182,11 @@ void ProcessingStoneTools::toggle_popover(int mode) {
     std::unique_ptr<eng::PanelContainer> popover = _build_popover(mode);
     if (eng::Control* overlay_now = overlay()) _popover = eng::WeakRef<eng::PanelContainer>(overlay_now->add(std::move(popover)));
     sync();
+    if (_hooks.popover_changed) _hooks.popover_changed();
 }
 
 void ProcessingStoneTools::close_popover() {
+    const bool was_open = popover() != nullptr;
     if (eng::PanelContainer* open = popover()) {
         // Out of input and drawing now, destroyed at the end of the frame: never two popovers at once.
         open->set_visible(false);
@@ -195,6 +197,7 @@ void ProcessingStoneTools::close_popover() {
     _view_zoom_slider.reset();
     _mode = NONE;
     sync();
+    if (was_open && _hooks.popover_changed) _hooks.popover_changed();
 }
 
 void ProcessingStoneTools::sync() {

@@ -58,6 +58,8 @@ public:
         std::function<void(double)> brush_slider_changed;
         // True while the slider is being moved to follow the brush: the move is ignored.
         std::function<bool()> brush_slider_syncing;
+        // After a popover opened or closed.
+        std::function<void()> popover_changed;
     };
 
     ProcessingStoneTools(const ScreenWidgets& widgets, Hooks hooks) : _widgets(widgets), _hooks(std::move(hooks)) {}

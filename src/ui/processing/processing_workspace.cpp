@@ -46,8 +46,10 @@ ProcessingWorkspace::ProcessingWorkspace(ScreenContext& context)
                        [this] { return _craft_side && _craft_side->selection_summary_active(); },
                        [this](double value) {
                            if (_scratch_side) _scratch_side->on_brush_slider_changed(value);
+                           _context.refresh_tutorial_guide_deferred();
                        },
                        [this] { return _scratch_side && _scratch_side->brush_slider_syncing(); },
+                       [this] { _context.refresh_tutorial_guide_deferred(); },
                    }),
       _selector_drag(selector_drag_options()) {
     StoneOperationController& ops = _context.stone_ops();

@@ -89,6 +89,11 @@ std::vector<StepCase> step_cases() {
     add("craft", f, "craft", "mold:2", "TutorialTargetMold");
     f.can_produce = true;
     add("ready to produce", f, "produce", "produce", "TutorialTargetProduce");
+    f.selected_processed = true;
+    add("cut: off to the stall", f, "craft_done", "processing_exit", "ProcessingExitButton");
+    f.complete_prompt_open = true;
+    add("cut, the day's prompt up", f, "craft_done_prompt", "processing_complete_confirm",
+        "TutorialTargetProcessingCompleteConfirm");
     f = facts(Phase::SELL);
     add("sold", f, "sell_continue", "sell_continue", "TutorialTargetSellContinue");
     f.customer_offer = true;
@@ -164,6 +169,13 @@ TEST(TutorialGuideGeometry, CardKeepsClearOfTheTargetAndPrefersAboveOnTies) {
     const Rect2f band(0, 250, 1280, 200);
     const Vec2f at = TutorialGuideLayout::card_position(band, hand, card, WIDE, 78);
     EXPECT_FALSE(Rect2f(at, card).intersects(band));
+    // A slip above the target that the player reads first: the card leaves the spot above and keeps off it.
+    const Rect2f slip(400, 120, 480, 200);
+    const Rect2f sticker(150, 380, 220, 80);
+    const Vec2f beside = TutorialGuideLayout::card_position(middle, hand, card, WIDE, 78, {slip, sticker});
+    EXPECT_FALSE(Rect2f(beside, card).intersects(slip));
+    EXPECT_FALSE(Rect2f(beside, card).intersects(sticker));
+    EXPECT_FALSE(Rect2f(beside, card).intersects(middle));
     // A narrow screen takes a 280-wide card; a short one collapses the safe area to its top.
     EXPECT_EQ(TutorialGuideLayout::card_size(60, Vec2f(300, 600)), Vec2f(280, 96));
     EXPECT_EQ(TutorialGuideLayout::card_size(130, Vec2f(308, 600)), Vec2f(280, 130));
