@@ -142,9 +142,7 @@ TEST_F(GameWindowTest, TheWindowOpensOnTheLoadingScreenAndReachesTheLobbyOrTheTu
 
 // A returning player's game in a real window: the lobby, the level select's start, the buy phase; the
 // window's pixels, read back from the X server while the game still shows it, are a drawn screen.
-// Off for now: a scripted run under Xvfb here shows no window on the root (xwininfo finds no child while
-// the script runs, although an unscripted run maps its window), so the root's pixels read back blank.
-TEST_F(GameWindowTest, DISABLED_TheWindowReachesTheBuyPhaseThroughTheLobbyAndShowsADrawnScreen) {
+TEST_F(GameWindowTest, TheWindowReachesTheBuyPhaseThroughTheLobbyAndShowsADrawnScreen) {
     if (presentation_testing::XvfbDisplay::find_program().empty()) {
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it); this test needs a private X display";
     }
@@ -156,8 +154,8 @@ TEST_F(GameWindowTest, DISABLED_TheWindowReachesTheBuyPhaseThroughTheLobbyAndSho
     ASSERT_TRUE(meta);
     ASSERT_TRUE(eng::FileSystem::make_dirs(user_dir()));
     ASSERT_TRUE(eng::FileSystem::atomic_write(user_dir() + "/lumatra_pc_demo_meta.save", *meta));
-    // The script holds the buy phase on screen until the test has read the window, then ends.
-    const std::string read_flag = work.file("window-read");
+    // The script holds the buy phase on screen (a day of game clock: scripted frames run faster than
+    // real time) until the test has read the window and ended the game.
     const std::string steps = "wait_until name:PCMenuRow_start_stall 5000\n"
                               "expect_screen lobby\n"
                               "click name:PCMenuRow_start_stall\n"
@@ -167,7 +165,7 @@ TEST_F(GameWindowTest, DISABLED_TheWindowReachesTheBuyPhaseThroughTheLobbyAndSho
                               "wait_until name:RunHudRow 3000\n"
                               "wait 10\n"
                               "shot buy.png\n"
-                              "wait_until text:\"never shown\" 30000\n";
+                              "wait_until text:\"never shown\" 86400000\n";
     const std::string pid_file = work.file("smoke.pid");
     const std::string command = "(" + game_command(display.display(), steps, "smoke") + " & echo $! > '" + pid_file + "')";
     ASSERT_EQ(std::system(command.c_str()), 0);
