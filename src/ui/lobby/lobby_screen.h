@@ -13,6 +13,8 @@
 //   lobby_screen_assets.cpp  the pictures cached for the process and their warm-up
 //   lobby_screen_menu.cpp    the desktop main menu: rows, wishlist, notice and version, quit confirmation
 //   lobby_screen_permanent.cpp  the endless mode: mode switch, endless board and its start
+//   lobby_screen_daily.cpp   the daily sign-in: its state by date, side entry, modal, claim and repair
+//   lobby_screen_sidebar.cpp the host sidebar reward: side entry, modal, navigation and the paid return
 #pragma once
 
 #include <cstdint>
@@ -60,6 +62,8 @@ public:
     static constexpr int LAYER_MENU_NOTICE = 9;
     static constexpr int LAYER_MENU_TITLE = 10;
     static constexpr int LAYER_MENU_ROWS = 12;
+    static constexpr int LAYER_SIDEBAR_ENTRY = 30;
+    static constexpr int LAYER_DAILY_ENTRY = 32;
     static constexpr int LAYER_TOP_BAR = 40;
     static constexpr int LAYER_BACK_TO_MENU = 44;
     static constexpr int LAYER_MODAL = 80;
@@ -194,6 +198,74 @@ public:
     void _on_permanent_start_pressed();
     void _on_permanent_rank_pressed();
 
+    // ---- Side entries --------------------------------------------------------------------------------
+    // Slot 0 holds the sidebar reward entry, slot 1 the daily sign-in entry.
+    static constexpr float SIDE_ENTRY_WIDTH = 92;
+    static constexpr float SIDE_ENTRY_HEIGHT = 116;
+    static constexpr float SIDE_ENTRY_GAP = 10;
+    static constexpr float SIDE_ENTRY_LEFT = 8;
+    static constexpr float SIDE_ENTRY_TOP_OFFSET = 190;
+    // Places a side entry at its slot: down the right edge on the desktop, down the left in portrait.
+    void _place_side_entry(eng::Control& slot, int index, const eng::Vec2f& slot_size) const;
+    // The small red circle that says something waits on the parent, pinned to its top-right corner.
+    static void _add_red_dot(eng::Control& parent);
+
+    // ---- Daily sign-in (inert while the save service's switch is off) ---------------------------------
+    static constexpr double DAILY_MODAL_DIAMOND_SCALE = 1.5;
+    static constexpr const char* DAILY_CLAIM_BUTTON_NAME = "_daily_claim_button";
+    static constexpr const char* DAILY_REPAIR_BUTTON_NAME = "_daily_repair_button";
+    // The modal's buttons accept presses this long after it opened.
+    static constexpr double DAILY_MODAL_ARM_SECONDS = 0.16;
+    struct DailyRewardParts {
+        int64_t base_reward = 0;
+        int64_t streak_bonus = 0;
+        int64_t reward = 0;
+    };
+    // Computed afresh from the stored claim and today's local date; all 0 and false while switched off.
+    struct DailyLoginState {
+        int64_t day_index = 0;
+        int64_t streak_count = 0;
+        int64_t next_streak_count = 0;
+        int64_t base_reward = 0, streak_bonus = 0, reward = 0;
+        bool claimable = false;
+        bool broken_streak = false;
+        bool repair_available = false;
+        int64_t repair_next_streak_count = 0;
+        int64_t repair_base_reward = 0, repair_streak_bonus = 0, repair_reward = 0;
+        int64_t permanent_gold_reward = 0;
+        int64_t repair_permanent_gold_reward = 0;
+    };
+    DailyLoginState _daily_login_state() const;
+    static DailyRewardParts _daily_login_reward_parts(int64_t streak_count);
+    bool _daily_login_has_pending() const;
+    void _show_daily_if_claimable();
+    void _open_daily_modal();
+    void _close_daily_modal();
+    void _claim_daily_reward();
+    void _repair_daily_login_streak();
+    static std::unique_ptr<eng::TextureRect> _daily_modal_diamond_icon(int base_size);
+    bool daily_modal_open() const { return _daily_modal_open; }
+    bool daily_modal_input_armed() const { return _daily_modal_input_armed; }
+
+    // ---- Host sidebar reward -------------------------------------------------------------------------
+    static constexpr const char* SIDEBAR_REWARD_ID = "douyin_sidebar_reward";
+    static constexpr const char* SIDEBAR_REWARD_SOURCE = "armed_sidebar_return";
+    static constexpr int64_t SIDEBAR_REWARD_DIAMONDS = 100;
+    // No layout builds the entry; the modal opens only from it.
+    void _build_sidebar_entry();
+    void _open_sidebar_modal();
+    void _close_sidebar_modal();
+    void _on_sidebar_navigate_pressed();
+    void _arm_sidebar_reward_return() { _sidebar_reward_return_armed = true; }
+    void _on_sidebar_returned(const eng::Json& info);
+    // Judges one return after a navigation; true when the reward was paid.
+    bool _try_claim_sidebar_reward(const eng::Json& info);
+    static bool _can_claim_sidebar_reward_on_current_platform();
+    static bool _sidebar_reward_claim_is_verified();
+    static bool _sidebar_reward_claimed_for_display();
+    bool sidebar_modal_open() const { return _sidebar_modal_open; }
+    bool sidebar_reward_return_armed() const { return _sidebar_reward_return_armed; }
+
     // ---- Frame operations the lobby's parts share ----------------------------------------------------
     void _create_layout();
     // Rebuilds the page when the window crosses between the desktop and the portrait layouts.
@@ -219,6 +291,7 @@ public:
 
 protected:
     void _enter_tree() override;
+    void _exit_tree() override;
 
 private:
     // ---- State refreshes ---------------------------------------------------------------------------
@@ -322,6 +395,15 @@ private:
     eng::Json _permanent_field_record() const;
     void _add_permanent_rank_entry(const eng::Vec2f& card_corner);
 
+    // ---- Daily sign-in and the sidebar reward ----------------------------------------------------------
+    void _build_daily_sign_in_entry();
+    void _build_daily_modal();
+    void _arm_daily_modal_actions_later(int64_t arm_token);
+    static eng::Task<> _await_daily_repair_ad(eng::WeakRef<LobbyScreen> self, DailyLoginState state,
+                                              std::string placement_name);
+    void _finish_daily_claim(int64_t streak, int64_t diamonds, int64_t gold, bool repaired);
+    void _build_sidebar_modal();
+
 public:
     // Button decorations: a lead icon near the left edge (a negative kind removes it; the same kind
     // keeps the icon there), and the advertisement tag (never in the desktop layouts).
@@ -348,6 +430,13 @@ private:
     bool _layout_rebuild_queued = false;
     // Where the portrait carousel leaves room for the dock.
     float _portrait_dock_top = 0;
+    // The daily sign-in modal; raising the token cancels a pending arming.
+    bool _daily_modal_open = false;
+    bool _daily_modal_input_armed = false;
+    int64_t _daily_modal_arm_token = 0;
+    // The sidebar modal, and a navigation from it waiting for the player's return (never saved).
+    bool _sidebar_modal_open = false;
+    bool _sidebar_reward_return_armed = false;
 
     // The controls of the latest build.
     eng::WeakRef<eng::Label> _wallet_label;
