@@ -205,6 +205,8 @@ public:
     static constexpr float SIDE_ENTRY_GAP = 10;
     static constexpr float SIDE_ENTRY_LEFT = 8;
     static constexpr float SIDE_ENTRY_TOP_OFFSET = 190;
+    // The paper slip along an entry's bottom that carries its name and state.
+    static constexpr float SIDE_ENTRY_SLIP_HEIGHT = 44;
     // Places a side entry at its slot: down the right edge on the desktop, down the left in portrait.
     void _place_side_entry(eng::Control& slot, int index, const eng::Vec2f& slot_size) const;
     // The small red circle that says something waits on the parent, pinned to its top-right corner.
@@ -397,6 +399,10 @@ private:
 
     // ---- Daily sign-in and the sidebar reward ----------------------------------------------------------
     void _build_daily_sign_in_entry();
+    // A side entry without a background of its own: its picture above, its lines on a paper slip below.
+    std::unique_ptr<eng::Button> _make_side_entry(const char* name, int layer, const eng::Texture& icon,
+                                                  const char* icon_name, int icon_size,
+                                                  std::unique_ptr<eng::Control> lines);
     void _build_daily_modal();
     void _arm_daily_modal_actions_later(int64_t arm_token);
     static eng::Task<> _await_daily_repair_ad(eng::WeakRef<LobbyScreen> self, DailyLoginState state,

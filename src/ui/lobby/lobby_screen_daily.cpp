@@ -119,51 +119,55 @@ void LobbyScreen::_place_side_entry(eng::Control& slot, int index, const eng::Ve
 
 // ---- Side entry ----------------------------------------------------------------------------------------
 
-void LobbyScreen::_build_daily_sign_in_entry() {
-    if (!daily_login_on()) return;
-    const DailyLoginState state = _daily_login_state();
-    const bool waiting = state.claimable || state.repair_available;
-    auto entry = std::make_unique<eng::Button>("DailySignInEntry");
+std::unique_ptr<eng::Button> LobbyScreen::_make_side_entry(const char* name, int layer, const eng::Texture& icon,
+                                                          const char* icon_name, int icon_size,
+                                                          std::unique_ptr<eng::Control> lines) {
+    auto entry = std::make_unique<eng::Button>(name);
     entry->set_focus_mode(eng::FocusMode::NONE);
     const eng::StyleBoxRef none = eng::make_style_box(eng::StyleBox::empty());
     for (const char* look : {"normal", "hover", "pressed", "hover_pressed", "focus", "disabled"}) {
         entry->add_theme_stylebox_override(look, none);
     }
-    entry->set_z_index(LAYER_DAILY_ENTRY);
+    entry->set_z_index(layer);
     entry->set_default_cursor_shape(eng::CursorShape::POINTING_HAND);
-
-    auto column = std::make_unique<eng::VBoxContainer>("DailySignColumn");
-    column->set_separation(2);
-    column->set_alignment(eng::BoxContainer::Alignment::CENTER);
-    column->set_mouse_filter(eng::MouseFilter::IGNORE);
-    column->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    if (const eng::Texture icon = daily_sign_icon_texture()) {
-        auto picture = std::make_unique<eng::TextureRect>("DailySignIcon");
+    // The picture at the top, centred; the slip with the lines at the bottom may overlap its clear margin.
+    if (icon) {
+        auto picture = std::make_unique<eng::TextureRect>(icon_name);
         picture->set_texture(icon);
         picture->set_expand_mode(eng::TextureRect::ExpandMode::IGNORE_SIZE);
         picture->set_stretch_mode(eng::TextureRect::StretchMode::KEEP_ASPECT_CENTERED);
-        picture->set_custom_minimum_size(eng::Vec2f(ENTRY_ICON_SIZE, ENTRY_ICON_SIZE));
-        picture->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
         picture->set_mouse_filter(eng::MouseFilter::IGNORE);
-        column->add(std::move(picture));
+        const float half = static_cast<float>(icon_size) / 2.0f;
+        const float top = std::max(0.0f, SIDE_ENTRY_HEIGHT - SIDE_ENTRY_SLIP_HEIGHT - static_cast<float>(icon_size)) / 2.0f;
+        _pin(*picture, {0.5f, 0.0f, 0.5f, 0.0f, -half, top, half, top + static_cast<float>(icon_size)});
+        entry->add(std::move(picture));
     }
-    // The two lines on a slip of paper, so they read on the dark wall.
-    auto lines = std::make_unique<eng::VBoxContainer>();
-    lines->set_separation(0);
-    lines->set_mouse_filter(eng::MouseFilter::IGNORE);
-    lines->add(centred("签到", 18, PaperStyle::INK, "DailySignTitleLabel"));
-    const char* status = state.repair_available ? "补签" : state.claimable ? "可领取" : "已领取";
-    lines->add(centred(status, 15, waiting ? PaperStyle::WARM_RED : PaperStyle::INK_SOFT, "DailySignStatusLabel"));
-    auto slip = std::make_unique<eng::PanelContainer>("DailySignSlip");
+    // On a slip of paper, so the lines read on the dark wall.
+    auto slip = std::make_unique<eng::PanelContainer>(std::string(name) + "Slip");
     eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER, 2, 8);
-    box.content_margin[eng::SIDE_LEFT] = box.content_margin[eng::SIDE_RIGHT] = 6;
+    box.content_margin[eng::SIDE_LEFT] = box.content_margin[eng::SIDE_RIGHT] = 4;
     box.content_margin[eng::SIDE_TOP] = box.content_margin[eng::SIDE_BOTTOM] = 2;
     slip->add_theme_stylebox_override("panel", eng::make_style_box(box));
     slip->set_mouse_filter(eng::MouseFilter::IGNORE);
-    slip->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
+    slip->set_z_index(1);
+    lines->set_mouse_filter(eng::MouseFilter::IGNORE);
     slip->add(std::move(lines));
-    column->add(std::move(slip));
-    entry->add(std::move(column));
+    _pin(*slip, {0.0f, 1.0f, 1.0f, 1.0f, 6.0f, -SIDE_ENTRY_SLIP_HEIGHT, -6.0f, 0.0f});
+    entry->add(std::move(slip));
+    return entry;
+}
+
+void LobbyScreen::_build_daily_sign_in_entry() {
+    if (!daily_login_on()) return;
+    const DailyLoginState state = _daily_login_state();
+    const bool waiting = state.claimable || state.repair_available;
+    auto lines = std::make_unique<eng::VBoxContainer>();
+    lines->set_separation(0);
+    lines->add(centred("签到", 17, PaperStyle::INK, "DailySignTitleLabel"));
+    const char* status = state.repair_available ? "补签" : state.claimable ? "可领取" : "已领取";
+    lines->add(centred(status, 14, waiting ? PaperStyle::WARM_RED : PaperStyle::INK_SOFT, "DailySignStatusLabel"));
+    auto entry = _make_side_entry("DailySignInEntry", LAYER_DAILY_ENTRY, daily_sign_icon_texture(), "DailySignIcon",
+                                  ENTRY_ICON_SIZE, std::move(lines));
     if (waiting) _add_red_dot(*entry);
     entry->pressed.connect(*this, [this] { _open_daily_modal(); });
     eng::Button* placed = add(std::move(entry));

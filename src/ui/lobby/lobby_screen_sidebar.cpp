@@ -59,25 +59,8 @@ bool LobbyScreen::_sidebar_reward_claimed_for_display() {
 
 void LobbyScreen::_build_sidebar_entry() {
     const bool claimed = _sidebar_reward_claimed_for_display();
-    auto entry = std::make_unique<eng::Button>("DouyinSidebarEntry");
-    entry->set_focus_mode(eng::FocusMode::NONE);
-    const eng::StyleBoxRef none = eng::make_style_box(eng::StyleBox::empty());
-    for (const char* look : {"normal", "hover", "pressed", "hover_pressed", "focus", "disabled"}) {
-        entry->add_theme_stylebox_override(look, none);
-    }
-    entry->set_z_index(LAYER_SIDEBAR_ENTRY);
-    entry->set_default_cursor_shape(eng::CursorShape::POINTING_HAND);
-
-    auto column = std::make_unique<eng::VBoxContainer>("SidebarEntryColumn");
-    column->set_separation(0);
-    column->set_alignment(eng::BoxContainer::Alignment::CENTER);
-    column->set_mouse_filter(eng::MouseFilter::IGNORE);
-    column->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    column->add(picture(sidebar_reward_icon_texture(), "SidebarIcon", eng::Vec2f(ENTRY_ICON_SIZE, ENTRY_ICON_SIZE)));
-    // The name and the reward on a slip of paper, so they read on the dark wall.
     auto lines = std::make_unique<eng::VBoxContainer>();
     lines->set_separation(0);
-    lines->set_mouse_filter(eng::MouseFilter::IGNORE);
     lines->add(PaperLabel::make("侧边栏", 15, PaperStyle::INK, PaperLabel::Layout::CENTRED))->set_name("SidebarNameLabel");
     auto row = std::make_unique<eng::HBoxContainer>("SidebarRewardRow");
     row->set_separation(3);
@@ -88,16 +71,8 @@ void LobbyScreen::_build_sidebar_entry() {
     row->add(PaperLabel::make(reward, 14, claimed ? PaperStyle::INK_SOFT : PaperStyle::DIAMOND_CYAN))
         ->set_name("SidebarRewardLabel");
     lines->add(std::move(row));
-    auto slip = std::make_unique<eng::PanelContainer>("SidebarEntrySlip");
-    eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER, 2, 8);
-    box.content_margin[eng::SIDE_LEFT] = box.content_margin[eng::SIDE_RIGHT] = 6;
-    box.content_margin[eng::SIDE_TOP] = box.content_margin[eng::SIDE_BOTTOM] = 1;
-    slip->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    slip->set_mouse_filter(eng::MouseFilter::IGNORE);
-    slip->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
-    slip->add(std::move(lines));
-    column->add(std::move(slip));
-    entry->add(std::move(column));
+    auto entry = _make_side_entry("DouyinSidebarEntry", LAYER_SIDEBAR_ENTRY, sidebar_reward_icon_texture(),
+                                  "SidebarIcon", ENTRY_ICON_SIZE, std::move(lines));
     entry->pressed.connect(*this, [this] { _open_sidebar_modal(); });
     eng::Button* placed = add(std::move(entry));
     _place_side_entry(*placed, 0, eng::Vec2f(SIDE_ENTRY_WIDTH, SIDE_ENTRY_HEIGHT));
