@@ -48,11 +48,7 @@ Points rounded(const Rect2f& r, float radius, int steps = 6) {
     return out;
 }
 
-Points shifted(const Points& points, Vec2f by) {
-    Points out;
-    for (const Vec2f& p : points) out.push_back(p + by);
-    return out;
-}
+Points shifted(const Points& points, Vec2f by) { return UiArt::shifted(points, by); }
 
 // The icon grid: 24 units centred in the square and scaled to its shorter side.
 void push_grid(Canvas& c, const Vec2f& size, float grid = GRID) {

@@ -407,6 +407,7 @@ private:
     void _arm_daily_modal_actions_later(int64_t arm_token);
     static eng::Task<> _await_daily_repair_ad(eng::WeakRef<LobbyScreen> self, DailyLoginState state,
                                               std::string placement_name);
+    // After a paid claim or repair: closes the modal and says what was paid.
     void _finish_daily_claim(int64_t streak, int64_t diamonds, int64_t gold, bool repaired);
     void _build_sidebar_modal();
 

@@ -36,6 +36,14 @@ bool daily_login_on() {
     return saves && saves->daily_login_enabled();
 }
 
+// Pays a sign-in: diamonds (nothing for 0) and, above 0, endless cash.
+void pay_daily_reward(int64_t diamonds, int64_t gold) {
+    auto* economy = eng::find_service<EconomyService>();
+    if (!economy) return;
+    economy->earn_diamonds(diamonds);
+    if (gold > 0) economy->earn_permanent_gold(gold);
+}
+
 std::unique_ptr<eng::Label> centred(const std::string& text, int font_size, const eng::Color& color,
                                     const char* name) {
     auto label = PaperLabel::make(text, font_size, color, PaperLabel::Layout::CENTRED);
@@ -303,6 +311,7 @@ void LobbyScreen::_claim_daily_reward() {
         return;
     }
     saves->mark_daily_login_claimed_with_streak(state.next_streak_count, FieldConfig::daily_login_grid_days());
+    pay_daily_reward(state.reward, state.permanent_gold_reward);
     _finish_daily_claim(state.next_streak_count, state.reward, state.permanent_gold_reward, false);
 }
 
@@ -330,27 +339,27 @@ eng::Task<> LobbyScreen::_await_daily_repair_ad(eng::WeakRef<LobbyScreen> self, 
     }
     LobbyScreen* lobby = eng::alive(self);
     SaveService* saves = save_service();
-    if (!lobby || !saves || !saves->daily_login_enabled()) co_return;
+    if (!saves || !saves->daily_login_enabled()) co_return;
     const auto ok = result.find("ok");
     if (ok == result.end() || !ok->is_boolean() || !ok->get<bool>()) {
-        lobby->_show_status(lobby->_is_pc_landscape_viewport() ? "补贴未完成，无法续签" : "广告未完成，无法续签");
+        if (lobby) {
+            lobby->_show_status(lobby->_is_pc_landscape_viewport() ? "补贴未完成，无法续签" : "广告未完成，无法续签");
+        }
         co_return;
     }
     // Today was claimed while the advertisement ran (a second repair press, or a claim): pay it only once.
     if (saves->has_claimed_daily_login_today()) {
-        lobby->_show_status("今日签到已领取");
+        if (lobby) lobby->_show_status("今日签到已领取");
         co_return;
     }
     saves->mark_daily_login_claimed_with_streak(state.repair_next_streak_count, FieldConfig::daily_login_grid_days());
-    lobby->_finish_daily_claim(state.repair_next_streak_count, state.repair_reward, state.repair_permanent_gold_reward,
-                               true);
+    // The player watched the advertisement: the repair is paid even when the lobby left meanwhile.
+    pay_daily_reward(state.repair_reward, state.repair_permanent_gold_reward);
+    if (lobby) lobby->_finish_daily_claim(state.repair_next_streak_count, state.repair_reward,
+                                          state.repair_permanent_gold_reward, true);
 }
 
 void LobbyScreen::_finish_daily_claim(int64_t streak, int64_t diamonds, int64_t gold, bool repaired) {
-    if (auto* economy = eng::find_service<EconomyService>()) {
-        economy->earn_diamonds(diamonds);
-        if (gold > 0) economy->earn_permanent_gold(gold);
-    }
     ++_daily_modal_arm_token;
     _daily_modal_input_armed = false;
     _daily_modal_open = false;

@@ -36,6 +36,18 @@ std::unique_ptr<eng::TextureRect> picture(const eng::Texture& texture, const cha
     return rect;
 }
 
+// A centred row of a diamond icon and a label.
+std::unique_ptr<eng::HBoxContainer> diamond_row(const char* name, int icon_size, const char* label_name,
+                                                const std::string& text, int font_size, const eng::Color& color) {
+    auto row = std::make_unique<eng::HBoxContainer>(name);
+    row->set_separation(icon_size / 4 + 2);
+    row->set_alignment(eng::BoxContainer::Alignment::CENTER);
+    row->set_mouse_filter(eng::MouseFilter::IGNORE);
+    row->add(PaperStyle::make_diamond_icon(icon_size))->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+    row->add(PaperLabel::make(text, font_size, color))->set_name(label_name);
+    return row;
+}
+
 }  // namespace
 
 // ---- The claim ------------------------------------------------------------------------------------------
@@ -62,15 +74,9 @@ void LobbyScreen::_build_sidebar_entry() {
     auto lines = std::make_unique<eng::VBoxContainer>();
     lines->set_separation(0);
     lines->add(PaperLabel::make("侧边栏", 15, PaperStyle::INK, PaperLabel::Layout::CENTRED))->set_name("SidebarNameLabel");
-    auto row = std::make_unique<eng::HBoxContainer>("SidebarRewardRow");
-    row->set_separation(3);
-    row->set_alignment(eng::BoxContainer::Alignment::CENTER);
-    row->set_mouse_filter(eng::MouseFilter::IGNORE);
-    row->add(PaperStyle::make_diamond_icon(16))->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     const std::string reward = claimed ? "已领" : eng::Log::format("+%lld", eng::lld(SIDEBAR_REWARD_DIAMONDS));
-    row->add(PaperLabel::make(reward, 14, claimed ? PaperStyle::INK_SOFT : PaperStyle::DIAMOND_CYAN))
-        ->set_name("SidebarRewardLabel");
-    lines->add(std::move(row));
+    lines->add(diamond_row("SidebarRewardRow", 16, "SidebarRewardLabel", reward, 14,
+                           claimed ? PaperStyle::INK_SOFT : PaperStyle::DIAMOND_CYAN));
     auto entry = _make_side_entry("DouyinSidebarEntry", LAYER_SIDEBAR_ENTRY, sidebar_reward_icon_texture(),
                                   "SidebarIcon", ENTRY_ICON_SIZE, std::move(lines));
     entry->pressed.connect(*this, [this] { _open_sidebar_modal(); });
@@ -100,15 +106,9 @@ void LobbyScreen::_build_sidebar_modal() {
     auto column = PopupStyle::make_column(12);
     column->add(PopupStyle::make_title("侧边栏福利"))->set_name("SidebarRewardTitle");
     column->add(picture(sidebar_guide_texture(), "SidebarGuidePicture", GUIDE_SIZE));
-    auto row = std::make_unique<eng::HBoxContainer>("SidebarRewardAmountRow");
-    row->set_separation(8);
-    row->set_alignment(eng::BoxContainer::Alignment::CENTER);
-    row->set_mouse_filter(eng::MouseFilter::IGNORE);
-    row->add(PaperStyle::make_diamond_icon(28))->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     const std::string amount = claimed ? "已领取" : eng::Log::format("+%lld 钻石", eng::lld(SIDEBAR_REWARD_DIAMONDS));
-    row->add(PaperLabel::make(amount, 26, claimed ? PaperStyle::INK_SOFT : PaperStyle::JADE_DEEP))
-        ->set_name("SidebarRewardAmountLabel");
-    column->add(std::move(row));
+    column->add(diamond_row("SidebarRewardAmountRow", 28, "SidebarRewardAmountLabel", amount, 26,
+                            claimed ? PaperStyle::INK_SOFT : PaperStyle::JADE_DEEP));
     column->add(PopupStyle::make_body_panel(claimed ? "奖励已领取，再次前往不会重复发放。"
                                                     : "从抖音首页侧边栏进入游戏，即可领取一次性奖励。"))
         ->set_name("SidebarRewardBody");
