@@ -206,7 +206,7 @@ public:
     static constexpr float SIDE_ENTRY_LEFT = 8;
     static constexpr float SIDE_ENTRY_TOP_OFFSET = 190;
     // The paper slip along an entry's bottom that carries its name and state.
-    static constexpr float SIDE_ENTRY_SLIP_HEIGHT = 44;
+    static constexpr float SIDE_ENTRY_SLIP_HEIGHT = 50;
     // Places a side entry at its slot: down the right edge on the desktop, down the left in portrait.
     void _place_side_entry(eng::Control& slot, int index, const eng::Vec2f& slot_size) const;
     // The small red circle that says something waits on the parent, pinned to its top-right corner.

@@ -154,7 +154,8 @@ std::unique_ptr<eng::Button> LobbyScreen::_make_side_entry(const char* name, int
     auto slip = std::make_unique<eng::PanelContainer>(std::string(name) + "Slip");
     eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER, 2, 8);
     box.content_margin[eng::SIDE_LEFT] = box.content_margin[eng::SIDE_RIGHT] = 4;
-    box.content_margin[eng::SIDE_TOP] = box.content_margin[eng::SIDE_BOTTOM] = 2;
+    box.content_margin[eng::SIDE_TOP] = 4;
+    box.content_margin[eng::SIDE_BOTTOM] = 2;
     slip->add_theme_stylebox_override("panel", eng::make_style_box(box));
     slip->set_mouse_filter(eng::MouseFilter::IGNORE);
     slip->set_z_index(1);

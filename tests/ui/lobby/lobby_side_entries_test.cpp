@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../main_screen_fixture.h"
+#include "../services/english_ui_walker.h"
 #include "engine/core/clock.h"
 #include "engine/core/file_system.h"
 #include "engine/core/json_reader.h"
@@ -27,6 +28,7 @@
 #include "systems/runtime/field_config.h"
 #include "systems/runtime/monetization_config.h"
 #include "ui/lobby/lobby_screen.h"
+#include "ui/services/localization_service.h"
 #include "ui/visual/paper_style.h"
 
 namespace {
@@ -413,10 +415,28 @@ TEST_F(LobbySideEntriesTest, ShotsOfTheSignInCardAndTheSidebarModal) {
     write_shot("lobby_daily", "desktop-side-entries.png");
     mount_lobby();
     lobby->_close_daily_modal();
+    lobby->_build_sidebar_entry();
+    write_shot("lobby_daily", "portrait-side-entries.png");
     lobby->_open_sidebar_modal();
     lobby->_build_sidebar_entry();
     ASSERT_NE(shown("SidebarGuidePicture"), nullptr);
     write_shot("lobby_daily", "portrait-sidebar.png");
+    // The same in English, where the texts run longest.
+    saves().set_language_preference("en");
+    eng::ServiceRegistry::main().add(lm::LocalizationService::SERVICE_NAME,
+                                     std::make_unique<lm::LocalizationService>(tree.get()));
+    mount_lobby();
+    wait_for_arming();
+    write_shot("lobby_daily", "portrait-claim-en.png");
+    lobby->_close_daily_modal();
+    lobby->_build_sidebar_entry();
+    lobby->_open_sidebar_modal();
+    lobby->_build_sidebar_entry();
+    write_shot("lobby_daily", "portrait-sidebar-en.png");
+    saves().set_daily_login_state_for_tests("2026-03-07", 5);
+    mount_lobby({1280, 720});
+    wait_for_arming();
+    write_shot("lobby_daily", "desktop-repair-en.png");
 }
 
 // ---- Host sidebar reward -------------------------------------------------------------------------------
@@ -527,5 +547,29 @@ TEST_F(LobbySideEntriesTest, OffTheHostTheNavigationClosesTheModalAndPaysNothing
     EXPECT_EQ(lobby->status_text(), "侧边栏暂时打不开");
     EXPECT_FALSE(lobby->sidebar_reward_return_armed());
 }
+
+// ---- The English check walks the sign-in modal in its repair state and the sidebar modal -------------
+
+void build_side_entries(eng::Node& root) {
+    auto* saves = eng::find_service<lm::SaveService>();
+    ASSERT_NE(saves, nullptr);
+    saves->set_tutorial_completed_for_tests(true);
+    saves->set_feature_switches_for_tests(false, true, false);
+    saves->set_daily_login_state_for_tests("2000-01-01", 5);
+    lm::LobbyScreenOptions options;
+    options.layout_follows_viewport = true;
+    // Past the desktop main menu, which shows neither.
+    LobbyScreen* daily = root.add(std::make_unique<LobbyScreen>(options));
+    daily->_on_pc_start_menu_pressed();
+    daily->show_status("广告未完成，无法续签");
+    LobbyScreen* sidebar = root.add(std::make_unique<LobbyScreen>(options));
+    sidebar->_on_pc_start_menu_pressed();
+    sidebar->_close_daily_modal();
+    sidebar->_open_sidebar_modal();
+    sidebar->_build_sidebar_entry();
+}
+
+[[maybe_unused]] const int side_entries_registered =
+    presentation_testing::EnglishUiWalker::add("lobby side entries", build_side_entries);
 
 }  // namespace
