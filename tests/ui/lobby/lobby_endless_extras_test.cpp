@@ -11,6 +11,7 @@
 #include "../main_screen_fixture.h"
 #include "../services/english_ui_walker.h"
 #include "engine/core/image.h"
+#include "engine/core/service_registry.h"
 #include "engine/ui/label.h"
 #include "engine/ui/screen_renderer.h"
 #include "services/economy_service.h"
@@ -18,6 +19,7 @@
 #include "ui/lobby/lobby_screen.h"
 #include "ui/lobby/lobby_spotlight_mask.h"
 #include "ui/overlays/tutorial_guide_widgets.h"
+#include "ui/services/localization_service.h"
 
 namespace {
 
@@ -366,6 +368,26 @@ TEST_F(LobbyEndlessExtrasTest, PortraitGuideLeadsFromTheSwitchToTheStartAndEndsW
     EXPECT_EQ(lobby->permanent_guide_overlay(), nullptr);
 }
 
+TEST_F(LobbyEndlessExtrasTest, ATargetWithoutSizeIsTriedAgainEveryFrameUntilItHasOne) {
+    unlock(3, false);
+    mount(PORTRAIT);
+    ASSERT_EQ(live_guides(), 1);
+    // A rebuild whose first target of the name has not been laid out yet.
+    lobby->_create_layout();
+    auto* unsized = lobby->add(std::make_unique<eng::Control>("LobbyModeSegmentPermanent"), 0);
+    unsized->set_anchors_and_offsets_preset(eng::LayoutPreset::TOP_LEFT);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_EQ(live_guides(), 0) << i;
+    }
+    unsized->set_position(Vec2f(200, 500));
+    unsized->set_size(Vec2f(120, 40));
+    frame();
+    frame();
+    ASSERT_EQ(live_guides(), 1);
+    EXPECT_EQ(guide_hole(), Rect2f(186, 488, 148, 64));
+}
+
 TEST_F(LobbyEndlessExtrasTest, OnTheDesktopOnlyTheEndlessLevelSelectHasATarget) {
     unlock(3, false);
     mount(DESKTOP, false, true);
@@ -429,6 +451,30 @@ TEST_F(LobbyEndlessExtrasTest, ShotsOfTheGuideAndTheRewardModal) {
     mount(PORTRAIT, true);
     lobby->_open_permanent_reward_modal();
     write_shot("lobby_endless_extras", "portrait-reward-modal-empty.png");
+}
+
+// The guide on the switch and the filled modal in English and in Traditional Chinese, for looking at.
+TEST_F(LobbyEndlessExtrasTest, ShotsOfTheGuideAndTheModalInOtherLanguages) {
+    lm::LocalizationService words(tree.get());
+    eng::ServiceRegistry::Override scope(eng::ServiceRegistry::main(), lm::LocalizationService::SERVICE_NAME, words);
+    for (const char* locale : {"en", "zh_TW"}) {
+        SCOPED_TRACE(locale);
+        words.set_preference(locale);
+        ASSERT_TRUE(saves().reset_local_progress_preserving_settings());
+        complete_tutorial();
+        unlock(17, false);
+        mount(PORTRAIT);
+        ASSERT_EQ(live_guides(), 1);
+        write_shot("lobby_endless_extras", std::string(locale) + "-portrait-guide-switch.png");
+        saves().set_permanent_onboarding_completed_for_tests(true);
+        mount(PORTRAIT, true);
+        write_shot("lobby_endless_extras", std::string(locale) + "-portrait-board.png");
+        lobby->_open_permanent_reward_modal();
+        write_shot("lobby_endless_extras", std::string(locale) + "-portrait-reward-modal.png");
+    }
+    lobby->queue_free();
+    lobby = nullptr;
+    frame();
 }
 
 // ---- The English check walks the guide and the modal --------------------------------------------------------
