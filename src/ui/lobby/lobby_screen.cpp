@@ -141,6 +141,8 @@ void LobbyScreen::_create_layout() {
     _prev_arrow.reset();
     _next_arrow.reset();
     _pc_quit_confirm_overlay.reset();
+    _permanent_guide_overlay.reset();
+    _queue_permanent_guide_mount(false);
 
     _build_lobby_scene_background();
     const LobbyRules::Layout layout = current_layout();
@@ -166,6 +168,7 @@ void LobbyScreen::_create_layout() {
     }
     if (_sidebar_modal_open) _build_sidebar_modal();
     if (_abandon_modal_open) _build_abandon_modal();
+    if (_permanent_reward_modal_open && _permanent_milestones_on()) _build_permanent_reward_modal();
 }
 
 // ---- Save lock, visible fields, first selection and mode ---------------------------------------------

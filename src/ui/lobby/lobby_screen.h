@@ -15,18 +15,22 @@
 //   lobby_screen_permanent.cpp  the endless mode: mode switch, endless board and its start
 //   lobby_screen_daily.cpp   the daily sign-in: its state by date, side entry, modal, claim and repair
 //   lobby_screen_sidebar.cpp the host sidebar reward: side entry, modal, navigation and the paid return
+//   lobby_screen_milestones.cpp the endless milestones: the board's reward row, the reward modal, claim all
+//   lobby_screen_guide.cpp      the endless-mode onboarding guide: target, spotlight, hand and card
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/json_reader.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
+#include "engine/core/rect2f.h"
 #include "engine/platform/content_scale.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
@@ -68,9 +72,11 @@ public:
     static constexpr int LAYER_BACK_TO_MENU = 44;
     static constexpr int LAYER_MODAL = 80;
     static constexpr int LAYER_QUIT_CONFIRM = 90;
+    static constexpr int LAYER_PERMANENT_REWARD = 180;
     static constexpr int LAYER_HELP_POPUP = 190;
     static constexpr int LAYER_SETTINGS = 200;
     static constexpr int LAYER_STATUS = 220;
+    static constexpr int LAYER_PERMANENT_GUIDE = 240;
 
     // The desktop main menu. The endless row needs this and the endless-mode switch.
     static constexpr bool PC_MAIN_MENU_INFINITE_ENTRY_VISIBLE = false;
@@ -268,6 +274,32 @@ public:
     bool sidebar_modal_open() const { return _sidebar_modal_open; }
     bool sidebar_reward_return_armed() const { return _sidebar_reward_return_armed; }
 
+    // ---- Endless milestones --------------------------------------------------------------------------
+    bool permanent_reward_modal_open() const { return _permanent_reward_modal_open; }
+    void _open_permanent_reward_modal();
+    void _close_permanent_reward_modal();
+    // Pays every claimable milestone at once and says what it paid.
+    void _claim_all_permanent_rewards();
+    // The diamonds of the claimable milestones (0 with the milestone rewards off).
+    int64_t _permanent_unclaimed_reward_total() const;
+
+    // ---- Endless-mode onboarding guide ---------------------------------------------------------------
+    static constexpr float PERMANENT_GUIDE_CARD_WIDTH = 320;
+    static constexpr const char* PERMANENT_GUIDE_TEXTURE = "assets/ui/tutorial_guide_hand_pointer.png";
+    static constexpr const char* PERMANENT_GUIDE_NAME = "PermanentOnboardingGuide";
+    eng::Control* permanent_guide_overlay() const { return eng::alive(_permanent_guide_overlay); }
+    // While the onboarding is pending, dims the lobby but for the control the player should press next.
+    void _mount_permanent_onboarding_guide_if_needed();
+    // Guide geometry in the lobby's coordinates for a lobby of the given size: the hole around the target,
+    // the hand's top left beside the hole, the card's top left beside the hand.
+    static eng::Rect2f _permanent_guide_hole_rect(const eng::Rect2f& target_rect, const eng::Vec2f& lobby_size);
+    static eng::Vec2f _permanent_guide_hand_position(const eng::Rect2f& hole, float hand_size,
+                                                     const eng::Vec2f& lobby_size);
+    static eng::Vec2f _permanent_guide_card_position(const eng::Vec2f& hand_position, const eng::Vec2f& card_min_size,
+                                                     const eng::Vec2f& lobby_size, float top_safe_margin);
+    // The first visible control of exactly that name, depth first, the root before its children.
+    static eng::Control* _find_lobby_control_by_name(eng::Node* root, std::string_view name);
+
     // ---- Frame operations the lobby's parts share ----------------------------------------------------
     void _create_layout();
     // Rebuilds the page when the window crosses between the desktop and the portrait layouts.
@@ -411,6 +443,17 @@ private:
     void _finish_daily_claim(int64_t streak, int64_t diamonds, int64_t gold, bool repaired);
     void _build_sidebar_modal();
 
+    // ---- Endless milestones and the onboarding guide -------------------------------------------------
+    static bool _permanent_milestones_on();
+    std::unique_ptr<eng::Control> _permanent_reward_action_row(int64_t highest_day);
+    void _build_permanent_reward_modal();
+    std::unique_ptr<eng::Control> _build_permanent_reward_summary();
+    std::unique_ptr<eng::Control> _build_permanent_onboarding_guide(const std::string& title, const std::string& body,
+                                                                    const eng::Rect2f& target_rect);
+    // Mounts the guide at the end of this frame, or of the next one when the target had no size yet.
+    void _queue_permanent_guide_mount(bool next_frame);
+    static eng::Task<> _mount_permanent_guide_next_frame(eng::WeakRef<LobbyScreen> self);
+
 public:
     // Button decorations: a lead icon near the left edge (a negative kind removes it; the same kind
     // keeps the icon there), and the advertisement tag (never in the desktop layouts).
@@ -429,6 +472,8 @@ private:
     eng::Json _saved_field = eng::Json::object();
     bool _pc_main_menu_active = false;
     bool _abandon_modal_open = false;
+    bool _permanent_reward_modal_open = false;
+    bool _permanent_guide_mount_queued = false;
     bool _rank_opening = false;
     bool _entered = false;
     // The layout family (desktop or portrait) the page was built for; a resize across it rebuilds at the
@@ -455,6 +500,7 @@ private:
     eng::WeakRef<eng::Button> _start_button;
     eng::WeakRef<eng::Button> _continue_button;
     eng::WeakRef<eng::Control> _pc_quit_confirm_overlay;
+    eng::WeakRef<eng::Control> _permanent_guide_overlay;
 };
 
 }  // namespace lm
