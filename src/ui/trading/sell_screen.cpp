@@ -30,6 +30,8 @@ using eng::Vec2f;
 constexpr float BANNER_TILT_DEG = -0.8f;
 constexpr float RECEIPT_TILT_DEG = 1.0f;
 constexpr float PC_RECEIPT_WIDTH = 620.0f;
+// The one-line note over an empty stall and the gap below it.
+constexpr int EMPTY_STALL_NOTE_ROOM = 52;
 
 std::unique_ptr<eng::Label> label(const std::string& text, int size, const eng::Color& color) {
     auto made = PaperLabel::make(text, size, color);
@@ -178,11 +180,14 @@ void SellScreen::render(Phase phase) {
     }
 
     const bool day_done = state.customer_visits_remaining <= 0;
+    int shelf_height = SellShelf::shelf_height(pc, _context.viewport_size());
     if (state.display_jewelry.empty() && takings <= 0) {
         center->add(TradingWidgets::note_card("今日没有成品，可以直接收摊交租。"));
-    } else if (!(pc && day_done)) {
-        center->add(SellShelf::build_wood_shelf(state, pc, SellShelf::shelf_height(pc, _context.viewport_size())));
+        // On the desktop the note takes its room from the shelf, so the way on stays on screen.
+        if (pc) shelf_height -= EMPTY_STALL_NOTE_ROOM;
     }
+    // The shelf stays up, empty or not, until the desktop's receipt takes its place.
+    if (!(pc && day_done)) center->add(SellShelf::build_wood_shelf(state, pc, shelf_height));
     if (day_done) {
         eng::Control* receipt = center->add(_build_receipt(state, takings));
         // A slip, not a banner: across the whole desktop width its tilt would read as a slope.
