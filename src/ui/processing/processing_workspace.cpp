@@ -140,6 +140,9 @@ void ProcessingWorkspace::_render_processing_phase(bool is_craft) {
         bottom->add(std::move(button));
         return;
     }
+    // The first build of a phase fills its frame with the stone view: the cards' pictures follow later.
+    _card_pictures_later = game->phase != _built_phase;
+    _built_phase = game->phase;
     // The view and the rail's cards show the jade of every owned stone: its pictures load side by side.
     std::vector<std::string> jade;
     for (const auto& owned : game->state.owned_stones) {
