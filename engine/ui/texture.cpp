@@ -57,6 +57,8 @@ std::vector<Texture> Texture::load_many(const std::vector<std::string>& resource
         for (int i = 0; i < count; ++i) one(i, 0);
         return out;
     }
+    // The resource root is found on first use: settle it before the threads read it.
+    (void)FileSystem::resource_root();
     WorkerPool pool(std::min(count, threads));
     pool.run(count, one);
     return out;
