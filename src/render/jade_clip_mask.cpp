@@ -7,6 +7,7 @@
 
 #include "engine/core/life_bound_cache.h"
 #include "engine/ui/channel_plane.h"
+#include "render/packed_float_plane.h"
 
 namespace lm {
 
@@ -70,7 +71,7 @@ private:
 // E = the smallest of nine bilinear alpha reads (the pixel and the margin around it), clip = smooth(0.02,
 // 0.30, E). The centre read alone settles a pixel at or under 0.02 (clip 0), and a pixel whose reads all
 // fall on solid texels well inside the picture is 1; only the pixels between read all nine.
-std::shared_ptr<const FloatPlane> compute(const eng::Image& image, Vec2f margin) {
+std::shared_ptr<FloatPlane> compute(const eng::Image& image, Vec2f margin) {
     const ChannelPlane alpha(image, ChannelPlane::ALPHA);
     const int w = static_cast<int>(image.width());
     const int h = static_cast<int>(image.height());
@@ -126,6 +127,11 @@ std::shared_ptr<const FloatPlane> compute(const eng::Image& image, Vec2f margin)
     return out;
 }
 
+eng::LifeBoundCache<ClipKey, PackedFloatPlane>& packed_cache() {
+    static eng::LifeBoundCache<ClipKey, PackedFloatPlane> c(JadeClipMask::MAX_PACKED, JadeClipMask::MAX_PACKED_BYTES);
+    return c;
+}
+
 }  // namespace
 
 std::shared_ptr<const FloatPlane> JadeClipMask::for_silhouette(const eng::Texture& silhouette, Vec2f margin_uv) {
@@ -133,12 +139,31 @@ std::shared_ptr<const FloatPlane> JadeClipMask::for_silhouette(const eng::Textur
     if (!image || image->empty()) return nullptr;
     auto bound = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, MAX_MARGIN_UV) : 0.0f; };
     const Vec2f margin(bound(margin_uv.x), bound(margin_uv.y));
-    return cache().get(ClipKey{silhouette.id(), silhouette.version(), margin}, {silhouette.life()},
-                       [&] { return compute(*image, margin); });
+    const ClipKey key{silhouette.id(), silhouette.version(), margin};
+    return cache().get(key, {silhouette.life()}, [&] {
+        std::shared_ptr<FloatPlane> made;
+        const auto packed = packed_cache().get(key, {silhouette.life()}, [&] {
+            made = compute(*image, margin);
+            return std::make_shared<const PackedFloatPlane>(made->row(0), made->width(), made->height());
+        });
+        if (made) return std::shared_ptr<const FloatPlane>(std::move(made));
+        auto plane = std::make_shared<FloatPlane>(packed->width(), packed->height());
+        packed->unpack(plane->row(0));
+        return std::shared_ptr<const FloatPlane>(std::move(plane));
+    });
 }
 
 size_t JadeClipMask::cached_for_tests() { return cache().size(); }
 
-void JadeClipMask::clear_cache() { cache().clear(); }
+size_t JadeClipMask::packed_for_tests() { return packed_cache().size(); }
+
+size_t JadeClipMask::cached_bytes() { return cache().bytes(); }
+
+size_t JadeClipMask::packed_bytes() { return packed_cache().bytes(); }
+
+void JadeClipMask::clear_cache() {
+    cache().clear();
+    packed_cache().clear();
+}
 
 }  // namespace lm

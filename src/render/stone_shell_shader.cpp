@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/life_bound_cache.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/material.h"
 #include "engine/ui/shader_inputs.h"
 #include "engine/ui/shader_row.h"
+#include "render/packed_float_plane.h"
 
 namespace lm {
 
@@ -45,8 +47,35 @@ struct Terms {
     std::vector<float> openable;
     std::vector<float> band;
     std::vector<float> shadow;
+    size_t bytes() const { return (body.capacity() + openable.capacity() + band.capacity() + shadow.capacity()) * sizeof(float); }
 };
 using TermsRef = std::shared_ptr<const Terms>;
+
+// The same terms packed into their spans, kept longer: the shell variants drawn today at today's sizes.
+struct PackedTerms {
+    PackedFloatPlane body;
+    PackedFloatPlane openable;
+    PackedFloatPlane band;
+    PackedFloatPlane shadow;
+    explicit PackedTerms(const Terms& t)
+        : body(t.body.data(), t.width, t.height),
+          openable(t.openable.data(), t.width, t.height),
+          band(t.band.data(), t.width, t.height),
+          shadow(t.shadow.data(), t.width, t.height) {}
+    size_t bytes() const { return body.bytes() + openable.bytes() + band.bytes() + shadow.bytes(); }
+    TermsRef unpack() const {
+        auto t = std::make_shared<Terms>();
+        t->width = body.width();
+        t->height = body.height();
+        const size_t n = static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
+        for (auto [plane, values] : {std::pair{&body, &t->body}, std::pair{&openable, &t->openable},
+                                     std::pair{&band, &t->band}, std::pair{&shadow, &t->shadow}}) {
+            values->resize(n);
+            plane->unpack(values->data());
+        }
+        return t;
+    }
+};
 
 struct TermsKey {
     int64_t picture_id = 0;
@@ -62,6 +91,12 @@ struct TermsKey {
 
 eng::LifeBoundCache<TermsKey, Terms>& terms_cache() {
     static eng::LifeBoundCache<TermsKey, Terms> c(StoneShellShader::MAX_CACHED_TERMS);
+    return c;
+}
+
+eng::LifeBoundCache<TermsKey, PackedTerms>& packed_terms_cache() {
+    static eng::LifeBoundCache<TermsKey, PackedTerms> c(StoneShellShader::MAX_PACKED_TERMS,
+                                                        StoneShellShader::MAX_PACKED_TERMS_BYTES);
     return c;
 }
 
@@ -144,8 +179,14 @@ TermsRef terms_for(const eng::Texture& picture, const eng::Texture& silhouette, 
     // Terms of pictures that are gone are of no further use; an unset silhouette has no life to watch.
     std::vector<eng::LifeBoundCache<TermsKey, Terms>::Life> lives{picture.life()};
     if (silhouette.id() != 0) lives.push_back(silhouette.life());
-    return terms_cache().get(key, std::move(lives),
-                             [&] { return compute_terms(alpha, silhouette_plane, rim, width, height); });
+    return terms_cache().get(key, lives, [&] {
+        TermsRef made;
+        const auto packed = packed_terms_cache().get(key, lives, [&] {
+            made = compute_terms(alpha, silhouette_plane, rim, width, height);
+            return std::make_shared<const PackedTerms>(*made);
+        });
+        return made ? made : packed->unpack();
+    });
 }
 
 // True when the texture is small and every texel's red is the same: the flat closed and open masks,
@@ -332,6 +373,15 @@ void StoneShellShader::ensure_registered() {
 
 size_t StoneShellShader::cached_terms_for_tests() { return terms_cache().size(); }
 
-void StoneShellShader::clear_cached_terms() { terms_cache().clear(); }
+size_t StoneShellShader::packed_terms_for_tests() { return packed_terms_cache().size(); }
+
+size_t StoneShellShader::cached_terms_bytes() { return terms_cache().bytes(); }
+
+size_t StoneShellShader::packed_terms_bytes() { return packed_terms_cache().bytes(); }
+
+void StoneShellShader::clear_cached_terms() {
+    terms_cache().clear();
+    packed_terms_cache().clear();
+}
 
 }  // namespace lm

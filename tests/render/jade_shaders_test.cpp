@@ -236,9 +236,9 @@ std::vector<float> clip_read_everywhere(const Image& image, Vec2f m) {
     return out;
 }
 
-// The clip settles the plainly outside and plainly inside pixels without reading all nine taps; every
-// value stays the one the nine reads give, on every shell variant at the field's and the sprites' margins,
-// and on a solid picture whose shape runs off every edge.
+// The clip settles the plainly outside and plainly inside pixels without reading all nine taps, and
+// comes back unpacked from its spans; every value stays the one the nine reads give, on every shell
+// variant at the field's and the sprites' margins, and on a solid picture whose shape runs off every edge.
 TEST(JadeClipMaskTest, EveryPixelIsTheNineTapReading) {
     std::vector<Texture> pictures;
     for (int64_t i = 0; i < lm::StoneTextureFactory::VARIANT_COUNT; ++i) {
@@ -249,19 +249,25 @@ TEST(JadeClipMaskTest, EveryPixelIsTheNineTapReading) {
     for (int x = 0; x < 64; ++x) edge_to_edge[size_t(20 * 64 + x)].a = uint8_t(x * 4);
     pictures.push_back(picture(64, 40, edge_to_edge));
     for (const Vec2f margin : {Vec2f(9.0f / 512, 9.0f / 384), Vec2f(7.0f / 512, 7.0f / 384), Vec2f(0.031f, 0.0047f)}) {
-        for (size_t p = 0; p < pictures.size(); ++p) {
-            lm::JadeClipMask::clear_cache();
-            const auto clip = lm::JadeClipMask::for_silhouette(pictures[p], margin);
-            ASSERT_TRUE(clip);
-            const std::vector<float> expected = clip_read_everywhere(*pictures[p].image(), margin);
-            int64_t different = 0;
-            for (int y = 0; y < clip->height(); ++y) {
-                for (int x = 0; x < clip->width(); ++x) {
-                    different += clip->at(x, y) != expected[size_t(y) * clip->width() + x];
+        lm::JadeClipMask::clear_cache();
+        std::vector<std::vector<float>> expected;
+        for (const Texture& p : pictures) expected.push_back(clip_read_everywhere(*p.image(), margin));
+        // Made, then (past the whole planes kept) unpacked from the packed spans.
+        for (const char* pass : {"made", "unpacked"}) {
+            for (size_t p = 0; p < pictures.size(); ++p) {
+                const auto clip = lm::JadeClipMask::for_silhouette(pictures[p], margin);
+                ASSERT_TRUE(clip);
+                int64_t different = 0;
+                for (int y = 0; y < clip->height(); ++y) {
+                    for (int x = 0; x < clip->width(); ++x) {
+                        different += clip->at(x, y) != expected[p][size_t(y) * clip->width() + x];
+                    }
                 }
+                EXPECT_EQ(different, 0) << pass << " picture " << p << " margin " << margin.x;
             }
-            EXPECT_EQ(different, 0) << "picture " << p << " margin " << margin.x;
         }
+        EXPECT_EQ(lm::JadeClipMask::packed_for_tests(), pictures.size());
+        EXPECT_EQ(lm::JadeClipMask::cached_for_tests(), lm::JadeClipMask::MAX_CACHED);
     }
     lm::JadeClipMask::clear_cache();
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "data/stone_data.h"
 #include "engine/ui/material_evaluator.h"
@@ -162,6 +164,24 @@ TEST_F(ShellShader, RowsFollowThePixelFunctionInEveryBindingAndSize) {
         EXPECT_TRUE(testing_support::ImageCompare::matches(rows, reference_shell(*m, c.width, c.height),
                                                            std::string("shell_") + c.name, 2, 0))
             << c.name;
+    }
+}
+
+// Past the whole terms kept, a size drawn again unpacks its terms from their spans: the same bytes.
+TEST_F(ShellShader, TermsUnpackedFromTheirSpansShadeTheSameBytes) {
+    const Texture logic = opened_logic_mask();
+    cache.bind_scratch_mask(logic);
+    cache.bind_logic_mask(logic);
+    const int widths[] = {160, 192, 224, 256, 288, 320};
+    static_assert(std::size(widths) > lm::StoneShellShader::MAX_CACHED_TERMS);
+    std::vector<Image> first;
+    for (int w : widths) first.push_back(shade(cache.material, w, w * 3 / 4));
+    EXPECT_EQ(lm::StoneShellShader::cached_terms_for_tests(), lm::StoneShellShader::MAX_CACHED_TERMS);
+    EXPECT_EQ(lm::StoneShellShader::packed_terms_for_tests(), std::size(widths));
+    MaterialEvaluator again;
+    for (size_t i = 0; i < std::size(widths); ++i) {
+        const Texture t = again.shade(cache.material, cache.shell_variant, Vec2f(float(widths[i]), float(widths[i] * 3 / 4)));
+        EXPECT_EQ(t.image()->bytes(), first[i].bytes()) << widths[i];
     }
 }
 
