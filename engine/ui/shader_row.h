@@ -47,9 +47,9 @@ private:
     void _prepare(int width, int height);
     // Sets the span and fills the UV array; texel channels come from the source picture on first use.
     void _begin(int y, int x0, int count, const Image& source);
-    // Fills one texel channel from the source picture, read at its own size when it matches, and bilinear
-    // at the pixel centres otherwise.
-    void _read_texels(int channel) const;
+    // Fills the texel channels of the mask from the source picture, read at its own size when it
+    // matches, and bilinear at the pixel centres otherwise.
+    void _read_texels(unsigned channels_wanted) const;
 
     int _y = 0;
     int _x0 = 0;
@@ -59,7 +59,8 @@ private:
     float _v = 0.0f;
     std::vector<float> _u;
     const Image* _source = nullptr;
-    mutable unsigned _texels_read = 0;  // bit per channel read for this span
+    mutable unsigned _texels_read = 0;    // bit per channel read for this span
+    mutable unsigned _texels_wanted = 0;  // and asked for on any span since _prepare
     mutable std::vector<float> _texel[4];
     std::vector<float> _out[4];
     std::vector<std::vector<float>> _buffers;

@@ -454,6 +454,12 @@ void JadeShaders::ensure_installed() {
     eng::ShaderRegistry::register_shader(FIELD_CLIP_SHADER_ID, field_clip_program());
 }
 
+void JadeShaders::warm_clips(const Texture& shell_silhouette) {
+    JadeClipMask::for_silhouette(shell_silhouette, DEFAULT_CLIP_UV);
+    JadeClipMask::for_silhouette(shell_silhouette, Vec2f(std::max(0.0f, DEFAULT_CLIP_UV.x - SPRITE_CLIP_SLACK_UV.x),
+                                                         std::max(0.0f, DEFAULT_CLIP_UV.y - SPRITE_CLIP_SLACK_UV.y)));
+}
+
 size_t JadeShaders::cached_ink_for_tests() { return ink_cache().size(); }
 
 }  // namespace lm

@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "engine/ui/shader_registry.h"
+#include "engine/ui/texture.h"
 
 namespace lm {
 
@@ -33,6 +34,10 @@ public:
     // Registers the four once per process (they ship with the game); a test that unregisters one later
     // sees the renderers' missing-shader paths.
     static void ensure_installed();
+
+    // Makes the clips the field and the sprites read inside this shell picture, ahead of the first stone
+    // drawn in it.
+    static void warm_clips(const eng::Texture& shell_silhouette);
 
     static size_t cached_ink_for_tests();
 };
