@@ -241,6 +241,7 @@ void base_rows(const Base& b, ShaderRow& row) {
 struct Ink {
     FloatPlane cover;
     FloatPlane inkness;
+    size_t bytes() const { return cover.bytes() + inkness.bytes(); }
 };
 
 struct InkKey {
@@ -252,7 +253,7 @@ struct InkKey {
 };
 
 eng::LifeBoundCache<InkKey, Ink>& ink_cache() {
-    static eng::LifeBoundCache<InkKey, Ink> c(JadeShaders::MAX_CACHED_INK);
+    static eng::LifeBoundCache<InkKey, Ink> c(JadeShaders::MAX_CACHED_INK, JadeShaders::MAX_CACHED_INK_BYTES);
     return c;
 }
 

@@ -24,7 +24,10 @@ public:
 
     // Kernel bound of the crack ink, in sprite texels, whatever a material says.
     static constexpr float MAX_INK_RADIUS_PX = 8.0f;
+    // Widened crack ink kept per crack picture and radii: two float planes at the picture's size, about
+    // 0.4 MB; 16 of them and 8 MB at most.
     static constexpr size_t MAX_CACHED_INK = 16;
+    static constexpr size_t MAX_CACHED_INK_BYTES = 8u << 20;
 
     static eng::ShaderProgram remap_program();
     static eng::ShaderProgram base_neutral_program();

@@ -18,8 +18,8 @@ public:
     static constexpr float MAX_MASK_TEXEL = 2.0f / 512.0f;
     static constexpr float MAX_RIM_UV = 0.04f;
     // Picture-only terms kept whole for this many (picture, silhouette, rim, size) combinations: 3 MB
-    // each at the stone picture's 512x384, 12 MB at most.
-    static constexpr size_t MAX_CACHED_TERMS = 4;
+    // each at the stone picture's 512x384, 6 MB at most.
+    static constexpr size_t MAX_CACHED_TERMS = 2;
     // And packed for more, so a stone of a variant already drawn at a size unpacks them: a card's are
     // tens of kilobytes; 64 combinations and 8 MB at most.
     static constexpr size_t MAX_PACKED_TERMS = 64;
