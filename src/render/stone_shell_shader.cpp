@@ -209,6 +209,39 @@ bool flat_red(const eng::Texture& texture, float& value) {
     return true;
 }
 
+// Which rows of a mask picture's red hold anything but 0, as running counts: a run of zero rows reads 0
+// through any bilinear tap that stays within it.
+struct ZeroRows {
+    std::vector<int> lit;  // lit[r] = rows before r holding a non-zero red
+    int height = 0;
+
+    explicit ZeroRows(const eng::Texture& texture) {
+        const auto image = texture.image();
+        if (!image || image->empty()) return;
+        height = static_cast<int>(image->height());
+        const int64_t w = image->width();
+        const int64_t channels = image->channels();
+        lit.assign(static_cast<size_t>(height) + 1, 0);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* p = image->data() + static_cast<size_t>(y) * static_cast<size_t>(w * channels);
+            bool any = false;
+            for (int64_t x = 0; x < w && !any; ++x) any = p[x * channels] != 0;
+            lit[static_cast<size_t>(y) + 1] = lit[static_cast<size_t>(y)] + (any ? 1 : 0);
+        }
+    }
+    // True when every texel row that a clamped bilinear read at v - reach .. v + reach can touch is zero.
+    bool zero_around(float v, float reach) const {
+        if (height == 0) return false;
+        auto index = [this](float uv) {
+            const float p = std::floor(uv * static_cast<float>(height) - 0.5f);
+            return p < 0.0f ? 0 : (p >= static_cast<float>(height - 1) ? height - 1 : static_cast<int>(p));
+        };
+        const int first = std::max(0, index(v - reach) - 1);
+        const int last = std::min(height - 1, index(v + reach) + 2);
+        return lit[static_cast<size_t>(last) + 1] == lit[static_cast<size_t>(first)];
+    }
+};
+
 struct Bound {
     float tint[3] = {0.55f, 0.48f, 0.38f};
     Vec2f mask_texel;
@@ -222,6 +255,8 @@ struct Bound {
     float mask_value = 0.0f;
     bool logic_flat = false;
     float logic_value = 0.0f;
+    // The gate's rows of the logic mask: a row of the picture whose gate reads only closed rows stays shut.
+    std::shared_ptr<const ZeroRows> logic_rows;
 };
 
 const float WASH[3] = {0.68f, 0.64f, 0.56f};
@@ -245,6 +280,8 @@ void shade_rows(const Bound& b, eng::ShaderRow& row) {
 
     bool any_open = false;
     for (int i = 0; i < n; ++i) any_open |= openable[i] > 0.0f;
+    // Every gate read there is 0, so nothing in the row opens whatever the paint says.
+    if (any_open && b.logic_rows && b.logic_rows->zero_around(row.v(), 6.0f * b.mask_texel.y)) any_open = false;
     if (any_open) {
         if (b.mask_flat) {
             for (int i = 0; i < n; ++i) paint[i] = b.mask_value;
@@ -353,7 +390,10 @@ eng::ShaderProgram StoneShellShader::program() {
         b->mask_flat = flat_red(mask, b->mask_value);
         b->logic_flat = flat_red(logic, b->logic_value);
         if (!b->mask_flat) b->mask = in.channel("scratch_mask", ChannelPlane::RED);
-        if (!b->logic_flat) b->logic = in.channel("scratch_logic_mask", ChannelPlane::RED);
+        if (!b->logic_flat) {
+            b->logic = in.channel("scratch_logic_mask", ChannelPlane::RED);
+            b->logic_rows = std::make_shared<const ZeroRows>(logic);
+        }
         b->edge = in.channel("scratch_edge_tex", ChannelPlane::RED, TextureWrap::REPEAT);
 
         const Vec2f reach(std::max(rim.x, SHADOW_SHIFT.x + SHADOW_RADIUS), std::max(rim.y, SHADOW_SHIFT.y + SHADOW_RADIUS));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/stone_data.h"
+#include "engine/core/hash.h"
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/render_target.h"
 #include "engine/ui/texture_sampler.h"
@@ -164,6 +165,38 @@ TEST_F(ShellShader, RowsFollowThePixelFunctionInEveryBindingAndSize) {
         EXPECT_TRUE(testing_support::ImageCompare::matches(rows, reference_shell(*m, c.width, c.height),
                                                            std::string("shell_") + c.name, 2, 0))
             << c.name;
+    }
+}
+
+// The shell of every binding, at the stone picture's size and a card's, hashed: work saved for speed
+// leaves every byte as it was.
+TEST_F(ShellShader, ShadedBytesStayTheSameInEveryBinding) {
+    std::unique_ptr<eng::RenderTarget> target;
+    const Texture visual = painted_mask(target);
+    const Texture logic = opened_logic_mask();
+    const Texture open = StoneTextureFactory::open_scratch_mask();
+    const Texture shut = Texture::from_bytes(256, 192, eng::PixelFormat::L8, std::vector<uint8_t>(256 * 192, 0));
+    struct Case {
+        const char* name;
+        Texture mask, gate;
+        uint32_t full, card;
+    };
+    const Case cases[] = {
+        {"closed", Texture(), Texture(), 0xd1cd53adu, 0x7dc3b27bu},
+        {"live", visual, open, 0x27e5460du, 0xa6dccf5eu},
+        {"logic", logic, logic, 0x488862bfu, 0xb33fdc78u},
+        {"live_gated", visual, logic, 0xfb49bf8cu, 0x14f6b33fu},
+        {"shut", shut, shut, 0xd1cd53adu, 0x7dc3b27bu},
+    };
+    for (const Case& c : cases) {
+        auto m = StoneTextureFactory::create_stone_material(stone, Texture(), cache.silhouette_mask);
+        cache.material = m;
+        cache.bind_scratch_mask(c.mask);
+        cache.bind_logic_mask(c.gate);
+        const uint32_t full = eng::Hash::crc32(shade(m, 512, 384).bytes());
+        const uint32_t card = eng::Hash::crc32(shade(m, 160, 120).bytes());
+        EXPECT_EQ(full, c.full) << c.name;
+        EXPECT_EQ(card, c.card) << c.name;
     }
 }
 
