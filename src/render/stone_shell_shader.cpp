@@ -120,6 +120,28 @@ void read_row(const ChannelPlane& plane, const Tap& tap, TextureWrap wrap, float
     plane.sample_row(dst, u.data(), 0, width, width, v, tap.offset, Vec2f(1, 1), wrap, tap.own ? nullptr : &tap.columns);
 }
 
+// Pixels first .. last - 1 of the row only, into the same places of dst.
+void read_span(const ChannelPlane& plane, const Tap& tap, TextureWrap wrap, float* dst, const std::vector<float>& u,
+               int first, int last, int width, float v) {
+    plane.sample_row(dst + first, u.data() + first, first, last - first, width, v, tap.offset, Vec2f(1, 1), wrap,
+                     tap.own ? nullptr : &tap.columns, first);
+}
+
+// Calls read(first, last) for each run of pixels where needed[i].
+template <class Read>
+void for_runs(const std::vector<uint8_t>& needed, int width, Read&& read) {
+    for (int first = 0; first < width;) {
+        if (!needed[first]) {
+            ++first;
+            continue;
+        }
+        int last = first;
+        while (last < width && needed[last]) ++last;
+        read(first, last);
+        first = last;
+    }
+}
+
 TermsRef compute_terms(const ChannelPlane& alpha, const ChannelPlane& silhouette, Vec2f rim, int width, int height) {
     auto t = std::make_shared<Terms>();
     t->width = width;
@@ -145,20 +167,31 @@ TermsRef compute_terms(const ChannelPlane& alpha, const ChannelPlane& silhouette
     }
     const Tap silhouette_tap = make_tap(silhouette, Vec2f(), u, width, TextureWrap::CLIP);
 
+    // The pixel's own alpha settles two of the reads: at or under 0.28 the eroded alpha is too and the
+    // inner edge is 0, and where the outer edge is full the shadow is multiplied by 0.
     std::vector<float> a(static_cast<size_t>(width)), e(a.size()), tmp(a.size()), s(a.size()), l(a.size());
+    std::vector<uint8_t> erode(a.size()), shade(a.size());
     for (int y = 0; y < height; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
         read_row(alpha, erosion_taps[0], TextureWrap::CLIP, a.data(), u, width, v);
         std::copy(a.begin(), a.end(), e.begin());
-        for (int k = 1; k < 9; ++k) {
-            read_row(alpha, erosion_taps[k], TextureWrap::CLIP, tmp.data(), u, width, v);
-            for (int i = 0; i < width; ++i) e[i] = std::min(e[i], tmp[i]);
-        }
         std::fill(s.begin(), s.end(), 0.0f);
-        for (const Tap& tap : shadow_taps) {
-            read_row(alpha, tap, TextureWrap::CLIP, tmp.data(), u, width, v);
-            for (int i = 0; i < width; ++i) s[i] += smooth(0.12f, 0.62f, tmp[i]);
+        for (int i = 0; i < width; ++i) {
+            erode[i] = a[i] > 0.28f;
+            shade[i] = smooth(0.06f, 0.42f, a[i]) != 1.0f;
         }
+        for_runs(erode, width, [&](int first, int last) {
+            for (int k = 1; k < 9; ++k) {
+                read_span(alpha, erosion_taps[k], TextureWrap::CLIP, tmp.data(), u, first, last, width, v);
+                for (int i = first; i < last; ++i) e[i] = std::min(e[i], tmp[i]);
+            }
+        });
+        for_runs(shade, width, [&](int first, int last) {
+            for (const Tap& tap : shadow_taps) {
+                read_span(alpha, tap, TextureWrap::CLIP, tmp.data(), u, first, last, width, v);
+                for (int i = first; i < last; ++i) s[i] += smooth(0.12f, 0.62f, tmp[i]);
+            }
+        });
         read_row(silhouette, silhouette_tap, TextureWrap::CLIP, l.data(), u, width, v);
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int i = 0; i < width; ++i) {
