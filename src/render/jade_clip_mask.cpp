@@ -56,11 +56,12 @@ public:
             }
         }
     }
-    // Texels below SOLID_ALPHA in columns x0..x1 and rows y0..y1, all inclusive and inside the picture.
-    int in_box(int x0, int y0, int x1, int y1) const {
-        const int* top = _sum.data() + static_cast<size_t>(y0) * _w;
-        const int* bottom = _sum.data() + static_cast<size_t>(y1 + 1) * _w;
-        return bottom[x1 + 1] - bottom[x0] - top[x1 + 1] + top[x0];
+    // For each x of 0 .. count - 1, the texels below SOLID_ALPHA in columns x0 + x - r .. x0 + x + r and
+    // rows y0 .. y1, all inclusive and inside the picture.
+    void in_boxes(int* out, int x0, int count, int r, int y0, int y1) const {
+        const int* __restrict top = _sum.data() + static_cast<size_t>(y0) * _w + x0;
+        const int* __restrict bottom = _sum.data() + static_cast<size_t>(y1 + 1) * _w + x0;
+        for (int x = 0; x < count; ++x) out[x] = bottom[x + r + 1] - bottom[x - r] - top[x + r + 1] + top[x - r];
     }
 
 private:
@@ -88,22 +89,23 @@ std::shared_ptr<FloatPlane> compute(const eng::Image& image, Vec2f margin) {
     const ThinCounts thin(image, w, h);
     std::vector<uint8_t> settled(static_cast<size_t>(w));
     std::vector<float> tmp(static_cast<size_t>(w));
+    std::vector<int> thin_boxes(static_cast<size_t>(w), 1);
+    const int box_first = reach_x;
+    const int box_count = std::max(0, w - 2 * reach_x);
     for (int y = 0; y < h; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
         float* e = out->row(y);
         alpha.sample_row(e, u.data(), 0, w, w, v, taps[0], Vec2f(1, 1), TextureWrap::CLIP, nullptr);
-        const bool rows_inside = y - reach_y >= 0 && y + reach_y < h;
+        if (y - reach_y >= 0 && y + reach_y < h && box_count > 0) {
+            thin.in_boxes(thin_boxes.data() + box_first, box_first, box_count, reach_x, y - reach_y, y + reach_y);
+        } else {
+            std::fill(thin_boxes.begin(), thin_boxes.end(), 1);
+        }
         for (int i = 0; i < w; ++i) {
-            if (!(e[i] > 0.02f)) {
-                settled[i] = 1;
-                e[i] = 0.0f;
-            } else if (rows_inside && i - reach_x >= 0 && i + reach_x < w &&
-                       thin.in_box(i - reach_x, y - reach_y, i + reach_x, y + reach_y) == 0) {
-                settled[i] = 1;
-                e[i] = 1.0f;
-            } else {
-                settled[i] = 0;
-            }
+            const bool outside = !(e[i] > 0.02f);
+            const bool solid = thin_boxes[i] == 0;
+            settled[i] = outside || solid;
+            e[i] = outside ? 0.0f : (solid ? 1.0f : e[i]);
         }
         for (int first = 0; first < w;) {
             if (settled[first]) {
