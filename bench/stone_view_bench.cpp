@@ -24,7 +24,9 @@
 #include "engine/ui/screen_renderer.h"
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/texture_surface_cache.h"
+#include "render/jade_clip_mask.h"
 #include "render/scratch_mask_painter.h"
+#include "render/stone_shell_shader.h"
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/stone_view.h"
 #include "ui/visual/paper_style.h"
@@ -140,6 +142,11 @@ void BM_StoneViewHundredStonesHeap(benchmark::State& state) {
         state.counters["surfaces_mb"] = static_cast<double>(eng::TextureSurfaceCache::shared().bytes()) / (1024.0 * 1024.0);
         state.counters["planes_mb"] = static_cast<double>(eng::MaterialEvaluator::shared().planes().bytes()) / (1024.0 * 1024.0);
         state.counters["evaluator_entries"] = static_cast<double>(eng::MaterialEvaluator::shared().size());
+        state.counters["shaded_mb"] = static_cast<double>(eng::MaterialEvaluator::shared().result_bytes()) / (1024.0 * 1024.0);
+        state.counters["terms_mb"] = static_cast<double>(lm::StoneShellShader::cached_terms_bytes() +
+                                                         lm::StoneShellShader::packed_terms_bytes()) / (1024.0 * 1024.0);
+        state.counters["clips_mb"] = static_cast<double>(lm::JadeClipMask::cached_bytes() + lm::JadeClipMask::packed_bytes()) /
+                                     (1024.0 * 1024.0);
     }
 }
 BENCHMARK(BM_StoneViewHundredStonesHeap)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,7 +1,7 @@
 // Cost of the card pictures: the first thumbnail of a stone never seen (shell, jade field, drawing), a
 // screen rebuild of ten stone cards already seen (old cards freed, new ones built, laid out and drawn),
 // one jewelry bake of a piece never seen, and the first frames of a buy screen of eight new stones.
-// Argument: evaluator threads (1, or 0 for the default).
+// First argument: evaluator threads (1, or 0 for the default).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,10 +11,16 @@
 
 #include "data/jewelry_data.h"
 #include "data/stone_data.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/task.h"
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
 #include "engine/ui/texture_rect.h"
+#include "render/jade_clip_mask.h"
+#include "render/jade_spawner.h"
+#include "render/stone_render_day_assets.h"
+#include "render/stone_shell_shader.h"
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/jewelry_thumbnail_view.h"
 #include "ui/common/stone_thumbnail_view.h"
@@ -50,26 +56,46 @@ struct CardScene {
     }
 };
 
+// Argument 2: 1 when the stone's shell variant was not prepared with the day (its jade clips and shell
+// terms are made with the card), 0 when day preparation warmed it as it does for the day's stones.
 void BM_FirstThumbnailOfAStone(benchmark::State& state) {
     eng::MaterialEvaluator::shared().set_thread_count(int(state.range(0)));
+    const bool new_shell = state.range(1) != 0;
     std::vector<std::shared_ptr<lm::StoneData>> stones;
     for (int i = 0; i < POOL; ++i) stones.push_back(scratched_stone(1000 + i));
     release_all();
     CardScene scene(Vec2f(160, 120));
-    // The shared textures (shell variants, jade pictures) are loaded as on any day after the first.
+    // The shared textures (shell variants, jade pictures) are loaded as on any day after the first, and
+    // day preparation has warmed the day's shells.
     {
         auto* warm = scene.tree.root()->make_child<lm::StoneThumbnailView>();
         warm->set_size(Vec2f(160, 120));
         warm->set_stone(scratched_stone(1), true);
         scene.renderer.render(true);
         scene.tree.root()->remove_child(warm);
+        std::vector<const lm::StoneData*> day;
+        for (const auto& s : stones) {
+            day.push_back(s.get());
+            for (const std::string& path : lm::JadeSpawner::texture_paths_for_stone(s.get())) lm::JadeSpawner::texture_for_path(path);
+        }
+        lm::StoneRenderDayAssets assets;
+        assets.trim_caches_to_working_set(day);
+        eng::Task<> warming = assets.preload_scratch_edge_tile_async(-1, {});
+        while (!warming.done()) eng::Scheduler::main().run_frame(0.016);
     }
+    auto forget_shells = [&] {
+        lm::JadeClipMask::clear_cache();
+        lm::StoneShellShader::clear_cached_terms();
+    };
     size_t next = 0;
     for (auto _ : state) {
-        if (next == stones.size()) {
+        if (next == stones.size() || new_shell) {
             state.PauseTiming();
-            release_all();
-            next = 0;
+            if (next == stones.size()) {
+                release_all();
+                next = 0;
+            }
+            if (new_shell) forget_shells();
             state.ResumeTiming();
         }
         auto* view = scene.tree.root()->make_child<lm::StoneThumbnailView>();
@@ -83,7 +109,7 @@ void BM_FirstThumbnailOfAStone(benchmark::State& state) {
     }
     eng::MaterialEvaluator::shared().set_thread_count(0);
 }
-BENCHMARK(BM_FirstThumbnailOfAStone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstThumbnailOfAStone)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMillisecond);
 
 // The first frames of a buy screen: eight cards of stones never seen are built at once, then frames run
 // (layout, process, draw) until every card shows its picture. Counters: the longest frame, the first

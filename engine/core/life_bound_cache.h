@@ -1,6 +1,6 @@
 // Results worked out from pictures, kept per key while the pictures they came from live: the most
-// recently used first, bounded by a count, and an entry whose picture is gone is dropped when a new one
-// is stored. Safe to ask from several threads; a missing result is made under the lock, so two threads
+// recently used first, bounded by a count and, for values that tell their bytes(), by a byte budget (the
+// newest entry always stays), and an entry whose picture is gone is dropped when a new one is stored. Safe to ask from several threads; a missing result is made under the lock, so two threads
 // never make the same one.
 #pragma once
 
@@ -18,7 +18,7 @@ class LifeBoundCache {
 public:
     using Life = std::weak_ptr<const void>;
 
-    explicit LifeBoundCache(size_t bound) : _bound(bound) {}
+    explicit LifeBoundCache(size_t bound, size_t max_bytes = 0) : _bound(bound), _max_bytes(max_bytes) {}
 
     // The result under key; when there is none, make() gives it and it is kept while every life holds.
     template <class Make>
@@ -31,14 +31,21 @@ public:
             }
         }
         std::shared_ptr<const Value> value = make();
-        _entries.remove_if([](const Entry& e) {
+        _entries.remove_if([this](const Entry& e) {
             for (const Life& life : e.lives) {
-                if (life.expired()) return true;
+                if (life.expired()) {
+                    _bytes -= e.bytes;
+                    return true;
+                }
             }
             return false;
         });
-        _entries.push_front(Entry{key, std::move(lives), value});
-        while (_entries.size() > _bound) _entries.pop_back();
+        _entries.push_front(Entry{key, std::move(lives), value, bytes_of(value.get())});
+        _bytes += _entries.front().bytes;
+        while (_entries.size() > _bound || (_max_bytes > 0 && _bytes > _max_bytes && _entries.size() > 1)) {
+            _bytes -= _entries.back().bytes;
+            _entries.pop_back();
+        }
         return value;
     }
 
@@ -47,9 +54,16 @@ public:
         return _entries.size();
     }
 
+    // What the kept values say they hold (0 for values that do not tell).
+    size_t bytes() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _bytes;
+    }
+
     void clear() {
         std::lock_guard<std::mutex> lock(_mutex);
         _entries.clear();
+        _bytes = 0;
     }
 
 private:
@@ -57,11 +71,23 @@ private:
         Key key;
         std::vector<Life> lives;
         std::shared_ptr<const Value> value;
+        size_t bytes = 0;
     };
+
+    static size_t bytes_of(const Value* v) {
+        if constexpr (requires { v->bytes(); }) {
+            return v ? static_cast<size_t>(v->bytes()) : 0;
+        } else {
+            (void)v;
+            return 0;
+        }
+    }
 
     std::mutex _mutex;
     std::list<Entry> _entries;  // most recently used first
     size_t _bound;
+    size_t _max_bytes;
+    size_t _bytes = 0;
 };
 
 }  // namespace eng

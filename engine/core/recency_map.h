@@ -1,5 +1,5 @@
-// A map from text keys to values, bounded by a count: storing past the bound drops the least recently
-// used entries first, and finding an entry counts as using it. For the class-wide picture caches that
+// A map from text keys to values, bounded by a count and, when asked, by a total cost: storing past a
+// bound drops the least recently used entries first, and finding an entry counts as using it. For the class-wide picture caches that
 // screens ask again at every rebuild.
 #pragma once
 
@@ -27,6 +27,20 @@ public:
         _touch(key);
         while (_order.size() > bound) {
             _entries.erase(_order.front());
+            _order.erase(_order.begin());
+        }
+    }
+    // The same, then also drops the oldest entries while the values' cost(value) adds up to more than
+    // max_cost (the newest always stays).
+    template <class Cost>
+    void store(const std::string& key, Value value, size_t bound, size_t max_cost, Cost cost) {
+        store(key, std::move(value), bound);
+        size_t total = 0;
+        for (const auto& [k, v] : _entries) total += cost(v);
+        while (total > max_cost && _order.size() > 1) {
+            auto it = _entries.find(_order.front());
+            total -= cost(it->second);
+            _entries.erase(it);
             _order.erase(_order.begin());
         }
     }

@@ -110,7 +110,7 @@ void ChannelPlane::columns(Columns& out, int plane_width, const float* u, int co
 }
 
 void ChannelPlane::sample_row(float* dst, const float* u, int x0, int count, int out_width, float v, Vec2f offset,
-                              Vec2f scale, TextureWrap wrap, const Columns* columns) const {
+                              Vec2f scale, TextureWrap wrap, const Columns* columns, int column_start) const {
     if (count <= 0) return;
     const bool clip = wrap == TextureWrap::CLIP;
     const float vy = v * scale.y + offset.y;
@@ -130,11 +130,13 @@ void ChannelPlane::sample_row(float* dst, const float* u, int x0, int count, int
 
     if (!reads_at_own_scale(out_width, scale.x, offset.x, wrap)) {
         Columns local;
-        if (!columns || columns->f.size() < static_cast<size_t>(count)) {
+        if (column_start < 0 || !columns || columns->f.size() < static_cast<size_t>(column_start) + count) {
             ChannelPlane::columns(local, _w, u, count, scale.x, offset.x, wrap);
             columns = &local;
+            column_start = 0;
         }
-        gather_row(dst, r0, r1, columns->k0.data(), columns->k1.data(), columns->f.data(), fy, count);
+        gather_row(dst, r0, r1, columns->k0.data() + column_start, columns->k1.data() + column_start,
+                   columns->f.data() + column_start, fy, count);
         if (clip) clip_columns(dst, u, count, scale.x, offset.x);
         return;
     }

@@ -53,9 +53,10 @@ public:
     // the plane at UV (u[i] × scale.x + offset.x, v × scale.y + offset.y) for i < count, where u[i] is the UV
     // column of pixel x0 + i. Reads like TextureSampler with the same wrap, and every value depends only on
     // its own pixel, never on where the span starts or ends. `columns` is the table for these horizontal
-    // reads, needed unless reads_at_own_scale.
+    // reads, needed unless reads_at_own_scale; the span's entries start at `column_start` (a table made
+    // for a whole row serves any part of it).
     void sample_row(float* dst, const float* u, int x0, int count, int out_width, float v, Vec2f offset,
-                    Vec2f scale, TextureWrap wrap, const Columns* columns) const;
+                    Vec2f scale, TextureWrap wrap, const Columns* columns, int column_start = 0) const;
 
 private:
 

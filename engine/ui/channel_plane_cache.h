@@ -17,7 +17,9 @@ namespace eng {
 
 class ChannelPlaneCache {
 public:
-    static constexpr size_t DEFAULT_BUDGET_BYTES = 48u << 20;
+    // A stone view reads about 3 MB of planes a frame (its masks and shell picture); the rest keeps the
+    // planes of the pictures shaded lately.
+    static constexpr size_t DEFAULT_BUDGET_BYTES = 32u << 20;
 
     explicit ChannelPlaneCache(size_t budget_bytes = DEFAULT_BUDGET_BYTES);
 

@@ -309,7 +309,7 @@ Texture MaterialEvaluator::shade(const MaterialRef& material, const Texture& tex
         _run(prepared, *image, *out, PixelRect::of_size(w, h));
         picture = std::move(out);
     }
-    if (++_stores_since_sweep >= 64) _sweep();
+    _sweep();
     _forget_other_sizes(key);
     Entry e;
     e.material = material;
@@ -335,17 +335,46 @@ void MaterialEvaluator::_forget_other_sizes(const Key& key) {
     }
 }
 
+namespace {
+
+size_t picture_bytes(const Texture& t) {
+    const auto image = t.image();
+    return image ? image->bytes().size() : 0;
+}
+
+}  // namespace
+
 void MaterialEvaluator::_sweep() {
     // Results of materials that are gone stay a while for new materials over the same inputs (a screen
-    // rebuilt with new views); beyond MAX_UNOWNED the oldest go.
-    _stores_since_sweep = 0;
+    // rebuilt with new views); beyond MAX_UNOWNED of them or MAX_UNOWNED_BYTES the oldest go.
     std::vector<std::map<Key, Entry>::iterator> unowned;
+    size_t bytes = 0;
     for (auto it = _entries.begin(); it != _entries.end(); ++it) {
-        if (it->second.material.expired()) unowned.push_back(it);
+        if (!it->second.material.expired()) continue;
+        unowned.push_back(it);
+        bytes += picture_bytes(it->second.result);
     }
-    if (unowned.size() <= MAX_UNOWNED) return;
+    if (unowned.size() <= MAX_UNOWNED && bytes <= MAX_UNOWNED_BYTES) return;
     std::sort(unowned.begin(), unowned.end(), [](const auto& a, const auto& b) { return a->second.used < b->second.used; });
-    for (size_t i = 0; i + MAX_UNOWNED < unowned.size(); ++i) _entries.erase(unowned[i]);
+    size_t left = unowned.size();
+    for (auto it : unowned) {
+        if (left <= MAX_UNOWNED && bytes <= MAX_UNOWNED_BYTES) break;
+        bytes -= picture_bytes(it->second.result);
+        _entries.erase(it);
+        --left;
+    }
+}
+
+size_t MaterialEvaluator::result_bytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, e] : _entries) bytes += picture_bytes(e.result);
+    return bytes;
+}
+
+size_t MaterialEvaluator::unowned_bytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, e] : _entries) bytes += e.material.expired() ? picture_bytes(e.result) : 0;
+    return bytes;
 }
 
 void MaterialEvaluator::clear() {
@@ -355,7 +384,6 @@ void MaterialEvaluator::clear() {
     _region_evaluations = 0;
     _reuses = 0;
     _shaded_pixels = 0;
-    _stores_since_sweep = 0;
     _clock = 0;
 }
 

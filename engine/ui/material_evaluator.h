@@ -33,8 +33,10 @@ public:
     static constexpr int MAX_THREADS = 8;
     // Drawn sizes are rounded up to sixteenths of the texture, so a small change of size reuses a result.
     static constexpr int SIZE_STEPS = 16;
-    // Results kept after their material is gone, for new materials over the same inputs.
+    // Results kept after their material is gone, for new materials over the same inputs: at most this
+    // many and this many bytes of pictures (a shaded stone-view sprite is up to about 1 MB).
     static constexpr size_t MAX_UNOWNED = 24;
+    static constexpr size_t MAX_UNOWNED_BYTES = 16u << 20;
 
     static MaterialEvaluator& shared();
     MaterialEvaluator();
@@ -70,6 +72,9 @@ public:
     size_t reuses() const { return _reuses; }
     int64_t shaded_pixels() const { return _shaded_pixels; }
     size_t size() const { return _entries.size(); }
+    // Bytes of the kept results' pictures, and of those whose material is gone.
+    size_t result_bytes() const;
+    size_t unowned_bytes() const;
     // Drops every kept result and plane and zeroes the counters.
     void clear();
     ChannelPlaneCache& planes() { return _planes; }
@@ -136,7 +141,6 @@ private:
     size_t _region_evaluations = 0;
     size_t _reuses = 0;
     int64_t _shaded_pixels = 0;
-    size_t _stores_since_sweep = 0;
 };
 
 }  // namespace eng

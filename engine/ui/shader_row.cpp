@@ -68,6 +68,7 @@ const ChannelPlane::Columns& ShaderRow::_columns_for(const ChannelPlane& plane, 
 void ShaderRow::_prepare(int width, int height) {
     _width = width;
     _height = height;
+    _texels_wanted = 0;
     const size_t n = static_cast<size_t>(width);
     if (_u.size() < n) {
         _u.resize(n);
@@ -83,59 +84,80 @@ void ShaderRow::_begin(int y, int x0, int count, const Image& source) {
     _count = count;
     _v = (static_cast<float>(y) + 0.5f) / static_cast<float>(_height);
     for (int i = 0; i < count; ++i) _u[i] = (static_cast<float>(x0 + i) + 0.5f) / static_cast<float>(_width);
+    _source = &source;
+    _texels_read = 0;
+}
 
+const float* ShaderRow::texel(int channel) const {
+    channel &= 3;
+    const unsigned bit = 1u << channel;
+    if (!(_texels_read & bit)) {
+        // The channels this row function read on earlier rows come along in the same pass.
+        _texels_wanted |= bit;
+        _read_texels(_texels_wanted & ~_texels_read);
+    }
+    return _texel[channel].data();
+}
+
+void ShaderRow::_read_texels(unsigned channels_wanted) const {
+    const Image& source = *_source;
     const int sw = static_cast<int>(source.width());
     const int sh = static_cast<int>(source.height());
     const int channels = source.format() == PixelFormat::L8 ? 1 : 4;
-    const uint8_t* data = source.data();
-    float* __restrict r = _texel[0].data();
-    float* __restrict g = _texel[1].data();
-    float* __restrict b = _texel[2].data();
-    float* __restrict a = _texel[3].data();
+    const int count = _count;
+    _texels_read |= channels_wanted;
     constexpr float K = 1.0f / 255.0f;
+    const uint8_t* data = source.data();
+    // The channels to read from the picture's bytes, as (destination, byte within the pixel); a grey
+    // picture is opaque and reads its grey in the three colour channels.
+    float* dst[4];
+    int byte[4];
+    int reads = 0;
+    for (int c = 0; c < 4; ++c) {
+        if (!(channels_wanted & (1u << c))) continue;
+        if (channels == 1 && c == 3) {
+            float* __restrict d = _texel[3].data();
+            for (int i = 0; i < count; ++i) d[i] = 1.0f;
+            continue;
+        }
+        dst[reads] = _texel[c].data();
+        byte[reads] = channels == 1 ? 0 : c;
+        ++reads;
+    }
+    if (reads == 0) return;
     if (sw == _width && sh == _height) {
-        const uint8_t* s = data + (static_cast<size_t>(y) * sw + x0) * channels;
-        if (channels == 1) {
-            for (int i = 0; i < count; ++i) r[i] = g[i] = b[i] = s[i] * K;
-            for (int i = 0; i < count; ++i) a[i] = 1.0f;
-        } else {
-            for (int i = 0; i < count; ++i) {
-                r[i] = s[4 * i] * K;
-                g[i] = s[4 * i + 1] * K;
-                b[i] = s[4 * i + 2] * K;
-                a[i] = s[4 * i + 3] * K;
-            }
+        for (int r = 0; r < reads; ++r) {
+            const uint8_t* s = data + (static_cast<size_t>(_y) * sw + _x0) * channels + byte[r];
+            float* __restrict d = dst[r];
+            for (int i = 0; i < count; ++i) d[i] = s[static_cast<size_t>(i) * channels] * K;
         }
         return;
     }
     int j0, j1;
     float fy;
     axis(_v, sh, j0, j1, fy);
-    if (_texel_columns_key != std::make_tuple(sw, x0, count, _width)) {
+    if (_texel_columns_key != std::make_tuple(sw, _x0, count, _width)) {
         ChannelPlane::columns(_texel_columns, sw, _u.data(), count, 1.0f, 0.0f, TextureWrap::CLAMP);
-        _texel_columns_key = std::make_tuple(sw, x0, count, _width);
+        _texel_columns_key = std::make_tuple(sw, _x0, count, _width);
     }
     const int* k0 = _texel_columns.k0.data();
     const int* k1 = _texel_columns.k1.data();
     const float* fx = _texel_columns.f.data();
     const uint8_t* row0 = data + static_cast<size_t>(j0) * sw * channels;
     const uint8_t* row1 = data + static_cast<size_t>(j1) * sw * channels;
-    float* dst[4] = {r, g, b, a};
-    for (int c = 0; c < channels; ++c) {
-        float* __restrict d = dst[c];
-        for (int i = 0; i < count; ++i) {
-            const float p00 = row0[k0[i] * channels + c] * K;
-            const float p01 = row0[k1[i] * channels + c] * K;
-            const float p10 = row1[k0[i] * channels + c] * K;
-            const float p11 = row1[k1[i] * channels + c] * K;
-            const float top = p00 + (p01 - p00) * fx[i];
-            const float bottom = p10 + (p11 - p10) * fx[i];
-            d[i] = top + (bottom - top) * fy;
+    for (int i = 0; i < count; ++i) {
+        const size_t a = static_cast<size_t>(k0[i]) * channels;
+        const size_t b = static_cast<size_t>(k1[i]) * channels;
+        const float f = fx[i];
+        for (int r = 0; r < reads; ++r) {
+            const float p00 = row0[a + byte[r]] * K;
+            const float p01 = row0[b + byte[r]] * K;
+            const float p10 = row1[a + byte[r]] * K;
+            const float p11 = row1[b + byte[r]] * K;
+            const float top = p00 + (p01 - p00) * f;
+            const float bottom = p10 + (p11 - p10) * f;
+            dst[r][i] = top + (bottom - top) * fy;
         }
-    }
-    if (channels == 1) {
-        for (int i = 0; i < count; ++i) g[i] = b[i] = r[i];
-        for (int i = 0; i < count; ++i) a[i] = 1.0f;
     }
 }
 

@@ -26,8 +26,9 @@ public:
     // UV of the pixel centres: one row coordinate, and a column coordinate per pixel.
     float v() const { return _v; }
     const float* u() const { return _u.data(); }
-    // The shaded texture's straight colour at each pixel, channel 0..3 (red, green, blue, alpha).
-    const float* texel(int channel) const { return _texel[channel & 3].data(); }
+    // The shaded texture's straight colour at each pixel, channel 0..3 (red, green, blue, alpha); each
+    // channel is read from the picture the first time the row asks for it.
+    const float* texel(int channel) const;
     // Where the function writes the straight colour of every pixel of the span; clamped to 0..1
     // afterwards, NaN giving 0.
     float* out(int channel) { return _out[channel & 3].data(); }
@@ -44,9 +45,11 @@ private:
     friend class MaterialEvaluator;
     // Sizes the arrays for spans of a width × height picture.
     void _prepare(int width, int height);
-    // Sets the span and fills the UV and texel arrays from the source picture, read at its own size when
-    // it matches, and bilinear at the pixel centres otherwise.
+    // Sets the span and fills the UV array; texel channels come from the source picture on first use.
     void _begin(int y, int x0, int count, const Image& source);
+    // Fills the texel channels of the mask from the source picture, read at its own size when it
+    // matches, and bilinear at the pixel centres otherwise.
+    void _read_texels(unsigned channels_wanted) const;
 
     int _y = 0;
     int _x0 = 0;
@@ -55,7 +58,10 @@ private:
     int _height = 0;
     float _v = 0.0f;
     std::vector<float> _u;
-    std::vector<float> _texel[4];
+    const Image* _source = nullptr;
+    mutable unsigned _texels_read = 0;    // bit per channel read for this span
+    mutable unsigned _texels_wanted = 0;  // and asked for on any span since _prepare
+    mutable std::vector<float> _texel[4];
     std::vector<float> _out[4];
     std::vector<std::vector<float>> _buffers;
 
@@ -76,8 +82,8 @@ private:
     std::vector<ColumnSlot> _columns;
     size_t _column_call = 0;
     // The same for the source texels of a picture shaded at another size: (source width, x0, count, width).
-    std::tuple<int, int, int, int> _texel_columns_key{-1, 0, 0, 0};
-    ChannelPlane::Columns _texel_columns;
+    mutable std::tuple<int, int, int, int> _texel_columns_key{-1, 0, 0, 0};
+    mutable ChannelPlane::Columns _texel_columns;
 };
 
 }  // namespace eng

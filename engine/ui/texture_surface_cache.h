@@ -18,7 +18,9 @@ namespace eng {
 
 class TextureSurfaceCache {
 public:
-    static constexpr size_t DEFAULT_BUDGET_BYTES = 64u << 20;
+    // A frame draws from a few MB of surfaces (a stone view's shell and field, the screen's art); the
+    // rest of the budget keeps pictures of screens just left.
+    static constexpr size_t DEFAULT_BUDGET_BYTES = 48u << 20;
 
     static TextureSurfaceCache& shared();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace lm {
@@ -15,6 +16,7 @@ public:
     int width() const { return _w; }
     int height() const { return _h; }
     bool empty() const { return _values.empty(); }
+    size_t bytes() const { return _values.capacity() * sizeof(float); }
     float* row(int y) { return _values.data() + static_cast<size_t>(y) * _w; }
     const float* row(int y) const { return _values.data() + static_cast<size_t>(y) * _w; }
     float at(int x, int y) const { return _values[static_cast<size_t>(y) * _w + x]; }

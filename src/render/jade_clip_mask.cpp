@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/life_bound_cache.h"
 #include "engine/ui/channel_plane.h"
+#include "render/packed_float_plane.h"
 
 namespace lm {
 
@@ -32,7 +35,44 @@ eng::LifeBoundCache<ClipKey, FloatPlane>& cache() {
     return c;
 }
 
-std::shared_ptr<const FloatPlane> compute(const eng::Image& image, Vec2f margin) {
+// Alpha bytes from this one up read above 0.30 whatever their bilinear weights, so a pixel whose taps
+// all read such texels is fully inside.
+constexpr uint8_t SOLID_ALPHA = 80;
+
+// How many texels of each box are below SOLID_ALPHA, from a summed table (a grey picture is opaque).
+class ThinCounts {
+public:
+    ThinCounts(const eng::Image& image, int w, int h) : _w(w + 1), _sum(static_cast<size_t>(w + 1) * (h + 1), 0) {
+        if (image.format() == eng::PixelFormat::L8) return;
+        const uint8_t* data = image.data();
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* s = data + static_cast<size_t>(y) * w * 4 + 3;
+            int run = 0;
+            int* above = _sum.data() + static_cast<size_t>(y) * _w;
+            int* row = above + _w;
+            for (int x = 0; x < w; ++x) {
+                run += s[static_cast<size_t>(x) * 4] < SOLID_ALPHA ? 1 : 0;
+                row[x + 1] = above[x + 1] + run;
+            }
+        }
+    }
+    // For each x of 0 .. count - 1, the texels below SOLID_ALPHA in columns x0 + x - r .. x0 + x + r and
+    // rows y0 .. y1, all inclusive and inside the picture.
+    void in_boxes(int* out, int x0, int count, int r, int y0, int y1) const {
+        const int* __restrict top = _sum.data() + static_cast<size_t>(y0) * _w + x0;
+        const int* __restrict bottom = _sum.data() + static_cast<size_t>(y1 + 1) * _w + x0;
+        for (int x = 0; x < count; ++x) out[x] = bottom[x + r + 1] - bottom[x - r] - top[x + r + 1] + top[x - r];
+    }
+
+private:
+    int _w;
+    std::vector<int> _sum;
+};
+
+// E = the smallest of nine bilinear alpha reads (the pixel and the margin around it), clip = smooth(0.02,
+// 0.30, E). The centre read alone settles a pixel at or under 0.02 (clip 0), and a pixel whose reads all
+// fall on solid texels well inside the picture is 1; only the pixels between read all nine.
+std::shared_ptr<FloatPlane> compute(const eng::Image& image, Vec2f margin) {
     const ChannelPlane alpha(image, ChannelPlane::ALPHA);
     const int w = static_cast<int>(image.width());
     const int h = static_cast<int>(image.height());
@@ -42,27 +82,56 @@ std::shared_ptr<const FloatPlane> compute(const eng::Image& image, Vec2f margin)
     const Vec2f taps[9] = {Vec2f(0, 0),           Vec2f(margin.x, 0),         Vec2f(-margin.x, 0),
                            Vec2f(0, margin.y),    Vec2f(0, -margin.y),        Vec2f(margin.x, margin.y),
                            Vec2f(-margin.x, -margin.y), Vec2f(margin.x, -margin.y), Vec2f(-margin.x, margin.y)};
-    std::vector<ChannelPlane::Columns> columns(9);
-    std::vector<bool> own(9);
-    for (int k = 0; k < 9; ++k) {
-        own[k] = alpha.reads_at_own_scale(w, 1.0f, taps[k].x, TextureWrap::CLIP);
-        if (!own[k]) ChannelPlane::columns(columns[k], w, u.data(), w, 1.0f, taps[k].x, TextureWrap::CLIP);
-    }
+    // The picture is read at its own width, so every tap shares one horizontal weight along a row.
+    // Texels a tap may touch: up to the margin in texels, plus the bilinear neighbour and rounding.
+    const int reach_x = static_cast<int>(std::ceil(margin.x * static_cast<float>(w))) + 2;
+    const int reach_y = static_cast<int>(std::ceil(margin.y * static_cast<float>(h))) + 2;
+    const ThinCounts thin(image, w, h);
+    std::vector<uint8_t> settled(static_cast<size_t>(w));
     std::vector<float> tmp(static_cast<size_t>(w));
+    std::vector<int> thin_boxes(static_cast<size_t>(w), 1);
+    const int box_first = reach_x;
+    const int box_count = std::max(0, w - 2 * reach_x);
     for (int y = 0; y < h; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
         float* e = out->row(y);
-        alpha.sample_row(e, u.data(), 0, w, w, v, taps[0], Vec2f(1, 1), TextureWrap::CLIP, own[0] ? nullptr : &columns[0]);
-        for (int k = 1; k < 9; ++k) {
-            alpha.sample_row(tmp.data(), u.data(), 0, w, w, v, taps[k], Vec2f(1, 1), TextureWrap::CLIP,
-                             own[k] ? nullptr : &columns[k]);
-            for (int i = 0; i < w; ++i) e[i] = std::min(e[i], tmp[i]);
+        alpha.sample_row(e, u.data(), 0, w, w, v, taps[0], Vec2f(1, 1), TextureWrap::CLIP, nullptr);
+        if (y - reach_y >= 0 && y + reach_y < h && box_count > 0) {
+            thin.in_boxes(thin_boxes.data() + box_first, box_first, box_count, reach_x, y - reach_y, y + reach_y);
+        } else {
+            std::fill(thin_boxes.begin(), thin_boxes.end(), 1);
         }
-        // Full where the shell's rim starts to open (its inner edge is smooth(0.28, 0.72, E)), so the jade
-        // reaches just under the rim and no seam shows between them.
-        for (int i = 0; i < w; ++i) e[i] = smooth(0.02f, 0.30f, e[i]);
+        for (int i = 0; i < w; ++i) {
+            const bool outside = !(e[i] > 0.02f);
+            const bool solid = thin_boxes[i] == 0;
+            settled[i] = outside || solid;
+            e[i] = outside ? 0.0f : (solid ? 1.0f : e[i]);
+        }
+        for (int first = 0; first < w;) {
+            if (settled[first]) {
+                ++first;
+                continue;
+            }
+            int last = first;
+            while (last < w && !settled[last]) ++last;
+            const int n = last - first;
+            for (int k = 1; k < 9; ++k) {
+                alpha.sample_row(tmp.data() + first, u.data() + first, first, n, w, v, taps[k], Vec2f(1, 1),
+                                 TextureWrap::CLIP, nullptr);
+                for (int i = first; i < last; ++i) e[i] = std::min(e[i], tmp[i]);
+            }
+            // Full where the shell's rim starts to open (its inner edge is smooth(0.28, 0.72, E)), so the
+            // jade reaches just under the rim and no seam shows between them.
+            for (int i = first; i < last; ++i) e[i] = smooth(0.02f, 0.30f, e[i]);
+            first = last;
+        }
     }
     return out;
+}
+
+eng::LifeBoundCache<ClipKey, PackedFloatPlane>& packed_cache() {
+    static eng::LifeBoundCache<ClipKey, PackedFloatPlane> c(JadeClipMask::MAX_PACKED, JadeClipMask::MAX_PACKED_BYTES);
+    return c;
 }
 
 }  // namespace
@@ -72,12 +141,31 @@ std::shared_ptr<const FloatPlane> JadeClipMask::for_silhouette(const eng::Textur
     if (!image || image->empty()) return nullptr;
     auto bound = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, MAX_MARGIN_UV) : 0.0f; };
     const Vec2f margin(bound(margin_uv.x), bound(margin_uv.y));
-    return cache().get(ClipKey{silhouette.id(), silhouette.version(), margin}, {silhouette.life()},
-                       [&] { return compute(*image, margin); });
+    const ClipKey key{silhouette.id(), silhouette.version(), margin};
+    return cache().get(key, {silhouette.life()}, [&] {
+        std::shared_ptr<FloatPlane> made;
+        const auto packed = packed_cache().get(key, {silhouette.life()}, [&] {
+            made = compute(*image, margin);
+            return std::make_shared<const PackedFloatPlane>(made->row(0), made->width(), made->height());
+        });
+        if (made) return std::shared_ptr<const FloatPlane>(std::move(made));
+        auto plane = std::make_shared<FloatPlane>(packed->width(), packed->height());
+        packed->unpack(plane->row(0));
+        return std::shared_ptr<const FloatPlane>(std::move(plane));
+    });
 }
 
 size_t JadeClipMask::cached_for_tests() { return cache().size(); }
 
-void JadeClipMask::clear_cache() { cache().clear(); }
+size_t JadeClipMask::packed_for_tests() { return packed_cache().size(); }
+
+size_t JadeClipMask::cached_bytes() { return cache().bytes(); }
+
+size_t JadeClipMask::packed_bytes() { return packed_cache().bytes(); }
+
+void JadeClipMask::clear_cache() {
+    cache().clear();
+    packed_cache().clear();
+}
 
 }  // namespace lm

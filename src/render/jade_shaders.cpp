@@ -241,6 +241,7 @@ void base_rows(const Base& b, ShaderRow& row) {
 struct Ink {
     FloatPlane cover;
     FloatPlane inkness;
+    size_t bytes() const { return cover.bytes() + inkness.bytes(); }
 };
 
 struct InkKey {
@@ -252,7 +253,7 @@ struct InkKey {
 };
 
 eng::LifeBoundCache<InkKey, Ink>& ink_cache() {
-    static eng::LifeBoundCache<InkKey, Ink> c(JadeShaders::MAX_CACHED_INK);
+    static eng::LifeBoundCache<InkKey, Ink> c(JadeShaders::MAX_CACHED_INK, JadeShaders::MAX_CACHED_INK_BYTES);
     return c;
 }
 
@@ -452,6 +453,12 @@ void JadeShaders::ensure_installed() {
     eng::ShaderRegistry::register_shader(BASE_NEUTRAL_SHADER_ID, base_neutral_program());
     eng::ShaderRegistry::register_shader(CRACK_SHADER_ID, crack_ink_program());
     eng::ShaderRegistry::register_shader(FIELD_CLIP_SHADER_ID, field_clip_program());
+}
+
+void JadeShaders::warm_clips(const Texture& shell_silhouette) {
+    JadeClipMask::for_silhouette(shell_silhouette, DEFAULT_CLIP_UV);
+    JadeClipMask::for_silhouette(shell_silhouette, Vec2f(std::max(0.0f, DEFAULT_CLIP_UV.x - SPRITE_CLIP_SLACK_UV.x),
+                                                         std::max(0.0f, DEFAULT_CLIP_UV.y - SPRITE_CLIP_SLACK_UV.y)));
 }
 
 size_t JadeShaders::cached_ink_for_tests() { return ink_cache().size(); }

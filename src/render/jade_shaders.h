@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "engine/ui/shader_registry.h"
+#include "engine/ui/texture.h"
 
 namespace lm {
 
@@ -23,7 +24,10 @@ public:
 
     // Kernel bound of the crack ink, in sprite texels, whatever a material says.
     static constexpr float MAX_INK_RADIUS_PX = 8.0f;
+    // Widened crack ink kept per crack picture and radii: two float planes at the picture's size, about
+    // 0.4 MB; 16 of them and 8 MB at most.
     static constexpr size_t MAX_CACHED_INK = 16;
+    static constexpr size_t MAX_CACHED_INK_BYTES = 8u << 20;
 
     static eng::ShaderProgram remap_program();
     static eng::ShaderProgram base_neutral_program();
@@ -33,6 +37,10 @@ public:
     // Registers the four once per process (they ship with the game); a test that unregisters one later
     // sees the renderers' missing-shader paths.
     static void ensure_installed();
+
+    // Makes the clips the field and the sprites read inside this shell picture, ahead of the first stone
+    // drawn in it.
+    static void warm_clips(const eng::Texture& shell_silhouette);
 
     static size_t cached_ink_for_tests();
 };

@@ -2,8 +2,9 @@
 // stone's base tier and variant, then one sprite per seed-water, colour-band and crack layer, each with a
 // material that colours it from the stone's colour profile and clips it inside the shell's rim. Static,
 // with a class-wide texture cache by resource path (missing files remembered) that day preparation trims
-// to the day's stones. The stone view and thumbnails render the node into their jade field target; the
-// jewelry body bake draws with the same tables.
+// to the day's stones: at most the 48 jade pictures the game ships, 19.5 MB decoded. The stone view and
+// thumbnails render the node into their jade field target; the jewelry body bake draws with the same
+// tables.
 #pragma once
 
 #include <array>

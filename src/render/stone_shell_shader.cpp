@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/life_bound_cache.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/material.h"
 #include "engine/ui/shader_inputs.h"
 #include "engine/ui/shader_row.h"
+#include "render/packed_float_plane.h"
 
 namespace lm {
 
@@ -45,8 +47,35 @@ struct Terms {
     std::vector<float> openable;
     std::vector<float> band;
     std::vector<float> shadow;
+    size_t bytes() const { return (body.capacity() + openable.capacity() + band.capacity() + shadow.capacity()) * sizeof(float); }
 };
 using TermsRef = std::shared_ptr<const Terms>;
+
+// The same terms packed into their spans, kept longer: the shell variants drawn today at today's sizes.
+struct PackedTerms {
+    PackedFloatPlane body;
+    PackedFloatPlane openable;
+    PackedFloatPlane band;
+    PackedFloatPlane shadow;
+    explicit PackedTerms(const Terms& t)
+        : body(t.body.data(), t.width, t.height),
+          openable(t.openable.data(), t.width, t.height),
+          band(t.band.data(), t.width, t.height),
+          shadow(t.shadow.data(), t.width, t.height) {}
+    size_t bytes() const { return body.bytes() + openable.bytes() + band.bytes() + shadow.bytes(); }
+    TermsRef unpack() const {
+        auto t = std::make_shared<Terms>();
+        t->width = body.width();
+        t->height = body.height();
+        const size_t n = static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
+        for (auto [plane, values] : {std::pair{&body, &t->body}, std::pair{&openable, &t->openable},
+                                     std::pair{&band, &t->band}, std::pair{&shadow, &t->shadow}}) {
+            values->resize(n);
+            plane->unpack(values->data());
+        }
+        return t;
+    }
+};
 
 struct TermsKey {
     int64_t picture_id = 0;
@@ -62,6 +91,12 @@ struct TermsKey {
 
 eng::LifeBoundCache<TermsKey, Terms>& terms_cache() {
     static eng::LifeBoundCache<TermsKey, Terms> c(StoneShellShader::MAX_CACHED_TERMS);
+    return c;
+}
+
+eng::LifeBoundCache<TermsKey, PackedTerms>& packed_terms_cache() {
+    static eng::LifeBoundCache<TermsKey, PackedTerms> c(StoneShellShader::MAX_PACKED_TERMS,
+                                                        StoneShellShader::MAX_PACKED_TERMS_BYTES);
     return c;
 }
 
@@ -83,6 +118,28 @@ Tap make_tap(const ChannelPlane& plane, Vec2f offset, const std::vector<float>& 
 void read_row(const ChannelPlane& plane, const Tap& tap, TextureWrap wrap, float* dst, const std::vector<float>& u,
               int width, float v) {
     plane.sample_row(dst, u.data(), 0, width, width, v, tap.offset, Vec2f(1, 1), wrap, tap.own ? nullptr : &tap.columns);
+}
+
+// Pixels first .. last - 1 of the row only, into the same places of dst.
+void read_span(const ChannelPlane& plane, const Tap& tap, TextureWrap wrap, float* dst, const std::vector<float>& u,
+               int first, int last, int width, float v) {
+    plane.sample_row(dst + first, u.data() + first, first, last - first, width, v, tap.offset, Vec2f(1, 1), wrap,
+                     tap.own ? nullptr : &tap.columns, first);
+}
+
+// Calls read(first, last) for each run of pixels where needed[i].
+template <class Read>
+void for_runs(const std::vector<uint8_t>& needed, int width, Read&& read) {
+    for (int first = 0; first < width;) {
+        if (!needed[first]) {
+            ++first;
+            continue;
+        }
+        int last = first;
+        while (last < width && needed[last]) ++last;
+        read(first, last);
+        first = last;
+    }
 }
 
 TermsRef compute_terms(const ChannelPlane& alpha, const ChannelPlane& silhouette, Vec2f rim, int width, int height) {
@@ -110,20 +167,31 @@ TermsRef compute_terms(const ChannelPlane& alpha, const ChannelPlane& silhouette
     }
     const Tap silhouette_tap = make_tap(silhouette, Vec2f(), u, width, TextureWrap::CLIP);
 
+    // The pixel's own alpha settles two of the reads: at or under 0.28 the eroded alpha is too and the
+    // inner edge is 0, and where the outer edge is full the shadow is multiplied by 0.
     std::vector<float> a(static_cast<size_t>(width)), e(a.size()), tmp(a.size()), s(a.size()), l(a.size());
+    std::vector<uint8_t> erode(a.size()), shade(a.size());
     for (int y = 0; y < height; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
         read_row(alpha, erosion_taps[0], TextureWrap::CLIP, a.data(), u, width, v);
         std::copy(a.begin(), a.end(), e.begin());
-        for (int k = 1; k < 9; ++k) {
-            read_row(alpha, erosion_taps[k], TextureWrap::CLIP, tmp.data(), u, width, v);
-            for (int i = 0; i < width; ++i) e[i] = std::min(e[i], tmp[i]);
-        }
         std::fill(s.begin(), s.end(), 0.0f);
-        for (const Tap& tap : shadow_taps) {
-            read_row(alpha, tap, TextureWrap::CLIP, tmp.data(), u, width, v);
-            for (int i = 0; i < width; ++i) s[i] += smooth(0.12f, 0.62f, tmp[i]);
+        for (int i = 0; i < width; ++i) {
+            erode[i] = a[i] > 0.28f;
+            shade[i] = smooth(0.06f, 0.42f, a[i]) != 1.0f;
         }
+        for_runs(erode, width, [&](int first, int last) {
+            for (int k = 1; k < 9; ++k) {
+                read_span(alpha, erosion_taps[k], TextureWrap::CLIP, tmp.data(), u, first, last, width, v);
+                for (int i = first; i < last; ++i) e[i] = std::min(e[i], tmp[i]);
+            }
+        });
+        for_runs(shade, width, [&](int first, int last) {
+            for (const Tap& tap : shadow_taps) {
+                read_span(alpha, tap, TextureWrap::CLIP, tmp.data(), u, first, last, width, v);
+                for (int i = first; i < last; ++i) s[i] += smooth(0.12f, 0.62f, tmp[i]);
+            }
+        });
         read_row(silhouette, silhouette_tap, TextureWrap::CLIP, l.data(), u, width, v);
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int i = 0; i < width; ++i) {
@@ -144,8 +212,14 @@ TermsRef terms_for(const eng::Texture& picture, const eng::Texture& silhouette, 
     // Terms of pictures that are gone are of no further use; an unset silhouette has no life to watch.
     std::vector<eng::LifeBoundCache<TermsKey, Terms>::Life> lives{picture.life()};
     if (silhouette.id() != 0) lives.push_back(silhouette.life());
-    return terms_cache().get(key, std::move(lives),
-                             [&] { return compute_terms(alpha, silhouette_plane, rim, width, height); });
+    return terms_cache().get(key, lives, [&] {
+        TermsRef made;
+        const auto packed = packed_terms_cache().get(key, lives, [&] {
+            made = compute_terms(alpha, silhouette_plane, rim, width, height);
+            return std::make_shared<const PackedTerms>(*made);
+        });
+        return made ? made : packed->unpack();
+    });
 }
 
 // True when the texture is small and every texel's red is the same: the flat closed and open masks,
@@ -168,6 +242,39 @@ bool flat_red(const eng::Texture& texture, float& value) {
     return true;
 }
 
+// Which rows of a mask picture's red hold anything but 0, as running counts: a run of zero rows reads 0
+// through any bilinear tap that stays within it.
+struct ZeroRows {
+    std::vector<int> lit;  // lit[r] = rows before r holding a non-zero red
+    int height = 0;
+
+    explicit ZeroRows(const eng::Texture& texture) {
+        const auto image = texture.image();
+        if (!image || image->empty()) return;
+        height = static_cast<int>(image->height());
+        const int64_t w = image->width();
+        const int64_t channels = image->channels();
+        lit.assign(static_cast<size_t>(height) + 1, 0);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* p = image->data() + static_cast<size_t>(y) * static_cast<size_t>(w * channels);
+            bool any = false;
+            for (int64_t x = 0; x < w && !any; ++x) any = p[x * channels] != 0;
+            lit[static_cast<size_t>(y) + 1] = lit[static_cast<size_t>(y)] + (any ? 1 : 0);
+        }
+    }
+    // True when every texel row that a clamped bilinear read at v - reach .. v + reach can touch is zero.
+    bool zero_around(float v, float reach) const {
+        if (height == 0) return false;
+        auto index = [this](float uv) {
+            const float p = std::floor(uv * static_cast<float>(height) - 0.5f);
+            return p < 0.0f ? 0 : (p >= static_cast<float>(height - 1) ? height - 1 : static_cast<int>(p));
+        };
+        const int first = std::max(0, index(v - reach) - 1);
+        const int last = std::min(height - 1, index(v + reach) + 2);
+        return lit[static_cast<size_t>(last) + 1] == lit[static_cast<size_t>(first)];
+    }
+};
+
 struct Bound {
     float tint[3] = {0.55f, 0.48f, 0.38f};
     Vec2f mask_texel;
@@ -181,6 +288,8 @@ struct Bound {
     float mask_value = 0.0f;
     bool logic_flat = false;
     float logic_value = 0.0f;
+    // The gate's rows of the logic mask: a row of the picture whose gate reads only closed rows stays shut.
+    std::shared_ptr<const ZeroRows> logic_rows;
 };
 
 const float WASH[3] = {0.68f, 0.64f, 0.56f};
@@ -204,6 +313,8 @@ void shade_rows(const Bound& b, eng::ShaderRow& row) {
 
     bool any_open = false;
     for (int i = 0; i < n; ++i) any_open |= openable[i] > 0.0f;
+    // Every gate read there is 0, so nothing in the row opens whatever the paint says.
+    if (any_open && b.logic_rows && b.logic_rows->zero_around(row.v(), 6.0f * b.mask_texel.y)) any_open = false;
     if (any_open) {
         if (b.mask_flat) {
             for (int i = 0; i < n; ++i) paint[i] = b.mask_value;
@@ -312,7 +423,10 @@ eng::ShaderProgram StoneShellShader::program() {
         b->mask_flat = flat_red(mask, b->mask_value);
         b->logic_flat = flat_red(logic, b->logic_value);
         if (!b->mask_flat) b->mask = in.channel("scratch_mask", ChannelPlane::RED);
-        if (!b->logic_flat) b->logic = in.channel("scratch_logic_mask", ChannelPlane::RED);
+        if (!b->logic_flat) {
+            b->logic = in.channel("scratch_logic_mask", ChannelPlane::RED);
+            b->logic_rows = std::make_shared<const ZeroRows>(logic);
+        }
         b->edge = in.channel("scratch_edge_tex", ChannelPlane::RED, TextureWrap::REPEAT);
 
         const Vec2f reach(std::max(rim.x, SHADOW_SHIFT.x + SHADOW_RADIUS), std::max(rim.y, SHADOW_SHIFT.y + SHADOW_RADIUS));
@@ -332,6 +446,15 @@ void StoneShellShader::ensure_registered() {
 
 size_t StoneShellShader::cached_terms_for_tests() { return terms_cache().size(); }
 
-void StoneShellShader::clear_cached_terms() { terms_cache().clear(); }
+size_t StoneShellShader::packed_terms_for_tests() { return packed_terms_cache().size(); }
+
+size_t StoneShellShader::cached_terms_bytes() { return terms_cache().bytes(); }
+
+size_t StoneShellShader::packed_terms_bytes() { return packed_terms_cache().bytes(); }
+
+void StoneShellShader::clear_cached_terms() {
+    terms_cache().clear();
+    packed_terms_cache().clear();
+}
 
 }  // namespace lm

@@ -42,8 +42,9 @@ public:
     static const std::array<eng::Color, 8> OUTER_PALETTE;
     static const std::array<std::vector<int64_t>, 5> ALLOWED_OUTER_INDICES;
 
-    // Variant pictures. The index is taken modulo 32 (non-negative). A picture that did not load is
-    // remembered as missing until a release with an empty keep list.
+    // Variant pictures, 768 KB each decoded (24 MB for all 32), kept for the day's stones. The index is
+    // taken modulo 32 (non-negative). A picture that did not load is remembered as missing until a release
+    // with an empty keep list.
     static int64_t variant_index_for_stone(const StoneData* stone);  // 0 without a stone
     static std::string variant_path(int64_t index);
     static eng::Texture variant_texture(int64_t index);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data/stone_data.h"
+#include "engine/ui/channel_plane.h"
 #include "engine/ui/material.h"
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/node2d.h"
@@ -207,6 +210,66 @@ TEST_F(JadeShading, FieldClipMatchesTheShellsRimOnRealStones) {
     }
     EXPECT_GT(body_pixels, 50000);
     EXPECT_EQ(holes, 0);
+}
+
+// The clip read tap by tap at every pixel: the smallest of nine bilinear alpha reads, then the smooth ramp.
+std::vector<float> clip_read_everywhere(const Image& image, Vec2f m) {
+    const eng::ChannelPlane alpha(image, eng::ChannelPlane::ALPHA);
+    const int w = int(image.width()), h = int(image.height());
+    std::vector<float> u(static_cast<size_t>(w)), tap(static_cast<size_t>(w)), out(static_cast<size_t>(w) * h);
+    for (int i = 0; i < w; ++i) u[size_t(i)] = (float(i) + 0.5f) / float(w);
+    const Vec2f taps[9] = {Vec2f(0, 0),   Vec2f(m.x, 0),     Vec2f(-m.x, 0),   Vec2f(0, m.y),   Vec2f(0, -m.y),
+                           Vec2f(m.x, m.y), Vec2f(-m.x, -m.y), Vec2f(m.x, -m.y), Vec2f(-m.x, m.y)};
+    for (int y = 0; y < h; ++y) {
+        float* e = out.data() + size_t(y) * w;
+        const float v = (float(y) + 0.5f) / float(h);
+        alpha.sample_row(e, u.data(), 0, w, w, v, taps[0], Vec2f(1, 1), eng::TextureWrap::CLIP, nullptr);
+        for (int k = 1; k < 9; ++k) {
+            alpha.sample_row(tap.data(), u.data(), 0, w, w, v, taps[k], Vec2f(1, 1), eng::TextureWrap::CLIP, nullptr);
+            for (int i = 0; i < w; ++i) e[i] = std::min(e[i], tap[size_t(i)]);
+        }
+        for (int i = 0; i < w; ++i) {
+            const float t = std::clamp((e[i] - 0.02f) / (0.30f - 0.02f), 0.0f, 1.0f);
+            e[i] = t * t * (3.0f - 2.0f * t);
+        }
+    }
+    return out;
+}
+
+// The clip settles the plainly outside and plainly inside pixels without reading all nine taps, and
+// comes back unpacked from its spans; every value stays the one the nine reads give, on every shell
+// variant at the field's and the sprites' margins, and on a solid picture whose shape runs off every edge.
+TEST(JadeClipMaskTest, EveryPixelIsTheNineTapReading) {
+    std::vector<Texture> pictures;
+    for (int64_t i = 0; i < lm::StoneTextureFactory::VARIANT_COUNT; ++i) {
+        pictures.push_back(lm::StoneTextureFactory::variant_texture(i));
+        ASSERT_TRUE(pictures.back()) << i;
+    }
+    std::vector<eng::Rgba8> edge_to_edge(size_t(64 * 40), eng::Rgba8{90, 90, 90, 255});
+    for (int x = 0; x < 64; ++x) edge_to_edge[size_t(20 * 64 + x)].a = uint8_t(x * 4);
+    pictures.push_back(picture(64, 40, edge_to_edge));
+    for (const Vec2f margin : {Vec2f(9.0f / 512, 9.0f / 384), Vec2f(7.0f / 512, 7.0f / 384), Vec2f(0.031f, 0.0047f)}) {
+        lm::JadeClipMask::clear_cache();
+        std::vector<std::vector<float>> expected;
+        for (const Texture& p : pictures) expected.push_back(clip_read_everywhere(*p.image(), margin));
+        // Made, then (past the whole planes kept) unpacked from the packed spans.
+        for (const char* pass : {"made", "unpacked"}) {
+            for (size_t p = 0; p < pictures.size(); ++p) {
+                const auto clip = lm::JadeClipMask::for_silhouette(pictures[p], margin);
+                ASSERT_TRUE(clip);
+                int64_t different = 0;
+                for (int y = 0; y < clip->height(); ++y) {
+                    for (int x = 0; x < clip->width(); ++x) {
+                        different += clip->at(x, y) != expected[p][size_t(y) * clip->width() + x];
+                    }
+                }
+                EXPECT_EQ(different, 0) << pass << " picture " << p << " margin " << margin.x;
+            }
+        }
+        EXPECT_EQ(lm::JadeClipMask::packed_for_tests(), pictures.size());
+        EXPECT_EQ(lm::JadeClipMask::cached_for_tests(), lm::JadeClipMask::MAX_CACHED);
+    }
+    lm::JadeClipMask::clear_cache();
 }
 
 }  // namespace

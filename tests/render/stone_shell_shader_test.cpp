@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "data/stone_data.h"
+#include "engine/core/hash.h"
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/render_target.h"
 #include "engine/ui/texture_sampler.h"
@@ -162,6 +165,56 @@ TEST_F(ShellShader, RowsFollowThePixelFunctionInEveryBindingAndSize) {
         EXPECT_TRUE(testing_support::ImageCompare::matches(rows, reference_shell(*m, c.width, c.height),
                                                            std::string("shell_") + c.name, 2, 0))
             << c.name;
+    }
+}
+
+// The shell of every binding, at the stone picture's size and a card's, hashed: work saved for speed
+// leaves every byte as it was.
+TEST_F(ShellShader, ShadedBytesStayTheSameInEveryBinding) {
+    std::unique_ptr<eng::RenderTarget> target;
+    const Texture visual = painted_mask(target);
+    const Texture logic = opened_logic_mask();
+    const Texture open = StoneTextureFactory::open_scratch_mask();
+    const Texture shut = Texture::from_bytes(256, 192, eng::PixelFormat::L8, std::vector<uint8_t>(256 * 192, 0));
+    struct Case {
+        const char* name;
+        Texture mask, gate;
+        uint32_t full, card;
+    };
+    const Case cases[] = {
+        {"closed", Texture(), Texture(), 0xd1cd53adu, 0x7dc3b27bu},
+        {"live", visual, open, 0x27e5460du, 0xa6dccf5eu},
+        {"logic", logic, logic, 0x488862bfu, 0xb33fdc78u},
+        {"live_gated", visual, logic, 0xfb49bf8cu, 0x14f6b33fu},
+        {"shut", shut, shut, 0xd1cd53adu, 0x7dc3b27bu},
+    };
+    for (const Case& c : cases) {
+        auto m = StoneTextureFactory::create_stone_material(stone, Texture(), cache.silhouette_mask);
+        cache.material = m;
+        cache.bind_scratch_mask(c.mask);
+        cache.bind_logic_mask(c.gate);
+        const uint32_t full = eng::Hash::crc32(shade(m, 512, 384).bytes());
+        const uint32_t card = eng::Hash::crc32(shade(m, 160, 120).bytes());
+        EXPECT_EQ(full, c.full) << c.name;
+        EXPECT_EQ(card, c.card) << c.name;
+    }
+}
+
+// Past the whole terms kept, a size drawn again unpacks its terms from their spans: the same bytes.
+TEST_F(ShellShader, TermsUnpackedFromTheirSpansShadeTheSameBytes) {
+    const Texture logic = opened_logic_mask();
+    cache.bind_scratch_mask(logic);
+    cache.bind_logic_mask(logic);
+    const int widths[] = {160, 192, 224, 256, 288, 320};
+    static_assert(std::size(widths) > lm::StoneShellShader::MAX_CACHED_TERMS);
+    std::vector<Image> first;
+    for (int w : widths) first.push_back(shade(cache.material, w, w * 3 / 4));
+    EXPECT_EQ(lm::StoneShellShader::cached_terms_for_tests(), lm::StoneShellShader::MAX_CACHED_TERMS);
+    EXPECT_EQ(lm::StoneShellShader::packed_terms_for_tests(), std::size(widths));
+    MaterialEvaluator again;
+    for (size_t i = 0; i < std::size(widths); ++i) {
+        const Texture t = again.shade(cache.material, cache.shell_variant, Vec2f(float(widths[i]), float(widths[i] * 3 / 4)));
+        EXPECT_EQ(t.image()->bytes(), first[i].bytes()) << widths[i];
     }
 }
 

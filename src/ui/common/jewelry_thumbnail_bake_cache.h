@@ -28,6 +28,7 @@ class JewelryThumbnailBakeCache : public eng::Node {
 public:
     static constexpr const char* NODE_NAME = "JewelryThumbnailBakeCache";
     static constexpr int64_t BAKE_CACHE_VERSION = 1;
+    // Baked bodies of at most 256 x 256 (256 KB, 6 MB for all 24).
     static constexpr size_t MAX_BAKED_BODY_CACHE_ENTRIES = 24;
 
     JewelryThumbnailBakeCache();

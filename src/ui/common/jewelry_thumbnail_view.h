@@ -39,6 +39,7 @@ public:
     static constexpr double PRODUCT_CANVAS_PADDING_RATIO = 0.035;
     static constexpr int PRODUCT_CANVAS_PADDING_MIN_PX = 8;
     static constexpr int PRODUCT_CANVAS_PADDING_MAX_PX = 24;
+    // Class-wide: padded pictures of at most 304 x 304 (360 KB, 17 MB for all 48) and visible regions.
     static constexpr size_t MAX_PADDED_TEXTURE_CACHE_ENTRIES = 48;
     static constexpr size_t MAX_VISIBLE_REGION_CACHE_ENTRIES = 24;
     static constexpr double SHADER_MAX_EXPANSION_RATIO = 0.085;

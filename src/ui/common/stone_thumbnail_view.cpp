@@ -47,6 +47,11 @@ ClassCaches& caches() {
 
 EventBus* event_bus() { return eng::ServiceRegistry::main().find<EventBus>(); }
 
+size_t picture_bytes(const eng::Texture& t) {
+    const auto image = t.image();
+    return image ? image->bytes().size() : 0;
+}
+
 // What the jade interior is drawn from: the same identity and content give the same field.
 std::string jade_content_key(const StoneData& stone) {
     std::string text = eng::Log::format("%llu|%lld|%s|%lld|%lld|%.5f,%.5f|%lld|%d",
@@ -333,7 +338,7 @@ eng::Texture StoneThumbnailView::_shell_picture(int width, int height) {
     const auto image = eng::MaterialEvaluator::shared().evaluate(*_render_cache->material, source, width, height);
     if (!image) return source;
     const eng::Texture picture = eng::Texture::create(image);
-    c.shells.store(key, picture, MAX_SHELL_PICTURES);
+    c.shells.store(key, picture, MAX_SHELL_PICTURES, MAX_SHELL_PICTURE_BYTES, picture_bytes);
     ++c.shell_compositions;
     return picture;
 }
@@ -375,7 +380,7 @@ eng::Texture StoneThumbnailView::_field_picture(int width, int height) {
             picture = eng::Texture::create(image);
         }
     }
-    c.fields.store(key, picture, MAX_FIELD_PICTURES);
+    c.fields.store(key, picture, MAX_FIELD_PICTURES, MAX_FIELD_PICTURE_BYTES, picture_bytes);
     return picture;
 }
 

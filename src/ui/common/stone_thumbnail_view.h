@@ -40,9 +40,12 @@ public:
     static constexpr int MASK_WIDTH = 256;
     static constexpr int MASK_HEIGHT = 192;
     static constexpr double CONTENT_INSET_PX = 4.0;
-    // Class-wide picture caches, least recently used first out.
+    // Class-wide picture caches, least recently used first out, by count and bytes: a card's picture is
+    // 77 KB at 160 x 120 and 768 KB at the largest, 512 x 384; a mask texture is 48 KB (2.3 MB in all).
     static constexpr size_t MAX_SHELL_PICTURES = 64;
+    static constexpr size_t MAX_SHELL_PICTURE_BYTES = 16u << 20;
     static constexpr size_t MAX_FIELD_PICTURES = 32;
+    static constexpr size_t MAX_FIELD_PICTURE_BYTES = 8u << 20;
     static constexpr size_t MAX_MASK_TEXTURES = 48;
     // Views whose pictures are shaded anew in one frame; the others wait for the next frames, so a screen
     // of new stones fills in card by card instead of stalling its first frame.

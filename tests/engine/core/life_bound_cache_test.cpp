@@ -47,4 +47,35 @@ TEST(LifeBoundCache, MakesOnceKeepsTheRecentlyUsedAndDropsWhatOutlivedItsPicture
     EXPECT_EQ(lives.size(), 0u);
 }
 
+// Values that tell their size are also held to a byte budget, oldest out first, the newest kept even
+// when it alone is over; pictures that go give their bytes back.
+TEST(LifeBoundCache, ByteBudgetDropsTheOldestButNeverTheNewest) {
+    struct Block {
+        size_t n = 0;
+        size_t bytes() const { return n; }
+    };
+    eng::LifeBoundCache<int, Block> cache(10, 100);
+    auto picture = std::make_shared<int>(0);
+    auto block = [](size_t n) { return [n] { return std::make_shared<const Block>(Block{n}); }; };
+    cache.get(1, {picture}, block(40));
+    cache.get(2, {picture}, block(40));
+    EXPECT_EQ(cache.bytes(), 80u);
+    cache.get(3, {picture}, block(40));  // 120: the oldest goes
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.bytes(), 80u);
+    EXPECT_EQ(cache.get(1, {picture}, block(7))->n, 7u);  // was dropped, made anew
+    EXPECT_EQ(cache.bytes(), 87u);
+    cache.get(4, {picture}, block(500));
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.bytes(), 500u);
+    {
+        auto gone = std::make_shared<int>(0);
+        cache.get(5, {gone}, block(10));
+    }
+    cache.get(6, {picture}, block(10));
+    EXPECT_EQ(cache.bytes(), 10u);
+    cache.clear();
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
 }  // namespace

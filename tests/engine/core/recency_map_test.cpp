@@ -33,4 +33,19 @@ TEST(RecencyMap, PastTheBoundTheLeastRecentlyUsedGoesAndAFindCountsAsUse) {
     EXPECT_EQ(map.find("e"), nullptr);
 }
 
+// A cost bound drops the oldest until the rest fits, but never the value just stored.
+TEST(RecencyMap, PastTheCostBoundTheOldestGoButNeverTheNewest) {
+    eng::RecencyMap<int> map;
+    auto cost = [](int v) { return static_cast<size_t>(v); };
+    map.store("a", 40, 10, 100, cost);
+    map.store("b", 40, 10, 100, cost);
+    ASSERT_NE(map.find("a"), nullptr);  // a is now newer than b
+    map.store("c", 40, 10, 100, cost);
+    EXPECT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.find("b"), nullptr);
+    map.store("d", 500, 10, 100, cost);
+    EXPECT_EQ(map.size(), 1u);
+    ASSERT_NE(map.find("d"), nullptr);
+}
+
 }  // namespace

@@ -29,7 +29,7 @@ std::vector<float> uv_columns(int x0, int count, int width) {
 
 // Row reads agree with TextureSampler at every pixel, for reads at the plane's own scale (one weight per
 // row) and at other scales (weights per column), in each wrap mode, and a span cut anywhere gives the
-// same values as the whole row.
+// same values as the whole row, with its own column table or the row's read from the cut on.
 TEST(ChannelPlane, RowReadsMatchTheSamplerAndDoNotDependOnTheSpan) {
     const eng::Texture picture = busy_picture();
     const eng::TextureSampler sampler(picture);
@@ -76,6 +76,10 @@ TEST(ChannelPlane, RowReadsMatchTheSamplerAndDoNotDependOnTheSpan) {
                         plane.sample_row(part.data() + cut, tail.data(), cut, c.out_width - cut, c.out_width, v, c.offset,
                                          c.scale, wrap, &tail_columns);
                         ASSERT_EQ(part, whole) << "cut at " << cut;
+                        // The whole row's table serves the tail from its entry `cut` on.
+                        plane.sample_row(part.data() + cut, u.data() + cut, cut, c.out_width - cut, c.out_width, v,
+                                         c.offset, c.scale, wrap, &columns, cut);
+                        ASSERT_EQ(part, whole) << "cut at " << cut << " through the row's table";
                     }
                 }
             }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/hash.h"
 #include "engine/core/service_registry.h"
 #include "engine/ui/render_target.h"
 #include "engine/ui/texture_rect.h"
@@ -223,6 +224,58 @@ TEST_F(StoneThumbnailViewTest, WithoutTheFieldClipShaderTheJadeIsDrawnUnclipped)
     ASSERT_NE(view->field_target(), nullptr);
     EXPECT_EQ(view->field_rect()->texture().image(), view->field_target()->texture().image());
     EXPECT_EQ(view->field_rect()->texture().width(), 160);  // the 152-pixel picture of a 160 x 120 card
+}
+
+// The pictures of a table of cards, hashed: a change made for speed leaves every byte as it was. Cases
+// cover closed and opened stones, market previews and owned cards, a partly scratched window and three
+// card sizes (the small shelf card, the buy card and one wider than the stone picture).
+TEST_F(StoneThumbnailViewTest, PicturesStayByteForByteTheSame) {
+    struct Case {
+        int64_t seed;
+        int opened;  // 0 closed, 1 fully opened, 2 two windows scratched
+        bool reveal;
+        Vec2f size;
+        uint32_t shell;
+        uint32_t field;  // 0: no field shown
+        uint32_t frame;
+    };
+    const Case cases[] = {
+        {100, 0, false, {160, 120}, 0x7dc3b27bu, 0x00000000u, 0xf5b2135bu},
+        {101, 1, true, {160, 120}, 0xadd6a432u, 0x8b12d864u, 0x35db6061u},
+        {102, 2, true, {160, 120}, 0x7723bf0au, 0xb32b4c0eu, 0xf86d1109u},
+        {103, 2, false, {276, 220}, 0x71548116u, 0x00000000u, 0xee76b0dau},
+        {104, 2, true, {276, 220}, 0xf7ac9ac2u, 0xe3466317u, 0x5168f7b9u},
+        {105, 1, true, {96, 72}, 0x189a2028u, 0x03e9b591u, 0x255f2ed7u},
+        {106, 2, true, {600, 460}, 0x07065bcdu, 0x0b286c94u, 0x47200f28u},
+    };
+    auto hash = [](const eng::Image* image) { return image ? eng::Hash::crc32(image->bytes()) : 0u; };
+    struct RestoreThreads {
+        ~RestoreThreads() { eng::MaterialEvaluator::shared().set_thread_count(0); }
+    } restore;
+    // One thread and the pool shade the same bytes.
+    for (const int threads : {1, 0}) {
+        for (const Case& c : cases) {
+            eng::MaterialEvaluator::shared().set_thread_count(threads);
+            thumbnail_testing::reset_renderer_caches();
+            auto s = stone(c.seed, c.opened == 1);
+            if (c.opened == 2) {
+                open_window(*s, Vec2f(0.42f, 0.45f));
+                open_window(*s, Vec2f(0.6f, 0.38f));
+            }
+            auto* view = add_view<StoneThumbnailView>(Vec2f(), c.size);
+            tree.set_viewport_size(c.size);
+            view->set_stone(s, c.reveal);
+            frame();
+            const uint32_t shell = hash(view->shell_rect()->texture().image().get());
+            const uint32_t field = view->field_rect()->is_visible() ? hash(view->field_rect()->texture().image().get()) : 0u;
+            const eng::Image shot = render();
+            const uint32_t whole = hash(&shot);
+            EXPECT_EQ(shell, c.shell) << c.seed << " threads " << threads;
+            EXPECT_EQ(field, c.field) << c.seed << " threads " << threads;
+            EXPECT_EQ(whole, c.frame) << c.seed << " threads " << threads;
+            tree.root()->remove_child(view);
+        }
+    }
 }
 
 }  // namespace
