@@ -19,7 +19,8 @@ struct InkDifference {
     int64_t box_pixels = 0;
 };
 
-inline InkDifference ink_difference(cairo_surface_t* a, cairo_surface_t* b) {
+// Within the box (x, y, width, height) of the surfaces only, when given.
+inline InkDifference ink_difference(cairo_surface_t* a, cairo_surface_t* b, int bx = 0, int by = 0, int bw = -1, int bh = -1) {
     cairo_surface_flush(a);
     cairo_surface_flush(b);
     const int w = cairo_image_surface_get_width(a);
@@ -30,9 +31,11 @@ inline InkDifference ink_difference(cairo_surface_t* a, cairo_surface_t* b) {
     auto pixel = [stride](const unsigned char* p, int x, int y) {
         return *reinterpret_cast<const uint32_t*>(p + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 4);
     };
+    const int left = std::max(0, bx), top = std::max(0, by);
+    const int right = bw < 0 ? w : std::min(w, bx + bw), bottom = bh < 0 ? h : std::min(h, by + bh);
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
             if ((pixel(pa, x, y) | pixel(pb, x, y)) >> 24 == 0) continue;
             x0 = std::min(x0, x);
             y0 = std::min(y0, y);
