@@ -151,10 +151,12 @@ BENCHMARK(BM_StoneViewHundredStonesHeap)->Unit(benchmark::kMillisecond)->Iterati
 // One frame of a stroke: the pointer moves 0.5 UV (32 stamps) with the button held, then the frame step
 // (hold stamps, mask render) and the draw (shell dirty rect, overlay with the effects, composition). The
 // counters give the 95th percentile, the worst frame and the share of the window redrawn. Arguments: the
-// window's width and height, and 1 to redraw the whole window every frame (for comparison).
+// window's width and height, 1 to redraw the whole window every frame, and 1 to draw the effects exactly
+// instead of from sprites (both for comparison).
 void BM_ScratchStrokeFrame(benchmark::State& state) {
     eng::ManualClock clock;
     StoneScreen screen(100, Vec2f(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))));
+    screen.view->set_effects_drawn_exactly(state.range(3) != 0);
     eng::ScreenRenderer renderer(screen.tree);
     auto bind_fresh = [&](int64_t seed) {
         screen.view->set_stone(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed)));
@@ -187,20 +189,24 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScratchStrokeFrame)
-    ->Args({1280, 720, 0})
-    ->Args({1920, 1080, 0})
-    ->Args({1280, 720, 1})
-    ->Args({1920, 1080, 1})
+    ->Args({1280, 720, 0, 0})
+    ->Args({1920, 1080, 0, 0})
+    ->Args({1280, 720, 1, 0})
+    ->Args({1920, 1080, 1, 0})
+    ->Args({1280, 720, 0, 1})
+    ->Args({1920, 1080, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(400);
 
 // One frame of the scratch effects alone at the count a stroke over jade keeps alive: a stamp each frame
 // at 60 frames a second opening 200 pixels, so three dust bursts, six chunks and twelve rise texts live;
-// the overlay records its drawing and it is drawn onto a window-sized surface. Arguments: the window.
+// the overlay records its drawing and it is drawn onto a window-sized surface. Arguments: the window, and
+// 1 to draw the effects exactly instead of from sprites (for comparison).
 void BM_ScratchEffectsFrame(benchmark::State& state) {
     eng::ManualClock clock;
     StoneScreen screen(100, Vec2f(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))));
     lm::StoneView& view = *screen.view;
+    view.set_effects_drawn_exactly(state.range(2) != 0);
     eng::SurfaceRef surface = eng::SurfaceConversion::make_surface(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     lm::ScratchStampResult stamp;
     stamp.changed = true;
@@ -239,9 +245,16 @@ void BM_ScratchEffectsFrame(benchmark::State& state) {
     state.counters["bursts_alive"] = alive / static_cast<double>(frame);
     state.counters["texts_alive"] = texts / static_cast<double>(frame);
     state.counters["sprites"] = static_cast<double>(view.effect_sprites().size());
+    state.counters["sprite_mb"] = static_cast<double>(view.effect_sprites().bytes()) / (1024.0 * 1024.0);
     state.counters["sprite_renders_per_frame"] = static_cast<double>(view.effect_sprites().renders()) / static_cast<double>(frame);
 }
-BENCHMARK(BM_ScratchEffectsFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_ScratchEffectsFrame)
+    ->Args({1280, 720, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 }  // namespace
 

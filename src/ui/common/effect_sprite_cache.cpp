@@ -181,6 +181,7 @@ const EffectSpriteCache::Sprite* EffectSpriteCache::_find_or_make(const Key& key
         slot.drawn_frame = _frame;
         return &slot.sprite;
     }
+    if (_frame_renders >= RENDERS_PER_FRAME) return nullptr;
     const int width = static_cast<int>(std::ceil(extent.x + 2.0f * MARGIN_PX));
     const int height = static_cast<int>(std::ceil(extent.y + 2.0f * MARGIN_PX));
     eng::SurfaceRef drawn = eng::SurfaceConversion::make_surface(width, height);
@@ -193,6 +194,7 @@ const EffectSpriteCache::Sprite* EffectSpriteCache::_find_or_make(const Key& key
     }
     cairo_surface_flush(drawn.get());
     ++_renders;
+    ++_frame_renders;
 
     // Cropped to the pixels with any ink.
     const unsigned char* data = cairo_image_surface_get_data(drawn.get());

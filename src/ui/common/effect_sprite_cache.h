@@ -43,6 +43,9 @@ public:
     static constexpr int SQUARE_SIDE_PX = 96;
     static constexpr size_t SLOT_COUNT = 2048;
     static constexpr size_t BUDGET_BYTES = 20u << 20;
+    // At most this many pictures are made in one frame (callers draw the rest directly), so the first frames
+    // of an effect cost little more than drawing it.
+    static constexpr size_t RENDERS_PER_FRAME = 16;
     // Pictures larger than this on a side are not kept (callers draw those directly).
     static constexpr double MAX_SIDE_PX = 512.0;
 
@@ -56,9 +59,13 @@ public:
     };
 
     // A new frame: what it draws stays until the next one.
-    void begin_frame() { ++_frame; }
+    void begin_frame() {
+        ++_frame;
+        _frame_renders = 0;
+    }
     // `source` tinted (its alpha ignored), stretched to `size_px` and turned by `angle` radians about its
-    // centre. Null when the picture is too large or empty, or no slot can be freed in this frame.
+    // centre. Null when the picture is too large or empty, when this frame has made its share of pictures,
+    // or when no slot can be freed in this frame.
     const Sprite* picture(const eng::Texture& source, const eng::Color& tint, eng::Vec2f size_px, double angle);
     // A filled rectangle `width_px` × `length_px` turned by `angle` radians about its centre (a zero angle
     // stands the length upright).
@@ -124,6 +131,7 @@ private:
     size_t _live = 0;
     size_t _bytes = 0;
     size_t _renders = 0;
+    size_t _frame_renders = 0;
 };
 
 }  // namespace lm

@@ -123,6 +123,7 @@ protected:
         eng::SurfaceRef a = eng::SurfaceConversion::make_surface(320, 320);
         eng::SurfaceRef b = eng::SurfaceConversion::make_surface(320, 320);
         Vec2f placed;
+        cache.begin_frame();
         EXPECT_TRUE(draw_sprite(cache, b.get(), asked, device, centre, alpha, placed));
         const Vec2f moved = device.basis_xform(placed - centre);
         EXPECT_LE(std::max(std::abs(moved.x), std::abs(moved.y)), 0.5f + 1e-3f);
@@ -213,7 +214,7 @@ TEST_F(EffectSpriteCacheTest, SizesAndTurnsGoInStepsAndTheSameRequestReusesItsPi
     EXPECT_EQ(cache.disc(-1.0f, tint), nullptr);
 }
 
-TEST_F(EffectSpriteCacheTest, TheLeastRecentlyDrawnGoFirstWithinTheSlotAndByteBoundsButNeverOneOfThisFrame) {
+TEST_F(EffectSpriteCacheTest, TheLeastRecentlyDrawnGoFirstWithinTheBoundsButNeverOneOfThisFrame) {
     const Color tint(1.0, 0.76, 0.15, 1.0);
     // Slots: thin bars of many lengths, one frame each.
     auto bar_of = [&](size_t i) { return cache.bar(2.0f, static_cast<float>(std::pow(1.15, 2.0 + static_cast<double>(i % 30))),
@@ -232,11 +233,27 @@ TEST_F(EffectSpriteCacheTest, TheLeastRecentlyDrawnGoFirstWithinTheSlotAndByteBo
     bar_of(1);
     EXPECT_EQ(cache.renders(), renders + 1);  // made again: it went first
 
-    // Within one frame nothing drawn in it is pushed out: once every slot is taken, there is no sprite.
-    cache.begin_frame();
+    // Within one frame nothing drawn in it is pushed out: with every slot drawn, a new picture gets none.
+    EffectSpriteCache full;
+    auto full_bar = [&](size_t i) { return full.bar(2.0f, static_cast<float>(std::pow(1.15, 2.0 + static_cast<double>(i % 30))),
+                                                    static_cast<double>(i / 30) * eng::TAU / EffectSpriteCache::THIN_ANGLE_STEPS, tint); };
+    for (size_t i = 0; i < EffectSpriteCache::SLOT_COUNT; ++i) {
+        if (i % EffectSpriteCache::RENDERS_PER_FRAME == 0) full.begin_frame();
+        ASSERT_NE(full_bar(i), nullptr);
+    }
+    full.begin_frame();
+    for (size_t i = 0; i < EffectSpriteCache::SLOT_COUNT; ++i) ASSERT_NE(full_bar(i), nullptr);
+    EXPECT_EQ(full.renders(), EffectSpriteCache::SLOT_COUNT);
+    EXPECT_EQ(full_bar(EffectSpriteCache::SLOT_COUNT), nullptr);
+
+    // A frame makes at most its share of pictures; the next frame makes more.
+    EffectSpriteCache fresh;
+    fresh.begin_frame();
     size_t made = 0;
-    for (size_t i = 0; i < many; ++i) made += bar_of(i) ? 1 : 0;
-    EXPECT_EQ(made, EffectSpriteCache::SLOT_COUNT);
+    for (size_t i = 0; i < 2 * EffectSpriteCache::RENDERS_PER_FRAME; ++i) made += fresh.disc(1.0f + static_cast<float>(i), tint) ? 1 : 0;
+    EXPECT_EQ(made, EffectSpriteCache::RENDERS_PER_FRAME);
+    fresh.begin_frame();
+    EXPECT_NE(fresh.disc(1.0f + static_cast<float>(2 * EffectSpriteCache::RENDERS_PER_FRAME), tint), nullptr);
 
     // Bytes: large turned squares in many tints.
     EffectSpriteCache big;

@@ -275,6 +275,11 @@ TEST_F(StoneViewEffectsTest, SpritesDrawAFrameOfEffectsAsWholePixelBlitsWithinTh
     clock.advance_msec(40);  // the bursts under way
     const eng::Transform2D at = view->overlay_layer()->get_global_transform();
 
+    // The first frame makes some sprites and draws the rest exactly; a few frames later all are made.
+    const DrawList& first = overlay_drawing();
+    EXPECT_EQ(view->effect_sprites().renders(), lm::EffectSpriteCache::RENDERS_PER_FRAME);
+    EXPECT_FALSE(commands_of<DrawList::PushTransformCmd>(first).empty());
+    for (int i = 0; i < 8; ++i) overlay_drawing();
     const DrawList& sprites = overlay_drawing();
     // Three bursts of a puff, six flecks with their discs and seven sparks with six trails; six chunks; two texts.
     const auto blits = commands_of<DrawList::TextureCmd>(sprites);
