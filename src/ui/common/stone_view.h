@@ -379,9 +379,6 @@ private:
     void _draw_effect_line(eng::Canvas& target, eng::Vec2f from, eng::Vec2f to, float width, const eng::Color& color);
     // Where the overlay's pixels land on the device; sprites are used only when it is an unturned scale.
     void _begin_effects_frame();
-    // The sprite enlarged by `scale` about `center`, on whole device pixels.
-    void _draw_sprite(eng::Canvas& target, const EffectSpriteCache::Sprite& sprite, eng::Vec2f center, double alpha,
-                      float scale);
 
     // Overlay drawing (stone_view_overlay.cpp).
     void _draw_overlay(eng::Canvas& target);

@@ -2,6 +2,9 @@
 // flecks and seven sparks fanning downward, all drawn from one record) and chunks falling under gravity,
 // and pops a green "涨" over jade content and a red "跌" over an uncovered crack. Records are small, capped
 // and aged when the overlay draws them; every variation comes from the visual hash of place and time.
+// Where the overlay lands on the device unturned, every picture, disc, trail and text is a blit of a
+// sprite from the view's EffectSpriteCache; otherwise (and for what the cache cannot make this frame) it is
+// drawn turned and scaled as it stands.
 #include <algorithm>
 #include <cmath>
 
@@ -317,7 +320,7 @@ void StoneView::_draw_scratch_float_text(Canvas& target, const Rect2f& rect, con
         const int device_size = static_cast<int>(std::lround(static_cast<float>(font_size) * s));
         if (const EffectSpriteCache::Sprite* sprite =
                 _effect_sprites.text(font, shown, device_size, box * s, baseline * s, opaque, text.rotation)) {
-            _draw_sprite(target, *sprite, point, alpha, 1.0f);
+            EffectSpriteCache::draw(target, *sprite, _effect_device, point, 1.0f, alpha);
             return;
         }
     }
@@ -333,7 +336,7 @@ void StoneView::_draw_texture_particle(Canvas& target, const eng::Texture& textu
     if (_effect_device_scale > 0.0f) {
         const Vec2f device_size = draw_size * _effect_device_scale;
         if (const EffectSpriteCache::Sprite* sprite = _effect_sprites.picture(texture, modulate, device_size, angle)) {
-            _draw_sprite(target, *sprite, center, modulate.a, sprite->scale_for(device_size));
+            EffectSpriteCache::draw(target, *sprite, _effect_device, center, sprite->scale_for(device_size), modulate.a);
             return;
         }
     }
@@ -346,7 +349,7 @@ void StoneView::_draw_effect_disc(Canvas& target, Vec2f center, float radius, co
     if (_effect_device_scale > 0.0f) {
         const float r = radius * _effect_device_scale;
         if (const EffectSpriteCache::Sprite* sprite = _effect_sprites.disc(r, color)) {
-            _draw_sprite(target, *sprite, center, color.a, sprite->scale_for(Vec2f(2.0f * r, 2.0f * r)));
+            EffectSpriteCache::draw(target, *sprite, _effect_device, center, sprite->scale_for(Vec2f(2.0f * r, 2.0f * r)), color.a);
             return;
         }
     }
@@ -357,12 +360,12 @@ void StoneView::_draw_effect_line(Canvas& target, Vec2f from, Vec2f to, float wi
     if (_effect_device_scale > 0.0f) {
         const Vec2f d = (to - from) * _effect_device_scale;
         const float length = d.length();
+        if (!(length > 0.0f)) return;
         const Vec2f size(width * _effect_device_scale, length);
         // The bar's length stands along y before it is turned.
         const double angle = std::atan2(static_cast<double>(d.y), static_cast<double>(d.x)) - eng::PI / 2.0;
-        if (length <= 0.0f) return;
         if (const EffectSpriteCache::Sprite* sprite = _effect_sprites.bar(size.x, size.y, angle, color)) {
-            _draw_sprite(target, *sprite, (from + to) * 0.5f, color.a, sprite->scale_for(size));
+            EffectSpriteCache::draw(target, *sprite, _effect_device, (from + to) * 0.5f, sprite->scale_for(size), color.a);
             return;
         }
     }
@@ -379,11 +382,6 @@ void StoneView::_begin_effects_frame() {
     if (d.x.y == 0.0f && d.y.x == 0.0f && d.x.x > 0.0f && std::abs(d.y.y - d.x.x) <= 1e-6f * d.x.x) {
         _effect_device_scale = d.x.x;
     }
-}
-
-void StoneView::_draw_sprite(Canvas& target, const EffectSpriteCache::Sprite& sprite, Vec2f center, double alpha,
-                             float scale) {
-    EffectSpriteCache::draw(target, sprite, _effect_device, center, scale, alpha);
 }
 
 }  // namespace lm

@@ -216,9 +216,12 @@ TEST_F(EffectSpriteCacheTest, SizesAndTurnsGoInStepsAndTheSameRequestReusesItsPi
 
 TEST_F(EffectSpriteCacheTest, TheLeastRecentlyDrawnGoFirstWithinTheBoundsButNeverOneOfThisFrame) {
     const Color tint(1.0, 0.76, 0.15, 1.0);
-    // Slots: thin bars of many lengths, one frame each.
-    auto bar_of = [&](size_t i) { return cache.bar(2.0f, static_cast<float>(std::pow(1.15, 2.0 + static_cast<double>(i % 30))),
-                                                   static_cast<double>(i / 30) * eng::TAU / EffectSpriteCache::THIN_ANGLE_STEPS, tint); };
+    // Slots: thin bars, each of its own length and turn, one a frame.
+    auto bar_in = [&](EffectSpriteCache& in, size_t i) {
+        return in.bar(2.0f, static_cast<float>(std::pow(1.15, 2.0 + static_cast<double>(i % 30))),
+                      static_cast<double>(i / 30) * eng::TAU / EffectSpriteCache::THIN_ANGLE_STEPS, tint);
+    };
+    auto bar_of = [&](size_t i) { return bar_in(cache, i); };
     const size_t many = EffectSpriteCache::SLOT_COUNT + 40;
     for (size_t i = 0; i < many; ++i) {
         cache.begin_frame();
@@ -235,8 +238,7 @@ TEST_F(EffectSpriteCacheTest, TheLeastRecentlyDrawnGoFirstWithinTheBoundsButNeve
 
     // Within one frame nothing drawn in it is pushed out: with every slot drawn, a new picture gets none.
     EffectSpriteCache full;
-    auto full_bar = [&](size_t i) { return full.bar(2.0f, static_cast<float>(std::pow(1.15, 2.0 + static_cast<double>(i % 30))),
-                                                    static_cast<double>(i / 30) * eng::TAU / EffectSpriteCache::THIN_ANGLE_STEPS, tint); };
+    auto full_bar = [&](size_t i) { return bar_in(full, i); };
     for (size_t i = 0; i < EffectSpriteCache::SLOT_COUNT; ++i) {
         if (i % EffectSpriteCache::RENDERS_PER_FRAME == 0) full.begin_frame();
         ASSERT_NE(full_bar(i), nullptr);
