@@ -7,11 +7,11 @@
 //   - a bar (a filled rectangle, as a thick line with flat ends) is a picture of one white pixel stretched;
 //   - a disc is made with its radius in steps of SIZE_STEP and shown scaled to the radius wanted;
 //   - a line of text, turned, is made at its size and shown as it is.
-// Turns go in ANGLE_STEPS per full turn (THIN_ANGLE_STEPS for pictures other than squares, whose length shows
-// a turn more, and TEXT_ANGLE_STEPS for texts). At most SLOT_COUNT pictures and
-// BUDGET_BYTES of pixels (the picture and its converted surface both count) are kept, the least recently
-// drawn going first but never one drawn in the current frame. Each slot keeps one texture handle for its
-// whole life, so the shared surface cache holds no more entries for sprites than there are slots.
+// Turns go in ANGLE_STEPS per full turn (THIN_ANGLE_STEPS for the other pictures, whose length shows a turn
+// more, and TEXT_ANGLE_STEPS for texts). At most SLOT_COUNT pictures and BUDGET_BYTES of pixels (the picture
+// and its converted surface both count) are kept, the least recently drawn going first but never one drawn
+// in the current frame. Each slot keeps one texture handle for its whole life, so the shared surface cache
+// holds no more entries for sprites than there are slots.
 #pragma once
 
 #include <cstddef>
