@@ -250,12 +250,13 @@ TEST_F(EffectSpriteCacheTest, TheLeastRecentlyDrawnGoFirstWithinTheBoundsButNeve
 
     // A frame makes at most its share of pictures; the next frame makes more.
     EffectSpriteCache fresh;
+    auto disc_of = [&](size_t i) { return fresh.disc(3.0f, Color(static_cast<double>(i) / 255.0, 0.5, 0.5, 1.0)); };
     fresh.begin_frame();
     size_t made = 0;
-    for (size_t i = 0; i < 2 * EffectSpriteCache::RENDERS_PER_FRAME; ++i) made += fresh.disc(1.0f + static_cast<float>(i), tint) ? 1 : 0;
+    for (size_t i = 0; i < 2 * EffectSpriteCache::RENDERS_PER_FRAME; ++i) made += disc_of(i) ? 1 : 0;
     EXPECT_EQ(made, EffectSpriteCache::RENDERS_PER_FRAME);
     fresh.begin_frame();
-    EXPECT_NE(fresh.disc(1.0f + static_cast<float>(2 * EffectSpriteCache::RENDERS_PER_FRAME), tint), nullptr);
+    EXPECT_NE(disc_of(2 * EffectSpriteCache::RENDERS_PER_FRAME), nullptr);
 
     // Bytes: large turned squares in many tints.
     EffectSpriteCache big;

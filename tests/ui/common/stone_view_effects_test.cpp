@@ -249,8 +249,9 @@ TEST_F(StoneViewEffectsTest, WithoutPicturesOnlyTheDebrisDiscsAndSparkTrailsAreD
     EXPECT_TRUE(commands_of<DrawList::TextureCmd>(drawn).empty());
     EXPECT_EQ(commands_of<DrawList::CircleCmd>(drawn).size(), 6u);
     EXPECT_EQ(commands_of<DrawList::LineCmd>(drawn).size(), 6u);
-    // From sprites, the six discs and six trails.
+    // From sprites (once made), the six discs and six trails.
     view->set_effects_drawn_exactly(false);
+    for (int i = 0; i < 4; ++i) overlay_drawing();
     EXPECT_EQ(commands_of<DrawList::TextureCmd>(overlay_drawing()).size(), 12u);
     eng::FileSystem::set_resource_root(previous);
     StoneView::reset_vfx_textures_for_tests();
@@ -279,7 +280,7 @@ TEST_F(StoneViewEffectsTest, SpritesDrawAFrameOfEffectsAsWholePixelBlitsWithinTh
     const DrawList& first = overlay_drawing();
     EXPECT_EQ(view->effect_sprites().renders(), lm::EffectSpriteCache::RENDERS_PER_FRAME);
     EXPECT_FALSE(commands_of<DrawList::PushTransformCmd>(first).empty());
-    for (int i = 0; i < 8; ++i) overlay_drawing();
+    for (int i = 0; i < 16; ++i) overlay_drawing();
     const DrawList& sprites = overlay_drawing();
     // Three bursts of a puff, six flecks with their discs and seven sparks with six trails; six chunks; two texts.
     const auto blits = commands_of<DrawList::TextureCmd>(sprites);
