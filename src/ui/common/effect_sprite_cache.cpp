@@ -24,12 +24,14 @@ namespace {
 
 constexpr float MARGIN_PX = 2.0f;  // room for the filter's bleed around the turned box
 
-int32_t side_step(double px, double step) { return static_cast<int32_t>(std::lround(std::log(px) / std::log(step))); }
+int32_t side_step(double px, double step) {
+    return static_cast<int32_t>(eng::clampi(eng::round_half_away(std::log(px) / std::log(step)), -4096, 4096));
+}
 
 double side_of_step(int32_t index, double step) { return std::pow(step, static_cast<double>(index)); }
 
 int32_t angle_step(double radians, int steps) {
-    const int64_t step = eng::to_int64_saturating(std::llround(radians / eng::TAU * static_cast<double>(steps)));
+    const int64_t step = eng::round_half_away(radians / eng::TAU * static_cast<double>(steps));
     return static_cast<int32_t>(eng::posmod(step, static_cast<int64_t>(steps)));
 }
 
