@@ -3,8 +3,9 @@
 // and a frame where nothing changed. Also the first draw after binding, which shades shell and field, and
 // a frame of a scratch stroke (a pointer movement of 32 stamps, the mask render, the shell's dirty rect,
 // the effects and the redraw) on a clock driven at 60 frames per second; and the heap over a hundred
-// stones opened in turn.
+// stones opened in turn. Apart, one frame of the scratch effects alone (recorded and drawn).
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,17 +17,20 @@
 #include "data/stone_data.h"
 #include "engine/core/clock.h"
 #include "engine/core/vec2f.h"
+#include "engine/ui/cairo_canvas.h"
 #include "engine/ui/canvas_item.h"
 #include "engine/ui/color_rect.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/pango_text_measure.h"
 #include "engine/ui/scene_tree.h"
+#include "engine/ui/surface_conversion.h"
 #include "engine/ui/screen_renderer.h"
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/texture_surface_cache.h"
 #include "render/jade_clip_mask.h"
 #include "render/scratch_mask_painter.h"
 #include "render/stone_shell_shader.h"
+#include "ui/common/stone_operation_overlay.h"
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/stone_view.h"
 #include "ui/visual/paper_style.h"
@@ -154,10 +158,12 @@ BENCHMARK(BM_StoneViewHundredStonesHeap)->Unit(benchmark::kMillisecond)->Iterati
 // One frame of a stroke: the pointer moves 0.5 UV (32 stamps) with the button held, then the frame step
 // (hold stamps, mask render) and the draw (shell dirty rect, overlay with the effects, composition). The
 // counters give the 95th percentile, the worst frame and the share of the window redrawn. Arguments: the
-// window's width and height, and 1 to redraw the whole window every frame (for comparison).
+// window's width and height, 1 to redraw the whole window every frame, and 1 to draw the effects exactly
+// instead of from sprites (both for comparison).
 void BM_ScratchStrokeFrame(benchmark::State& state) {
     eng::ManualClock clock;
     StoneScreen screen(100, Vec2f(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))));
+    screen.view->set_effects_drawn_exactly(state.range(3) != 0);
     eng::ScreenRenderer renderer(screen.tree);
     auto bind_fresh = [&](int64_t seed) {
         screen.view->set_stone(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed)));
@@ -190,12 +196,72 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScratchStrokeFrame)
+    ->Args({1280, 720, 0, 0})
+    ->Args({1920, 1080, 0, 0})
+    ->Args({1280, 720, 1, 0})
+    ->Args({1920, 1080, 1, 0})
+    ->Args({1280, 720, 0, 1})
+    ->Args({1920, 1080, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400);
+
+// One frame of the scratch effects alone at the count a stroke over jade keeps alive: a stamp each frame
+// at 60 frames a second opening 200 pixels, so three dust bursts, six chunks and twelve rise texts live;
+// the overlay records its drawing and it is drawn onto a window-sized surface. Arguments: the window, and
+// 1 to draw the effects exactly instead of from sprites (for comparison).
+void BM_ScratchEffectsFrame(benchmark::State& state) {
+    eng::ManualClock clock;
+    StoneScreen screen(100, Vec2f(static_cast<float>(state.range(0)), static_cast<float>(state.range(1))));
+    lm::StoneView& view = *screen.view;
+    view.set_effects_drawn_exactly(state.range(2) != 0);
+    eng::SurfaceRef surface = eng::SurfaceConversion::make_surface(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    lm::ScratchStampResult stamp;
+    stamp.changed = true;
+    stamp.opened_pixels = 200;
+    int64_t frame = 0;
+    double alive = 0.0;
+    double texts = 0.0;
+    std::vector<double> frame_ms;
+    for (auto _ : state) {
+        clock.advance_usec(16667);
+        // The stamp walks across the stone and back.
+        const float u = 0.3f + 0.4f * static_cast<float>(frame % 24) / 24.0f;
+        stamp.sample_uvs.clear();
+        for (int i = 0; i < 16; ++i) stamp.sample_uvs.push_back(Vec2f(u + 0.002f * static_cast<float>(i), 0.5f));
+        stamp.positive_uvs = {Vec2f(u, 0.5f)};
+        const auto started = std::chrono::steady_clock::now();
+        view.add_scratch_feedback(stamp, Vec2f(u, 0.5f), 0.0);
+        view.add_scratch_rise_fall_feedback(stamp);
+        view.overlay_layer()->queue_redraw();
+        const eng::DrawList& list = view.overlay_layer()->update_draw_list();
+        eng::CairoCanvas canvas(surface.get());
+        canvas.push_transform(view.overlay_layer()->get_global_transform());
+        list.replay(canvas, eng::Color(1, 1, 1, 1));
+        canvas.pop_all();
+        cairo_surface_flush(surface.get());
+        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        alive += static_cast<double>(view.scratch_dust_bursts().size() + view.scratch_chunk_bursts().size());
+        texts += static_cast<double>(view.scratch_float_texts().size());
+        ++frame;
+    }
+    std::sort(frame_ms.begin(), frame_ms.end());
+    if (frame == 0) return;
+    state.counters["p50_ms"] = frame_ms[frame_ms.size() / 2];
+    state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
+    state.counters["max_ms"] = frame_ms.back();
+    state.counters["bursts_alive"] = alive / static_cast<double>(frame);
+    state.counters["texts_alive"] = texts / static_cast<double>(frame);
+    state.counters["sprites"] = static_cast<double>(view.effect_sprites().size());
+    state.counters["sprite_mb"] = static_cast<double>(view.effect_sprites().bytes()) / (1024.0 * 1024.0);
+    state.counters["sprite_renders_per_frame"] = static_cast<double>(view.effect_sprites().renders()) / static_cast<double>(frame);
+}
+BENCHMARK(BM_ScratchEffectsFrame)
     ->Args({1280, 720, 0})
     ->Args({1920, 1080, 0})
     ->Args({1280, 720, 1})
     ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(400);
+    ->Iterations(600);
 
 }  // namespace
 

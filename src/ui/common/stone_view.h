@@ -28,12 +28,14 @@
 #include "engine/core/rect2f.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
+#include "engine/core/transform2d.h"
 #include "engine/core/vec2f.h"
 #include "engine/ui/control.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/texture.h"
 #include "render/jade_shaders.h"
 #include "systems/runtime/game_config.h"
+#include "ui/common/effect_sprite_cache.h"
 #include "ui/common/stone_view_camera.h"
 
 namespace eng {
@@ -222,6 +224,10 @@ public:
     const std::vector<ScratchChunkBurst>& scratch_chunk_bursts() const { return _scratch_chunk_bursts; }
     const std::vector<ScratchFloatText>& scratch_float_texts() const { return _scratch_float_texts; }
     bool has_active_vfx() const { return _has_active_vfx(); }
+    // Effects are drawn from cached sprites where the overlay is shown unturned; exact drawing turns and
+    // scales every picture and text as it is drawn (slower, for comparison).
+    void set_effects_drawn_exactly(bool exact) { _effects_drawn_exactly = exact; }
+    const EffectSpriteCache& effect_sprites() const { return _effect_sprites; }
 
     // ---- Craft mode ----
     bool is_dragging_shape() const { return _is_dragging_shape; }
@@ -366,8 +372,13 @@ private:
     void _draw_scratch_dust_burst(eng::Canvas& target, const eng::Rect2f& rect, const ScratchDustBurst& burst, double age);
     void _draw_scratch_chunk(eng::Canvas& target, const eng::Rect2f& rect, const ScratchChunkBurst& chunk, double age);
     void _draw_scratch_float_text(eng::Canvas& target, const eng::Rect2f& rect, const ScratchFloatText& text, double age);
-    static void _draw_texture_particle(eng::Canvas& target, const eng::Texture& texture, eng::Vec2f center,
-                                       eng::Vec2f draw_size, double angle, const eng::Color& modulate);
+    void _draw_texture_particle(eng::Canvas& target, const eng::Texture& texture, eng::Vec2f center,
+                                eng::Vec2f draw_size, double angle, const eng::Color& modulate);
+    // A disc and an antialiased line with flat ends, as sprites where they can be.
+    void _draw_effect_disc(eng::Canvas& target, eng::Vec2f center, float radius, const eng::Color& color);
+    void _draw_effect_line(eng::Canvas& target, eng::Vec2f from, eng::Vec2f to, float width, const eng::Color& color);
+    // Where the overlay's pixels land on the device; sprites are used only when it is an unturned scale.
+    void _begin_effects_frame();
 
     // Overlay drawing (stone_view_overlay.cpp).
     void _draw_overlay(eng::Canvas& target);
@@ -417,6 +428,10 @@ private:
     std::vector<ScratchDustBurst> _scratch_dust_bursts;
     std::vector<ScratchChunkBurst> _scratch_chunk_bursts;
     bool _scratch_vfx_prewarmed = false;
+    EffectSpriteCache _effect_sprites;
+    bool _effects_drawn_exactly = false;
+    eng::Transform2D _effect_device;     // overlay to device pixels
+    float _effect_device_scale = 0.0f;   // its scale; 0 when sprites cannot be used
     eng::Texture _initial_scratch_mask_texture;
 
     // Mould drags.

@@ -2,12 +2,17 @@
 // flecks and seven sparks fanning downward, all drawn from one record) and chunks falling under gravity,
 // and pops a green "涨" over jade content and a red "跌" over an uncovered crack. Records are small, capped
 // and aged when the overlay draws them; every variation comes from the visual hash of place and time.
+// Where the overlay lands on the device unturned, every picture, disc, trail and text is a blit of a
+// sprite from the view's EffectSpriteCache; otherwise (and for what the cache cannot make this frame) it is
+// drawn turned and scaled as it stands.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/clock.h"
 #include "engine/core/numbers.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/scene_tree.h"
+#include "ui/common/stone_operation_overlay.h"
 #include "ui/common/stone_view.h"
 #include "ui/services/localization_service.h"
 #include "ui/visual/paper_style.h"
@@ -248,7 +253,7 @@ void StoneView::_draw_scratch_dust_burst(Canvas& target, const Rect2f& rect, con
             _draw_texture_particle(target, *picture, p + drift, Vec2f(static_cast<float>(side), static_cast<float>(side)),
                                    angle + g * eng::TAU, debris);
         }
-        target.draw_circle(p + drift, static_cast<float>(std::max(1.6, side * 0.1)), debris);
+        _draw_effect_disc(target, p + drift, static_cast<float>(std::max(1.6, side * 0.1)), debris);
     }
 
     // Sparks fanning downward; the last one is a point, the others streaks with a trail.
@@ -278,8 +283,8 @@ void StoneView::_draw_scratch_dust_burst(Canvas& target, const Rect2f& rect, con
         if (point) continue;
         const Vec2f trail_drift = dir * static_cast<float>(radial * trail_launch) +
                                   Vec2f(0.0f, static_cast<float>(travel * 0.12 * trail_launch + gravity * trail_age * trail_age));
-        target.draw_line(p + trail_drift - dir * static_cast<float>(length * 0.12), p + drift + dir * static_cast<float>(length * 0.18),
-                         spark, static_cast<float>(std::max(2.2, width * 0.3)), true);
+        _draw_effect_line(target, p + trail_drift - dir * static_cast<float>(length * 0.12),
+                          p + drift + dir * static_cast<float>(length * 0.18), static_cast<float>(std::max(2.2, width * 0.3)), spark);
     }
 }
 
@@ -303,21 +308,80 @@ void StoneView::_draw_scratch_float_text(Canvas& target, const Rect2f& rect, con
                                                        rect.size.y * 0.165 * lift));
     const int font_size = static_cast<int>(eng::clampi(eng::round_half_away(rect.size.y * 0.058 * text.scale), 17, 32));
     const float box = static_cast<float>(font_size) * 2.35f;
+    const float baseline = static_cast<float>(font_size) * 0.43f;
     const std::optional<eng::Font> display = PaperStyle::font_display();
     const eng::Font font = display ? *display : get_theme_font();
     const std::string shown = LocalizationService::translate(text.text.empty() ? RISE_TEXT : text.text);
+    const double alpha = text.color.a * (1.0 - age);
+    if (alpha <= 0.0) return;
+    if (_effect_device_scale > 0.0f) {
+        const float s = _effect_device_scale;
+        const Color opaque = with_alpha(text.color, 1.0);
+        const int device_size = static_cast<int>(std::lround(static_cast<float>(font_size) * s));
+        if (const EffectSpriteCache::Sprite* sprite =
+                _effect_sprites.text(font, shown, device_size, box * s, baseline * s, opaque, text.rotation)) {
+            EffectSpriteCache::draw(target, *sprite, _effect_device, point, 1.0f, alpha);
+            return;
+        }
+    }
     target.push_transform(eng::Transform2D::translation(point) * eng::Transform2D::rotation(static_cast<float>(text.rotation)));
-    target.draw_string(font, Vec2f(-box * 0.5f, static_cast<float>(font_size) * 0.43f), shown, eng::HorizontalAlignment::CENTER,
-                       box, font_size, with_alpha(text.color, text.color.a * (1.0 - age)));
+    target.draw_string(font, Vec2f(-box * 0.5f, baseline), shown, eng::HorizontalAlignment::CENTER, box, font_size,
+                       with_alpha(text.color, alpha));
     target.pop_transform();
 }
 
 void StoneView::_draw_texture_particle(Canvas& target, const eng::Texture& texture, Vec2f center, Vec2f draw_size, double angle,
                                        const Color& modulate) {
     if (!texture || draw_size.x <= 0.5f || draw_size.y <= 0.5f) return;
+    if (_effect_device_scale > 0.0f) {
+        const Vec2f device_size = draw_size * _effect_device_scale;
+        if (const EffectSpriteCache::Sprite* sprite = _effect_sprites.picture(texture, modulate, device_size, angle)) {
+            EffectSpriteCache::draw(target, *sprite, _effect_device, center, sprite->scale_for(device_size), modulate.a);
+            return;
+        }
+    }
     target.push_transform(eng::Transform2D::translation(center) * eng::Transform2D::rotation(static_cast<float>(angle)));
     target.draw_texture_rect(texture, Rect2f(draw_size * -0.5f, draw_size), modulate);
     target.pop_transform();
+}
+
+void StoneView::_draw_effect_disc(Canvas& target, Vec2f center, float radius, const Color& color) {
+    if (_effect_device_scale > 0.0f) {
+        const float r = radius * _effect_device_scale;
+        if (const EffectSpriteCache::Sprite* sprite = _effect_sprites.disc(r, color)) {
+            EffectSpriteCache::draw(target, *sprite, _effect_device, center, sprite->scale_for(Vec2f(2.0f * r, 2.0f * r)), color.a);
+            return;
+        }
+    }
+    target.draw_circle(center, radius, color);
+}
+
+void StoneView::_draw_effect_line(Canvas& target, Vec2f from, Vec2f to, float width, const Color& color) {
+    if (_effect_device_scale > 0.0f) {
+        const Vec2f d = (to - from) * _effect_device_scale;
+        const float length = d.length();
+        if (!(length > 0.0f)) return;
+        const Vec2f size(width * _effect_device_scale, length);
+        // The bar's length stands along y before it is turned.
+        const double angle = std::atan2(static_cast<double>(d.y), static_cast<double>(d.x)) - eng::PI / 2.0;
+        if (const EffectSpriteCache::Sprite* sprite = _effect_sprites.bar(size.x, size.y, angle, color)) {
+            EffectSpriteCache::draw(target, *sprite, _effect_device, (from + to) * 0.5f, sprite->scale_for(size), color.a);
+            return;
+        }
+    }
+    target.draw_line(from, to, color, width, true);
+}
+
+void StoneView::_begin_effects_frame() {
+    _effect_sprites.begin_frame();
+    _effect_device_scale = 0.0f;
+    if (_effects_drawn_exactly || !_overlay_layer) return;
+    const float content = tree() ? tree()->content_scale() : 1.0f;
+    _effect_device = eng::Transform2D::scaling(Vec2f(content, content)) * _overlay_layer->get_global_transform();
+    const eng::Transform2D& d = _effect_device;
+    if (d.x.y == 0.0f && d.y.x == 0.0f && d.x.x > 0.0f && std::abs(d.y.y - d.x.x) <= 1e-6f * d.x.x) {
+        _effect_device_scale = d.x.x;
+    }
 }
 
 }  // namespace lm

@@ -116,6 +116,7 @@ int64_t StoneView::craft_overlay_sample_limit(bool selected) const {
 void StoneView::_draw_overlay(Canvas& target) {
     if (!_render_cache) return;
     if (!_scratch_vfx_prewarmed) _prewarm_scratch_vfx(target);
+    _begin_effects_frame();
     const Rect2f rect = current_stone_rect_in_view();
     if (craft_mode) {
         _draw_shape_overlay(target, rect);

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "engine/core/file_system.h"
+#include "engine/ui/cairo_canvas.h"
+#include "engine/ui/surface_conversion.h"
 #include "support/test_support.h"
+#include "tests/ui/common/ink_difference.h"
 #include "tests/ui/common/stone_view_fixture.h"
 
 namespace {
@@ -186,6 +189,8 @@ TEST_F(StoneViewEffectsTest, TheOverlayDrawsLiveEffectsWhereTheStoneIsAndDropsTh
     ASSERT_EQ(view->scratch_chunk_bursts().size(), 2u);
     EXPECT_TRUE(view->has_active_vfx());
 
+    // The shapes and their transforms as drawn exactly (sprites are compared with these below).
+    view->set_effects_drawn_exactly(true);
     const DrawList& drawn = overlay_drawing();
     // One puff, six flecks and seven sparks, two chunks; six discs under the flecks, six spark trails.
     EXPECT_EQ(commands_of<DrawList::TextureCmd>(drawn).size(), 1u + 6u + 7u + 2u);
@@ -239,12 +244,84 @@ TEST_F(StoneViewEffectsTest, WithoutPicturesOnlyTheDebrisDiscsAndSparkTrailsAreD
     eng::FileSystem::set_resource_root(dir.path());
     StoneView::reset_vfx_textures_for_tests();
     view->add_scratch_feedback(opened(10, 1), Vec2f(), 0.0);
+    view->set_effects_drawn_exactly(true);
     const DrawList& drawn = overlay_drawing();
     EXPECT_TRUE(commands_of<DrawList::TextureCmd>(drawn).empty());
     EXPECT_EQ(commands_of<DrawList::CircleCmd>(drawn).size(), 6u);
     EXPECT_EQ(commands_of<DrawList::LineCmd>(drawn).size(), 6u);
+    // From sprites (once made), the six discs and six trails.
+    view->set_effects_drawn_exactly(false);
+    for (int i = 0; i < 4; ++i) overlay_drawing();
+    EXPECT_EQ(commands_of<DrawList::TextureCmd>(overlay_drawing()).size(), 12u);
     eng::FileSystem::set_resource_root(previous);
     StoneView::reset_vfx_textures_for_tests();
+}
+
+// Paints the overlay's current drawing onto a surface the size of the tree.
+eng::SurfaceRef paint(const DrawList& drawn, const eng::Transform2D& at) {
+    eng::SurfaceRef surface = eng::SurfaceConversion::make_surface(800, 600);
+    eng::CairoCanvas canvas(surface.get());
+    canvas.push_transform(at);
+    drawn.replay(canvas, Color(1, 1, 1, 1));
+    canvas.pop_all();
+    return surface;
+}
+
+TEST_F(StoneViewEffectsTest, SpritesDrawAFrameOfEffectsAsWholePixelBlitsWithinTheToleranceOfTheExactDrawing) {
+    ScratchStampResult r = opened(300, 16);
+    r.positive_uvs = {Vec2f(0.45f, 0.42f)};
+    r.crack_uvs = {Vec2f(0.6f, 0.55f)};
+    view->add_scratch_feedback(r, Vec2f(), 0.0);
+    view->add_scratch_rise_fall_feedback(r);
+    clock.advance_msec(40);  // the bursts under way
+    const eng::Transform2D at = view->overlay_layer()->get_global_transform();
+
+    // The first frame makes some sprites and draws the rest exactly; a few frames later all are made.
+    const DrawList& first = overlay_drawing();
+    EXPECT_EQ(view->effect_sprites().renders(), lm::EffectSpriteCache::RENDERS_PER_FRAME);
+    EXPECT_FALSE(commands_of<DrawList::PushTransformCmd>(first).empty());
+    for (int i = 0; i < 16; ++i) overlay_drawing();
+    const DrawList& sprites = overlay_drawing();
+    // Three bursts of a puff, six flecks with their discs and seven sparks with six trails; six chunks; two texts.
+    const auto blits = commands_of<DrawList::TextureCmd>(sprites);
+    EXPECT_EQ(blits.size(), 3u * (1u + 12u + 13u) + 6u + 2u);
+    EXPECT_TRUE(commands_of<DrawList::PushTransformCmd>(sprites).empty());
+    EXPECT_TRUE(commands_of<DrawList::StringCmd>(sprites).empty());
+    for (const auto& blit : blits) {
+        const Vec2f corner = at.xform(blit.rect.position);
+        EXPECT_EQ(corner.x, std::round(corner.x));
+        EXPECT_EQ(corner.y, std::round(corner.y));
+        EXPECT_EQ(blit.rect.size.x, std::round(blit.rect.size.x));
+    }
+    eng::SurfaceRef from_sprites = paint(sprites, at);
+    view->set_effects_drawn_exactly(true);
+    const DrawList& exact_drawing = overlay_drawing();
+    eng::SurfaceRef exact = paint(exact_drawing, at);
+    eng::SurfaceRef moved = paint(exact_drawing, eng::Transform2D::translation(Vec2f(3, 0)) * at);
+    // Every 40-pixel tile with ink is within 6/255 on average and 64/255 anywhere of the exact frame (whole
+    // pixel placement included), tiles holding text within 24 and 96 (see the sprite cache's tests); a frame
+    // drawn three pixels off is caught in some tile.
+    std::vector<Rect2f> text_boxes;  // the texts come last
+    for (size_t i = blits.size() - 2; i < blits.size(); ++i)
+        text_boxes.emplace_back(at.xform(blits[i].rect.position), blits[i].rect.size);
+    int tiles = 0;
+    bool moved_caught = false;
+    for (int y = 0; y < 600; y += 40)
+        for (int x = 0; x < 800; x += 40) {
+            const InkDifference d = ink_difference(exact.get(), from_sprites.get(), x, y, 40, 40);
+            if (d.box_pixels == 0) continue;
+            ++tiles;
+            const Rect2f tile(static_cast<float>(x), static_cast<float>(y), 40.0f, 40.0f);
+            const bool text = std::any_of(text_boxes.begin(), text_boxes.end(),
+                                          [&](const Rect2f& box) { return box.intersects(tile); });
+            SCOPED_TRACE(testing::Message() << "tile at " << x << ", " << y << (text ? " with text" : ""));
+            EXPECT_LE(d.mean, text ? 24.0 : 6.0);
+            EXPECT_LE(d.max, text ? 96 : 64);
+            const InkDifference off = ink_difference(moved.get(), from_sprites.get(), x, y, 40, 40);
+            moved_caught = moved_caught || off.mean > (text ? 24.0 : 6.0) || off.max > (text ? 96 : 64);
+        }
+    EXPECT_GE(tiles, 10);
+    EXPECT_TRUE(moved_caught);
 }
 
 TEST_F(StoneViewEffectsTest, CraftModeEndsEveryLiveEffectAtOnce) {
