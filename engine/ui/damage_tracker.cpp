@@ -106,12 +106,16 @@ PixelRect DamageTracker::bounds() const {
 bool DamageTracker::touches(const CanvasItem& item) const {
     auto it = _records.find(item.object_id());
     if (it == _records.end() || it->second.walk != _walk_count) return true;
-    const PixelRect& area = it->second.area;
-    if (area.empty()) return false;
     for (const PixelRect& r : _rects) {
-        if (!r.intersected(area).empty()) return true;
+        if (!r.intersected(it->second.area).empty()) return true;
     }
     return false;
+}
+
+bool DamageTracker::touches(const CanvasItem& item, const PixelRect& rect) const {
+    auto it = _records.find(item.object_id());
+    if (it == _records.end() || it->second.walk != _walk_count) return true;
+    return !rect.intersected(it->second.area).empty();
 }
 
 const std::vector<PixelRect>& DamageTracker::collect(Node& root, double scale, int width, int height) {
@@ -305,15 +309,6 @@ void DamageTracker::_check_textures(const DrawList& list, Record& record, const 
                               static_cast<float>(shown.height()) / static_cast<float>(c->texture.height()));
                 shown_src = Rect2f(src.position * k, src.size * k);
             }
-        }
-        if (drawn && record.clip_exact) {
-            // Only a picture drawn at its own size on whole pixels is sampled the same under a clip: Cairo
-            // fixes a scaled picture's rounding at the centre of what it draws.
-            const double sx = ctm.xx * c->rect.size.x / shown_src.size.x;
-            const double sy = ctm.yy * c->rect.size.y / shown_src.size.y;
-            const double ox = ctm.xx * c->rect.position.x + ctm.x0 - shown_src.position.x;
-            const double oy = ctm.yy * c->rect.position.y + ctm.y0 - shown_src.position.y;
-            record.clip_exact = sx == 1.0 && sy == 1.0 && ox == std::floor(ox) && oy == std::floor(oy);
         }
         const int64_t previous_id = use.shown_id;
         const int64_t previous_version = use.shown_version;

@@ -38,8 +38,10 @@ public:
     const std::vector<PixelRect>& rects() const { return _rects; }
     // The smallest rectangle holding every changed one.
     PixelRect bounds() const;
-    // Whether the item's drawing meets a changed rectangle (true for an item the last walk did not see).
+    // Whether the item's drawing meets a changed rectangle, or the given one (true for an item the last
+    // walk did not see).
     bool touches(const CanvasItem& item) const;
+    bool touches(const CanvasItem& item, const PixelRect& rect) const;
     size_t tracked_items() const { return _records.size(); }
 
 private:
@@ -70,10 +72,10 @@ private:
         PixelRect clip;
         PixelRect area;
         bool bounded = true;
-        // Only axis-aligned rectangles, text and pictures drawn at their own size on whole pixels: Cairo
-        // draws these the same under any whole-pixel clip. Slanted and curved edges and scaled pictures
-        // come out a shade different where a clip cuts them, so a changed rectangle that meets such an
-        // item grows to hold all of it.
+        // Only axis-aligned rectangles, text and pictures: these come out the same under any one
+        // whole-pixel clip rectangle (the renderer redraws the rectangles one at a time, and its canvas
+        // keeps a scaled picture's samples in place). Slanted and curved edges come out a shade different
+        // where a clip cuts them, so a changed rectangle that meets such an item grows to hold all of it.
         bool clip_exact = true;
         bool local_clip_exact = true;  // the recording alone, before the item's own transform
         Rect2f local_bounds;

@@ -2,6 +2,7 @@
 // full redraw of the same tree byte for byte, and the redrawn rectangles stay near what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "engine/core/image.h"
 #include "engine/ui/control.h"
+#include "engine/ui/damage_tracker.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
@@ -186,6 +188,63 @@ TEST(DamageRedraw, EveryKindOfChangeKeepsThePictureOfAFullRedraw) {
                 EXPECT_GE(bound.y, static_cast<int>(w.position.y * scale));
                 EXPECT_LE(bound.right(), static_cast<int>((w.position.x + w.size.x) * scale));
                 EXPECT_LE(bound.bottom(), static_cast<int>((w.position.y + w.size.y) * scale));
+            }
+        }
+    }
+}
+
+// A picture shown scaled at a fraction of a pixel, cut by a clipping parent: a change of a few texels
+// redraws only around them, and the kept picture still equals a full redraw.
+TEST(DamageRedraw, ASmallChangeInAScaledPictureRedrawsOnlyItsPart) {
+    struct Case {
+        const char* name;
+        Rect2f shown;  // where the 40 x 40 picture is shown
+        float alpha;
+    };
+    const Case cases[] = {
+        {"enlarged", Rect2f(20.4f, 10.7f, 71.3f, 93.9f), 1.0f},
+        {"reduced", Rect2f(130.25f, 30.6f, 27.7f, 31.1f), 1.0f},
+        {"enlarged and faded", Rect2f(180.5f, 20.3f, 120.9f, 150.2f), 0.7f},
+        {"past the clip", Rect2f(-30.6f, 60.2f, 150.3f, 160.8f), 1.0f},
+    };
+    const PixelRect spots[] = {{2, 2, 4, 4}, {18, 20, 4, 4}, {34, 3, 4, 4}, {5, 33, 4, 4}};
+    for (const Case& c : cases) {
+        for (double scale : {1.0, 1.5}) {
+            SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+            SceneTree tree;
+            tree.set_viewport_size(Vec2f(320, 200));
+            panel(*tree.root(), Rect2f(0, 0, 320, 200), MAT);
+            auto* frame = tree.root()->make_child<Control>();
+            frame->set_position(Vec2f(6, 4));
+            frame->set_size(Vec2f(300, 180));
+            frame->set_clip_contents(true);
+            eng::Texture texture = eng::Texture::create(checker(40, 40, 1));
+            auto* picture = static_cast<eng::TextureRect*>(frame->add_child(eng::TextureRect::make_layer("Picture")));
+            picture->set_texture(texture);
+            picture->set_position(c.shown.position);
+            picture->set_size(c.shown.size);
+            picture->set_modulate(Color(1, 1, 1, c.alpha));
+            tree.run_frame();
+            ScreenRenderer partial(tree);
+            ScreenRenderer full(tree);
+            for (ScreenRenderer* r : {&partial, &full}) r->set_output(static_cast<int>(320 * scale), static_cast<int>(200 * scale), scale);
+            partial.render();
+            for (const PixelRect& spot : spots) {
+                auto img = std::make_shared<eng::Image>(*texture.image());
+                for (int y = spot.y; y < spot.bottom(); ++y)
+                    for (int x = spot.x; x < spot.right(); ++x) img->set_pixel(x, y, eng::Rgba8{200, 40, 40, 255});
+                texture.set_image(img, spot);
+                picture->notify_picture_changed();
+                tree.run_frame();
+                partial.render();  // nothing to draw where the clip hides the spot
+                full.render(true);
+                EXPECT_TRUE(same_pixels(partial, full));
+                // The changed texels with one around them for the filter, in output pixels, and the margin.
+                const double k = scale * std::max(c.shown.size.x, c.shown.size.y) / 40.0;
+                const double reach = (spot.width + 2) * k + 2 * (eng::DamageTracker::EDGE_MARGIN + 2);
+                const PixelRect bound = partial.last_damage_bounds();
+                EXPECT_LE(bound.width, reach);
+                EXPECT_LE(bound.height, reach);
             }
         }
     }
