@@ -10,6 +10,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/material_evaluator.h"
+#include "engine/ui/style_box_painter.h"
 #include "engine/ui/text_layout.h"
 
 namespace eng {
@@ -199,6 +200,7 @@ void DamageTracker::_visit(CanvasItem& item, const Affine& xform, const Color& t
 void DamageTracker::_measure(const DrawList& list, Record& record) {
     Extent extent;
     record.textures.clear();
+    record.boxes.clear();
     bool exact = true;
     std::vector<Affine> stack{Affine()};
     std::vector<bool> open;  // as the replay pairs pushes and pops
@@ -225,7 +227,7 @@ void DamageTracker::_measure(const DrawList& list, Record& record) {
                     exact = false;
                     add_rect(grown(Rect2f(c.center, Vec2f()), std::abs(c.radius) + stroke_reach(c.width)));
                 } else if constexpr (std::is_same_v<T, DrawList::LineCmd>) {
-                    exact = false;
+                    exact = exact && (c.from.x == c.to.x || c.from.y == c.to.y);
                     add_rect(grown(points_box({c.from, c.to}), stroke_reach(c.width)));
                 } else if constexpr (std::is_same_v<T, DrawList::PolylineCmd>) {
                     exact = false;
@@ -234,8 +236,9 @@ void DamageTracker::_measure(const DrawList& list, Record& record) {
                     exact = false;
                     if (!c.points.empty()) add_rect(grown(points_box(c.points), 1.0f));
                 } else if constexpr (std::is_same_v<T, DrawList::StyleBoxCmd>) {
-                    for (float radius : c.style.corner_radius) exact = exact && radius <= 0.0f;
-                    exact = exact && c.style.shadow_size <= 0.0f;
+                    bool square = c.style.shadow_size <= 0.0f;
+                    for (float radius : c.style.corner_radius) square = square && radius <= 0.0f;
+                    if (!square) record.boxes.push_back(BoxUse{i, stack.back()});
                     add_rect(grown(c.rect, 1.0f));
                     if (c.style.shadow_size > 0.0f) {
                         add_rect(grown(Rect2f(c.rect.position + c.style.shadow_offset, c.rect.size),
@@ -287,6 +290,14 @@ PixelRect DamageTracker::_device_rect(const Affine& m, const Rect2f& rect, const
 void DamageTracker::_check_textures(const DrawList& list, Record& record, const Color& tint, bool report) {
     const bool plain = tint == Color(1, 1, 1, 1);
     record.clip_exact = record.local_clip_exact && record.xform.xy == 0.0 && record.xform.yx == 0.0;
+    for (const BoxUse& use : record.boxes) {
+        const auto* c = std::get_if<DrawList::StyleBoxCmd>(&list.commands()[use.command]);
+        if (!c || !record.clip_exact) break;
+        // Upright as the painter tests it, and small enough for its picture.
+        const Affine m = record.xform.then(use.inner);
+        record.clip_exact = m.xy == 0.0 && m.yx == 0.0 && m.xx > 0.0 && m.yy > 0.0 && std::fabs(m.xx - m.yy) < 1e-9 &&
+                            StyleBoxPainter::copies_picture(c->style, c->rect.size, m.xx);
+    }
     for (TextureUse& use : record.textures) {
         const auto* c = std::get_if<DrawList::TextureCmd>(&list.commands()[use.command]);
         if (!c) continue;

@@ -63,6 +63,11 @@ private:
         int64_t shown_id = 0;
         int64_t shown_version = 0;
     };
+    // A rounded or shadowed style box: the same under a clip only where it is copied from a picture.
+    struct BoxUse {
+        size_t command = 0;
+        Affine inner;
+    };
     struct Record {
         uint64_t walk = 0;
         uint64_t draw_serial = 0;
@@ -72,14 +77,16 @@ private:
         PixelRect clip;
         PixelRect area;
         bool bounded = true;
-        // Only axis-aligned rectangles, text and pictures: these come out the same under any one
-        // whole-pixel clip rectangle (the renderer redraws the rectangles one at a time, and its canvas
-        // keeps a scaled picture's samples in place). Slanted and curved edges come out a shade different
-        // where a clip cuts them, so a changed rectangle that meets such an item grows to hold all of it.
+        // Only axis-aligned rectangles and lines, text, pictures and style boxes copied from their cached
+        // pictures: these come out the same under any one whole-pixel clip rectangle (the renderer redraws
+        // the rectangles one at a time, and its canvas keeps a scaled picture's samples in place). Slanted
+        // and curved edges come out a shade different where a clip cuts them, so a changed rectangle that
+        // meets such an item grows to hold all of it.
         bool clip_exact = true;
         bool local_clip_exact = true;  // the recording alone, before the item's own transform
         Rect2f local_bounds;
         std::vector<TextureUse> textures;
+        std::vector<BoxUse> boxes;
     };
 
     void _walk(Node& node, const Affine& parent, const Color& parent_modulate, const PixelRect& clip, bool forced,
