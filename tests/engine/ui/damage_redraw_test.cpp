@@ -67,11 +67,13 @@ std::shared_ptr<eng::Image> checker(int w, int h, int shift) {
     return img;
 }
 
-// A small screen: a mat, a card with a shadow that clips an overhanging round child, a tilted stamp, a
-// faded rounded group, a text, a picture that changes in place and two overlapping square siblings.
+// A small screen: a mat ruled with grid lines, a card with a shadow that clips an overhanging round child
+// and holds a small chip, a tilted stamp, a faded rounded group, a text, a picture that changes in place
+// and two overlapping square siblings.
 struct Screen {
     SceneTree tree;
     Panel* card = nullptr;
+    Panel* chip = nullptr;
     Panel* overhang = nullptr;
     Panel* stamp = nullptr;
     Panel* faded = nullptr;
@@ -86,8 +88,18 @@ struct Screen {
         tree.set_viewport_size(Vec2f(320, 200));
         eng::Node& root = *tree.root();
         panel(root, Rect2f(0, 0, 320, 200), MAT, 0);
+        auto* grid = root.make_child<Control>();
+        grid->set_size(Vec2f(320, 200));
+        grid->set_draw_callback([](eng::Canvas& canvas) {
+            for (int i = 0; i < 20; ++i) {
+                const float at = static_cast<float>(i) * 16.0f + (i % 4 == 0 ? 0.0f : 0.5f);
+                canvas.draw_line(Vec2f(at, 0), Vec2f(at, 200), INK, i % 4 == 0 ? 2.0f : 1.0f);
+                canvas.draw_line(Vec2f(0, at), Vec2f(320, at), INK, i % 4 == 0 ? 2.0f : 1.0f);
+            }
+        });
         card = panel(root, Rect2f(10, 10, 120, 80), PAPER, 0, 4);
         card->set_clip_contents(true);
+        chip = panel(*card, Rect2f(8, 8, 20, 14), JADE);
         overhang = panel(*card, Rect2f(80, 40, 70, 70), BLUE, 30);
         stamp = panel(root, Rect2f(150, 20, 90, 30), Color(RED.r, RED.g, RED.b, 0.3), 6);
         stamp->set_pivot_offset(Vec2f(45, 15));
@@ -129,6 +141,7 @@ struct Change {
 const std::vector<Change>& changes() {
     static const std::vector<Change> list = {
         {"recolour a panel", [](Screen& s) { restyle(s.low, RED); }, Rect2f(16, 116, 68, 58)},
+        {"recolour a chip on the shadowed card", [](Screen& s) { restyle(s.chip, RED); }, Rect2f(14, 14, 28, 22)},
         {"move a panel", [](Screen& s) { s.high->set_position(Vec2f(60, 130)); }, Rect2f(46, 126, 78, 68)},
         {"hide a parent with a child", [](Screen& s) { s.faded->hide(); }, Rect2f(146, 66, 88, 68)},
         {"show it again", [](Screen& s) { s.faded->show(); }, Rect2f(146, 66, 88, 68)},
