@@ -25,6 +25,8 @@ class DamageTracker {
 public:
     // More rectangles than this are merged where merging adds the least area.
     static constexpr size_t MAX_RECTS = 8;
+    // An item drawing more than this many things is tracked by its whole area only.
+    static constexpr size_t MAX_PIECES = 128;
     // Output pixels added around every drawn area: antialiased edges, bilinear filtering, hinted glyphs.
     static constexpr int EDGE_MARGIN = 2;
 
@@ -68,6 +70,12 @@ private:
         size_t command = 0;
         Affine inner;
     };
+    // What one drawing command of a recording covers, in the item's own pixels.
+    struct Piece {
+        Rect2f local;
+        bool cut = false;  // curved or slanted: never the same where a clip cuts it
+        int box = -1;      // a rounded or shadowed style box (index into the boxes)
+    };
     struct Record {
         uint64_t walk = 0;
         uint64_t draw_serial = 0;
@@ -87,6 +95,11 @@ private:
         Rect2f local_bounds;
         std::vector<TextureUse> textures;
         std::vector<BoxUse> boxes;
+        // The commands one by one (none when there are too many): what changed redraws their places
+        // only, and a changed rectangle grows only over the pieces it cuts that are not clip-exact.
+        std::vector<Piece> local_pieces;
+        std::vector<PixelRect> pieces;
+        std::vector<bool> piece_cut;
     };
 
     void _walk(Node& node, const Affine& parent, const Color& parent_modulate, const PixelRect& clip, bool forced,
@@ -97,6 +110,8 @@ private:
     // Brings the pictures' versions up to date; with `report`, adds what changed in them since.
     void _check_textures(const DrawList& list, Record& record, const Color& tint, bool report);
     void _add(const PixelRect& rect);
+    // The item's places: its pieces, or its whole area.
+    void _add_places(const Record& record);
     // Grows the rectangles until every item they meet that is not clip-exact lies wholly inside one.
     void _close_over_cut_items();
 
