@@ -263,6 +263,48 @@ TEST(DamageRedraw, ASmallChangeInAScaledPictureRedrawsOnlyItsPart) {
     }
 }
 
+// One item drawing round and slanted shapes far apart, with a small panel between them: a change of the
+// panel redraws only the panel, and a change of the item redraws its shapes' places, not all it spans.
+TEST(DamageRedraw, AnItemOfScatteredShapesRedrawsOnlyTheirPlaces) {
+    SceneTree tree;
+    tree.set_viewport_size(Vec2f(320, 200));
+    panel(*tree.root(), Rect2f(0, 0, 320, 200), MAT);
+    auto* scatter = tree.root()->make_child<Control>();
+    scatter->set_size(Vec2f(320, 200));
+    Vec2f moving(24, 24);
+    scatter->set_draw_callback([&moving](eng::Canvas& canvas) {
+        canvas.draw_circle(moving, 12, RED);
+        canvas.draw_circle(Vec2f(290, 172), 14, BLUE);
+        canvas.draw_line(Vec2f(250, 20), Vec2f(290, 50), INK, 3.0f, true);
+    });
+    Panel* tag = panel(*tree.root(), Rect2f(130, 90, 40, 20), PAPER);
+    tree.run_frame();
+    ScreenRenderer partial(tree);
+    ScreenRenderer full(tree);
+    partial.render();
+    auto redrawn = [&] {
+        int64_t area = 0;
+        for (const PixelRect& r : partial.last_damage()) area += r.area();
+        return area;
+    };
+
+    restyle(tag, RED);
+    tree.run_frame();
+    ASSERT_TRUE(partial.render());
+    full.render(true);
+    EXPECT_TRUE(same_pixels(partial, full));
+    EXPECT_LE(redrawn(), 48 * 28);
+
+    moving = Vec2f(30, 28);
+    scatter->queue_redraw();
+    tree.run_frame();
+    ASSERT_TRUE(partial.render());
+    full.render(true);
+    EXPECT_TRUE(same_pixels(partial, full));
+    // The two circles and the line, old and new: far less than the window the item spans.
+    EXPECT_LE(redrawn(), 320 * 200 / 5);
+}
+
 TEST(DamageRedraw, ALookRecordedAgainRedrawsOnlyItsPlaceAndAQuietFrameNothing) {
     Screen s;
     ScreenRenderer screen(s.tree);
