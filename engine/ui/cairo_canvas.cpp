@@ -87,6 +87,24 @@ void CairoCanvas::end_damage() {
 
 void CairoCanvas::_push_state() { _states.push_back(_states.back()); }
 
+bool CairoCanvas::_outside_damage(const Rect2f& bounds, float reach) const {
+    if (!_damaged) return false;
+    double xs[2] = {bounds.position.x - reach, bounds.position.x + bounds.size.x + reach};
+    double ys[2] = {bounds.position.y - reach, bounds.position.y + bounds.size.y + reach};
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        double x = xs[i % 2], y = ys[i / 2];
+        cairo_user_to_device(_cr, &x, &y);
+        if (!std::isfinite(x) || !std::isfinite(y)) return false;
+        x0 = i == 0 ? x : std::min(x0, x);
+        y0 = i == 0 ? y : std::min(y0, y);
+        x1 = i == 0 ? x : std::max(x1, x);
+        y1 = i == 0 ? y : std::max(y1, y);
+    }
+    // Two device pixels more for antialiasing and rounding.
+    return x1 + 2.0 <= _damage.x || y1 + 2.0 <= _damage.y || x0 - 2.0 >= _damage.right() || y0 - 2.0 >= _damage.bottom();
+}
+
 CairoCanvas::~CairoCanvas() { cairo_destroy(_cr); }
 
 void CairoCanvas::clear(const Color& color) {
@@ -100,7 +118,7 @@ void CairoCanvas::clear(const Color& color) {
 }
 
 void CairoCanvas::draw_rect(const Rect2f& rect, const Color& color, bool filled, float width) {
-    if (color.a <= 0.0) return;
+    if (color.a <= 0.0 || _outside_damage(rect, filled ? 0.0f : std::max(width, 1.0f))) return;
     cairo_save(_cr);
     set_color(_cr, color);
     if (filled) {
@@ -124,6 +142,7 @@ void CairoCanvas::draw_rect(const Rect2f& rect, const Color& color, bool filled,
 
 void CairoCanvas::draw_circle(const Vec2f& center, float radius, const Color& color) {
     if (color.a <= 0.0 || !(radius > 0.0f) || !finite_point(center)) return;
+    if (_outside_damage(Rect2f(center, Vec2f()), radius)) return;
     cairo_save(_cr);
     set_color(_cr, color);
     cairo_new_path(_cr);
@@ -135,6 +154,14 @@ void CairoCanvas::draw_circle(const Vec2f& center, float radius, const Color& co
 void CairoCanvas::_stroke_polyline(const std::vector<Vec2f>& points, const Color& color, float width,
                                    bool antialiased, bool closed) {
     if (points.size() < 2 || color.a <= 0.0) return;
+    if (_damaged) {
+        Rect2f box(points.front(), Vec2f());
+        for (const Vec2f& p : points) {
+            if (finite_point(p)) box = box.expand(p);
+        }
+        // Half the width each side with round joins; a hairline is widened to a device pixel.
+        if (finite_point(box.position) && finite_point(box.size) && _outside_damage(box, std::max(width, 1.0f))) return;
+    }
     cairo_save(_cr);
     set_color(_cr, color);
     bool hairline = !(width > 0.0f);
@@ -207,6 +234,13 @@ void CairoCanvas::draw_polyline(const std::vector<Vec2f>& points, const Color& c
 
 void CairoCanvas::draw_colored_polygon(const std::vector<Vec2f>& points, const Color& color) {
     if (points.size() < 3 || color.a <= 0.0) return;
+    if (_damaged) {
+        Rect2f box(points.front(), Vec2f());
+        for (const Vec2f& p : points) {
+            if (finite_point(p)) box = box.expand(p);
+        }
+        if (finite_point(box.position) && finite_point(box.size) && _outside_damage(box, 0.0f)) return;
+    }
     cairo_save(_cr);
     set_color(_cr, color);
     cairo_new_path(_cr);
@@ -225,7 +259,12 @@ void CairoCanvas::draw_colored_polygon(const std::vector<Vec2f>& points, const C
     cairo_restore(_cr);
 }
 
-void CairoCanvas::draw_style_box(const StyleBox& style, const Rect2f& rect) { StyleBoxPainter::paint(_cr, style, rect); }
+void CairoCanvas::draw_style_box(const StyleBox& style, const Rect2f& rect) {
+    // The shadow reaches past the box by its size and offset; edges are rounded to whole pixels.
+    const float reach = std::max(0.0f, style.shadow_size) + std::max(std::fabs(style.shadow_offset.x), std::fabs(style.shadow_offset.y)) + 1.0f;
+    if (_outside_damage(rect, reach)) return;
+    StyleBoxPainter::paint(_cr, style, rect);
+}
 
 void CairoCanvas::draw_texture_rect(const Texture& texture, const Rect2f& rect, const Color& modulate,
                                     const MaterialRef& material, TextureFilter filter) {
@@ -238,6 +277,10 @@ void CairoCanvas::draw_texture_rect_region(const Texture& texture, const Rect2f&
     if (texture.is_null() || modulate.a <= 0.0) return;
     if (rect.size.x == 0.0f || rect.size.y == 0.0f || src_rect.size.x == 0.0f || src_rect.size.y == 0.0f) return;
     if (!finite_point(rect.position) || !finite_point(rect.size)) return;
+    if (_outside_damage(Rect2f(rect.position.x + std::min(rect.size.x, 0.0f), rect.position.y + std::min(rect.size.y, 0.0f),
+                               std::fabs(rect.size.x), std::fabs(rect.size.y)), 0.0f)) {
+        return;
+    }
     Texture shown = texture;
     Rect2f src = src_rect;
     if (material) {
