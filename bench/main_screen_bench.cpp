@@ -137,7 +137,8 @@ BENCHMARK(BM_RunViewRebuildOnRunChanged)->Unit(benchmark::kMillisecond);
 // One frame of a scratch stroke in the processing workspace at 1280x720: a pointer movement of 0.5 UV
 // with the button held over the workspace's stone view, then the frame step (the view's stamps and
 // mask, the live figures and heads-up row when the controller reports progress, every 150 ms) and the
-// draw of the whole screen. The counters give the 95th percentile and the worst frame.
+// draw of the screen. The counters give the 95th percentile, the worst frame and the share of the window
+// redrawn.
 void BM_ProcessingScratchStrokeFrame(benchmark::State& state) {
     eng::ManualClock clock;
     RunView view;
@@ -195,7 +196,7 @@ void BM_ProcessingScratchStrokeFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    stroke.report(state);
+    stroke.report(state, 1280.0 * 720.0);
 }
 BENCHMARK(BM_ProcessingScratchStrokeFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libzstd-dev zlib1g-dev libpng-dev libboost-dev
   libsdl2-dev libsdl2-mixer-dev libvorbis-dev
-  libcairo2-dev libpango1.0-dev
+  libcairo2-dev libpango1.0-dev libpixman-1-dev
   fonts-noto-cjk fonts-dejavu-core
   libmp3lame-dev libfluidsynth-dev fluid-soundfont-gm xvfb xauth libx11-dev
 )

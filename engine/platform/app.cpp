@@ -143,7 +143,7 @@ bool App::iterate() {
             cairo_surface_t* s = _renderer->surface();
             _window->present(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s)),
                              cairo_image_surface_get_stride(s), cairo_image_surface_get_width(s),
-                             cairo_image_surface_get_height(s), _renderer->last_damage_bounds());
+                             cairo_image_surface_get_height(s), _renderer->last_damage());
         } else if (_exposed) {
             _window->represent();
         }

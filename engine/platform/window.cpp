@@ -130,47 +130,57 @@ bool Window::present(const uint32_t* pixels, int stride_bytes, int width, int he
 }
 
 bool Window::present(const uint32_t* pixels, int stride_bytes, int width, int height, const PixelRect& within) {
+    return present(pixels, stride_bytes, width, height, std::vector<PixelRect>{within});
+}
+
+bool Window::present(const uint32_t* pixels, int stride_bytes, int width, int height,
+                     const std::vector<PixelRect>& within) {
     _last_upload = PixelRect{};
     if (!pixels || width <= 0 || height <= 0 || stride_bytes < width * 4) return false;
     const bool fresh = !_texture || _texture_size != Size2i{width, height};
     if (!_ensure_texture(width, height)) return false;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    PixelRect dirty;
     if (fresh || _shown.size() != count) {
         _shown.assign(count, 0);
-        dirty = PixelRect{0, 0, width, height};
-    } else {
-        const PixelRect w = within.intersected(PixelRect::of_size(width, height));
-        if (!w.empty()) {
-            const auto* after = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                                                  static_cast<size_t>(w.y) * stride_bytes) + w.x;
-            dirty = FrameDamage::changed_rect(_shown.data() + static_cast<size_t>(w.y) * width + w.x, width * 4, after,
-                                              stride_bytes, w.width, w.height);
-            dirty.x += w.x;
-            dirty.y += w.y;
-        }
+        if (!_upload(pixels, stride_bytes, width, PixelRect{0, 0, width, height})) return false;
+        represent();
+        return true;
     }
-    if (!dirty.empty()) {
-        const SDL_Rect rect{dirty.x, dirty.y, dirty.width, dirty.height};
-        void* locked = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(_texture, &rect, &locked, &pitch) != 0) {
-            Log::error(Log::format("[Window] Could not lock the frame texture: %s", SDL_GetError()));
-            // What the texture holds is no longer known: the next frame goes up whole.
-            _shown.clear();
-            return false;
-        }
-        const size_t row_bytes = static_cast<size_t>(dirty.width) * 4;
-        for (int y = 0; y < dirty.height; ++y) {
-            const auto* src = reinterpret_cast<const uint8_t*>(pixels) +
-                              static_cast<size_t>(dirty.y + y) * stride_bytes + static_cast<size_t>(dirty.x) * 4;
-            std::memcpy(static_cast<uint8_t*>(locked) + static_cast<size_t>(y) * pitch, src, row_bytes);
-            std::memcpy(_shown.data() + static_cast<size_t>(dirty.y + y) * width + dirty.x, src, row_bytes);
-        }
-        SDL_UnlockTexture(_texture);
-        _last_upload = dirty;
+    for (const PixelRect& part : within) {
+        const PixelRect w = part.intersected(PixelRect::of_size(width, height));
+        if (w.empty()) continue;
+        const auto* after = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                              static_cast<size_t>(w.y) * stride_bytes) + w.x;
+        PixelRect dirty = FrameDamage::changed_rect(_shown.data() + static_cast<size_t>(w.y) * width + w.x, width * 4,
+                                                    after, stride_bytes, w.width, w.height);
+        if (dirty.empty()) continue;
+        dirty.x += w.x;
+        dirty.y += w.y;
+        if (!_upload(pixels, stride_bytes, width, dirty)) return false;
     }
     represent();
+    return true;
+}
+
+bool Window::_upload(const uint32_t* pixels, int stride_bytes, int width, const PixelRect& dirty) {
+    const SDL_Rect rect{dirty.x, dirty.y, dirty.width, dirty.height};
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(_texture, &rect, &locked, &pitch) != 0) {
+        Log::error(Log::format("[Window] Could not lock the frame texture: %s", SDL_GetError()));
+        // What the texture holds is no longer known: the next frame goes up whole.
+        _shown.clear();
+        return false;
+    }
+    const size_t row_bytes = static_cast<size_t>(dirty.width) * 4;
+    for (int y = 0; y < dirty.height; ++y) {
+        const auto* src = reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(dirty.y + y) * stride_bytes +
+                          static_cast<size_t>(dirty.x) * 4;
+        std::memcpy(static_cast<uint8_t*>(locked) + static_cast<size_t>(y) * pitch, src, row_bytes);
+        std::memcpy(_shown.data() + static_cast<size_t>(dirty.y + y) * width + dirty.x, src, row_bytes);
+    }
+    SDL_UnlockTexture(_texture);
+    _last_upload = _last_upload.united(dirty);
     return true;
 }
 

@@ -54,9 +54,11 @@ public:
 
     // Shows a frame of 32-bit ARGB pixels (Cairo's ARGB32 layout) of the output size. Only the rectangle
     // that differs from the last frame shown is copied into the texture; `within`, when given, is where
-    // the caller's drawing could have changed it (only that part is compared). False when SDL fails.
+    // the caller's drawing could have changed it (only that part is compared, each rectangle on its own).
+    // False when SDL fails.
     bool present(const uint32_t* pixels, int stride_bytes, int width, int height);
     bool present(const uint32_t* pixels, int stride_bytes, int width, int height, const PixelRect& within);
+    bool present(const uint32_t* pixels, int stride_bytes, int width, int height, const std::vector<PixelRect>& within);
     // Shows the last frame again (after the window was uncovered).
     void represent();
     // Forgets the texture (the renderer lost it); the next present uploads a whole frame.
@@ -67,6 +69,8 @@ public:
 private:
     Window() = default;
     bool _ensure_texture(int width, int height);
+    // Copies one changed rectangle into the texture and the kept copy.
+    bool _upload(const uint32_t* pixels, int stride_bytes, int width, const PixelRect& dirty);
 
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/numbers.h"
+#include "engine/ui/clip_stable_sampling.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/style_box_painter.h"
@@ -39,9 +40,70 @@ void snap_point(cairo_t* cr, double& x, double& y, bool to_centre) {
 
 bool finite_point(const Vec2f& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+bool is_identity(const cairo_matrix_t& m) {
+    return m.xx == 1.0 && m.yx == 0.0 && m.xy == 0.0 && m.yy == 1.0 && m.x0 == 0.0 && m.y0 == 0.0;
+}
+
+bool same_matrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+// The whole pixels a composite covers, as Cairo rounds a path's extents out.
+PixelRect rounded_out(double x1, double y1, double x2, double y2) {
+    auto edge = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
+    return PixelRect::from_edges(edge(std::floor(x1)), edge(std::floor(y1)), edge(std::ceil(x2)), edge(std::ceil(y2)));
+}
+
 }  // namespace
 
-CairoCanvas::CairoCanvas(cairo_surface_t* surface) : _cr(cairo_create(surface)) {}
+CairoCanvas::CairoCanvas(cairo_surface_t* surface) : _cr(cairo_create(surface)) {
+    State base;
+    cairo_matrix_init_identity(&base.ctm);
+    cairo_matrix_init_identity(&base.inverse);
+    if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+        base.clip = PixelRect::of_size(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+    } else {
+        base.clip_known = false;
+    }
+    _states.push_back(base);
+}
+
+void CairoCanvas::begin_damage(const PixelRect& rect) {
+    if (_damaged) end_damage();
+    cairo_save(_cr);
+    cairo_new_path(_cr);
+    cairo_rectangle(_cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(_cr);
+    _damage = rect;
+    _damaged = true;
+}
+
+void CairoCanvas::end_damage() {
+    if (!_damaged) return;
+    pop_all();
+    cairo_restore(_cr);
+    _damaged = false;
+}
+
+void CairoCanvas::_push_state() { _states.push_back(_states.back()); }
+
+bool CairoCanvas::_outside_damage(const Rect2f& bounds, float reach) const {
+    if (!_damaged) return false;
+    double xs[2] = {bounds.position.x - reach, bounds.position.x + bounds.size.x + reach};
+    double ys[2] = {bounds.position.y - reach, bounds.position.y + bounds.size.y + reach};
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        double x = xs[i % 2], y = ys[i / 2];
+        cairo_user_to_device(_cr, &x, &y);
+        if (!std::isfinite(x) || !std::isfinite(y)) return false;
+        x0 = i == 0 ? x : std::min(x0, x);
+        y0 = i == 0 ? y : std::min(y0, y);
+        x1 = i == 0 ? x : std::max(x1, x);
+        y1 = i == 0 ? y : std::max(y1, y);
+    }
+    // Two device pixels more for antialiasing and rounding.
+    return x1 + 2.0 <= _damage.x || y1 + 2.0 <= _damage.y || x0 - 2.0 >= _damage.right() || y0 - 2.0 >= _damage.bottom();
+}
 
 CairoCanvas::~CairoCanvas() { cairo_destroy(_cr); }
 
@@ -56,7 +118,7 @@ void CairoCanvas::clear(const Color& color) {
 }
 
 void CairoCanvas::draw_rect(const Rect2f& rect, const Color& color, bool filled, float width) {
-    if (color.a <= 0.0) return;
+    if (color.a <= 0.0 || _outside_damage(rect, filled ? 0.0f : std::max(width, 1.0f))) return;
     cairo_save(_cr);
     set_color(_cr, color);
     if (filled) {
@@ -80,6 +142,7 @@ void CairoCanvas::draw_rect(const Rect2f& rect, const Color& color, bool filled,
 
 void CairoCanvas::draw_circle(const Vec2f& center, float radius, const Color& color) {
     if (color.a <= 0.0 || !(radius > 0.0f) || !finite_point(center)) return;
+    if (_outside_damage(Rect2f(center, Vec2f()), radius)) return;
     cairo_save(_cr);
     set_color(_cr, color);
     cairo_new_path(_cr);
@@ -91,6 +154,14 @@ void CairoCanvas::draw_circle(const Vec2f& center, float radius, const Color& co
 void CairoCanvas::_stroke_polyline(const std::vector<Vec2f>& points, const Color& color, float width,
                                    bool antialiased, bool closed) {
     if (points.size() < 2 || color.a <= 0.0) return;
+    if (_damaged) {
+        Rect2f box(points.front(), Vec2f());
+        for (const Vec2f& p : points) {
+            if (finite_point(p)) box = box.expand(p);
+        }
+        // Half the width each side with round joins; a hairline is widened to a device pixel.
+        if (finite_point(box.position) && finite_point(box.size) && _outside_damage(box, std::max(width, 1.0f))) return;
+    }
     cairo_save(_cr);
     set_color(_cr, color);
     bool hairline = !(width > 0.0f);
@@ -163,6 +234,13 @@ void CairoCanvas::draw_polyline(const std::vector<Vec2f>& points, const Color& c
 
 void CairoCanvas::draw_colored_polygon(const std::vector<Vec2f>& points, const Color& color) {
     if (points.size() < 3 || color.a <= 0.0) return;
+    if (_damaged) {
+        Rect2f box(points.front(), Vec2f());
+        for (const Vec2f& p : points) {
+            if (finite_point(p)) box = box.expand(p);
+        }
+        if (finite_point(box.position) && finite_point(box.size) && _outside_damage(box, 0.0f)) return;
+    }
     cairo_save(_cr);
     set_color(_cr, color);
     cairo_new_path(_cr);
@@ -181,7 +259,12 @@ void CairoCanvas::draw_colored_polygon(const std::vector<Vec2f>& points, const C
     cairo_restore(_cr);
 }
 
-void CairoCanvas::draw_style_box(const StyleBox& style, const Rect2f& rect) { StyleBoxPainter::paint(_cr, style, rect); }
+void CairoCanvas::draw_style_box(const StyleBox& style, const Rect2f& rect) {
+    // The shadow reaches past the box by its size and offset; edges are rounded to whole pixels.
+    const float reach = std::max(0.0f, style.shadow_size) + std::max(std::fabs(style.shadow_offset.x), std::fabs(style.shadow_offset.y)) + 1.0f;
+    if (_outside_damage(rect, reach)) return;
+    StyleBoxPainter::paint(_cr, style, rect);
+}
 
 void CairoCanvas::draw_texture_rect(const Texture& texture, const Rect2f& rect, const Color& modulate,
                                     const MaterialRef& material, TextureFilter filter) {
@@ -194,6 +277,10 @@ void CairoCanvas::draw_texture_rect_region(const Texture& texture, const Rect2f&
     if (texture.is_null() || modulate.a <= 0.0) return;
     if (rect.size.x == 0.0f || rect.size.y == 0.0f || src_rect.size.x == 0.0f || src_rect.size.y == 0.0f) return;
     if (!finite_point(rect.position) || !finite_point(rect.size)) return;
+    if (_outside_damage(Rect2f(rect.position.x + std::min(rect.size.x, 0.0f), rect.position.y + std::min(rect.size.y, 0.0f),
+                               std::fabs(rect.size.x), std::fabs(rect.size.y)), 0.0f)) {
+        return;
+    }
     Texture shown = texture;
     Rect2f src = src_rect;
     if (material) {
@@ -221,9 +308,14 @@ void CairoCanvas::draw_texture_rect_region(const Texture& texture, const Rect2f&
     cairo_matrix_init_translate(&m, src.position.x, src.position.y);
     cairo_matrix_scale(&m, src.size.x / rect.size.x, src.size.y / rect.size.y);
     cairo_matrix_translate(&m, -rect.position.x, -rect.position.y);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_filter(pattern, filter == TextureFilter::NEAREST ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+    const bool nearest = filter == TextureFilter::NEAREST;
+    cairo_pattern_set_filter(pattern, nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    if (_damaged && _draw_matched_picture(pattern, m, rect, nearest, modulate.a)) {
+        cairo_pattern_destroy(pattern);
+        return;
+    }
+    cairo_pattern_set_matrix(pattern, &m);
 
     cairo_save(_cr);
     cairo_set_source(_cr, pattern);
@@ -237,6 +329,51 @@ void CairoCanvas::draw_texture_rect_region(const Texture& texture, const Rect2f&
     }
     cairo_restore(_cr);
     cairo_pattern_destroy(pattern);
+}
+
+bool CairoCanvas::_draw_matched_picture(cairo_pattern_t* pattern, const cairo_matrix_t& picture_matrix,
+                                        const Rect2f& rect, bool nearest, double alpha) {
+    const State& state = _states.back();
+    cairo_matrix_t ctm;
+    cairo_get_matrix(_cr, &ctm);
+    // The device-to-picture matrix exactly as Cairo forms it from the inverse it keeps.
+    cairo_matrix_t device_to_picture = picture_matrix;
+    if (!is_identity(state.inverse)) cairo_matrix_multiply(&device_to_picture, &state.inverse, &picture_matrix);
+    cairo_save(_cr);
+    cairo_new_path(_cr);
+    cairo_rectangle(_cr, rect.position.x, rect.position.y, rect.size.x, rect.size.y);
+    cairo_identity_matrix(_cr);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_path_extents(_cr, &x1, &y1, &x2, &y2);
+    // Cairo composites the path's whole pixels inside the clip, and fixes a scaled picture's rounding at
+    // the centre of that area: the area of a whole draw and the one the damage leaves of it.
+    const PixelRect whole = rounded_out(x1, y1, x2, y2).intersected(state.clip);
+    const PixelRect part = whole.intersected(_damage);
+    cairo_matrix_t matched = device_to_picture;
+    bool drawn = false;
+    if (part.empty() || part == whole) {
+        drawn = false;
+    } else if (!state.clip_known || !same_matrix(ctm, state.ctm) ||
+               !ClipStableSampling::matching_matrix(device_to_picture, nearest, whole.x + whole.width / 2.0,
+                                                    whole.y + whole.height / 2.0, part.x + part.width / 2.0,
+                                                    part.y + part.height / 2.0, matched)) {
+        // A map Cairo cannot make fails a whole draw too; only an anchored one comes out different.
+        const ClipStableSampling::FixedMap map = ClipStableSampling::fixed_map(device_to_picture, nearest, 0.0, 0.0);
+        if (map.valid && map.anchored) ++_unmatched_draws;
+    } else if (!same_matrix(matched, device_to_picture)) {
+        cairo_pattern_set_matrix(pattern, &matched);
+        cairo_set_source(_cr, pattern);
+        if (alpha >= 1.0) {
+            cairo_fill(_cr);
+        } else {
+            cairo_clip(_cr);
+            cairo_paint_with_alpha(_cr, alpha);
+        }
+        drawn = true;
+    }
+    cairo_new_path(_cr);
+    cairo_restore(_cr);
+    return drawn;
 }
 
 std::shared_ptr<const TextLayout> CairoCanvas::string_layout(const Font& font, const std::string& text,
@@ -264,16 +401,23 @@ void CairoCanvas::draw_string(const Font& font, const Vec2f& baseline_origin, co
 void CairoCanvas::push_transform(const Transform2D& xform) {
     cairo_save(_cr);
     ++_depth;
+    _push_state();
+    State& state = _states.back();
     cairo_matrix_t m;
     cairo_matrix_init(&m, xform.x.x, xform.x.y, xform.y.x, xform.y.y, xform.origin.x, xform.origin.y);
     // A collapsed transform (zero scale) would put Cairo in an error state; it draws nothing instead.
-    if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) {
+    cairo_matrix_t inverse = m;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) {
         cairo_rectangle(_cr, 0, 0, 0, 0);
         cairo_clip(_cr);
+        state.clip = PixelRect();
         return;
     }
-    cairo_matrix_init(&m, xform.x.x, xform.x.y, xform.y.x, xform.y.y, xform.origin.x, xform.origin.y);
     cairo_transform(_cr, &m);
+    if (!is_identity(m)) {
+        cairo_matrix_multiply(&state.ctm, &m, &state.ctm);
+        cairo_matrix_multiply(&state.inverse, &state.inverse, &inverse);
+    }
 }
 
 void CairoCanvas::pop_transform() { _pop(); }
@@ -281,12 +425,21 @@ void CairoCanvas::pop_transform() { _pop(); }
 void CairoCanvas::push_clip(const Rect2f& rect) {
     cairo_save(_cr);
     ++_depth;
+    _push_state();
+    State& state = _states.back();
     double x0 = rect.position.x, y0 = rect.position.y;
     double x1 = x0 + rect.size.x, y1 = y0 + rect.size.y;
     if (axis_aligned(_cr)) {
         // Whole-pixel clips keep edges hard (and take Cairo's fast path).
         snap_point(_cr, x0, y0, false);
         snap_point(_cr, x1, y1, false);
+        double dx0 = x0, dy0 = y0, dx1 = x1, dy1 = y1;
+        cairo_user_to_device(_cr, &dx0, &dy0);
+        cairo_user_to_device(_cr, &dx1, &dy1);
+        state.clip = state.clip.intersected(rounded_out(std::round(std::min(dx0, dx1)), std::round(std::min(dy0, dy1)),
+                                                        std::round(std::max(dx0, dx1)), std::round(std::max(dy0, dy1))));
+    } else {
+        state.clip_known = false;
     }
     cairo_new_path(_cr);
     cairo_rectangle(_cr, x0, y0, x1 - x0, y1 - y0);
@@ -298,6 +451,7 @@ void CairoCanvas::pop_clip() { _pop(); }
 void CairoCanvas::_pop() {
     if (_depth == 0) return;
     --_depth;
+    if (_states.size() > 1) _states.pop_back();
     cairo_restore(_cr);
 }
 

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/canvas.h"
-#include "engine/ui/surface_conversion.h"
+#include <cairo.h>
 
-typedef struct _cairo cairo_t;
+#include "engine/ui/canvas.h"
+#include "engine/ui/pixel_rect.h"
+#include "engine/ui/surface_conversion.h"
 
 namespace eng {
 
@@ -57,6 +58,14 @@ public:
     // Fills the whole surface (ignoring transform and clip) with a colour, or clears it with none.
     void clear(const Color& color = Color(0, 0, 0, 0));
 
+    // Redrawing part of a kept picture: until end_damage, drawing is clipped to the rectangle (device
+    // pixels) and comes out inside it as a draw of the whole picture makes it, scaled pictures included.
+    // Outside any push. unmatched_draws counts the draws that could not be matched (a picture under a
+    // turned clip, a map Cairo cannot represent): the part then needs a whole redraw.
+    void begin_damage(const PixelRect& rect);
+    void end_damage();
+    int64_t unmatched_draws() const { return _unmatched_draws; }
+
     cairo_t* context() const { return _cr; }
 
     // The laid-out text draw_string shows (drawn with its baseline at the origin's y).
@@ -65,13 +74,34 @@ public:
                                                                  int font_size);
 
 private:
+    // What Cairo holds for each push, kept the way Cairo computes it: the transform and its inverse (built
+    // up step by step, as Cairo does) and the clip in device pixels, without the damage rectangle.
+    struct State {
+        cairo_matrix_t ctm;
+        cairo_matrix_t inverse;
+        PixelRect clip;
+        bool clip_known = true;  // false under a turned clip
+    };
+
     // Transforms and clips share one stack: a pop always closes the latest push.
     void _pop();
+    void _push_state();
+    // Whether a drawing within these local bounds (grown by `reach` local units) lies wholly outside the
+    // damage rectangle, and so would change nothing.
+    bool _outside_damage(const Rect2f& bounds, float reach) const;
+    // Draws a picture of a partial redraw with its samples where a whole draw puts them; false when it
+    // cannot (nothing drawn then).
+    bool _draw_matched_picture(cairo_pattern_t* pattern, const cairo_matrix_t& picture_matrix, const Rect2f& rect,
+                               bool nearest, double alpha);
     void _stroke_polyline(const std::vector<Vec2f>& points, const Color& color, float width, bool antialiased,
                           bool closed);
 
     cairo_t* _cr = nullptr;
     int _depth = 0;
+    std::vector<State> _states;
+    PixelRect _damage;
+    bool _damaged = false;
+    int64_t _unmatched_draws = 0;
 };
 
 }  // namespace eng

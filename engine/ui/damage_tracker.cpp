@@ -10,6 +10,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/material_evaluator.h"
+#include "engine/ui/style_box_painter.h"
 #include "engine/ui/text_layout.h"
 
 namespace eng {
@@ -106,12 +107,16 @@ PixelRect DamageTracker::bounds() const {
 bool DamageTracker::touches(const CanvasItem& item) const {
     auto it = _records.find(item.object_id());
     if (it == _records.end() || it->second.walk != _walk_count) return true;
-    const PixelRect& area = it->second.area;
-    if (area.empty()) return false;
     for (const PixelRect& r : _rects) {
-        if (!r.intersected(area).empty()) return true;
+        if (!r.intersected(it->second.area).empty()) return true;
     }
     return false;
+}
+
+bool DamageTracker::touches(const CanvasItem& item, const PixelRect& rect) const {
+    auto it = _records.find(item.object_id());
+    if (it == _records.end() || it->second.walk != _walk_count) return true;
+    return !rect.intersected(it->second.area).empty();
 }
 
 const std::vector<PixelRect>& DamageTracker::collect(Node& root, double scale, int width, int height) {
@@ -128,7 +133,7 @@ const std::vector<PixelRect>& DamageTracker::collect(Node& root, double scale, i
             ++it;
             continue;
         }
-        _add(it->second.area);
+        _add_places(it->second);
         it = _records.erase(it);
     }
     if (_everything) {
@@ -180,7 +185,7 @@ void DamageTracker::_visit(CanvasItem& item, const Affine& xform, const Color& t
         _check_textures(list, r, tint, true);
         return;
     }
-    _add(r.area);
+    _add_places(r);
     if (fresh || r.draw_serial != item.draw_serial()) _measure(list, r);
     r.draw_serial = item.draw_serial();
     r.canvas_serial = item.canvas_serial();
@@ -188,16 +193,24 @@ void DamageTracker::_visit(CanvasItem& item, const Affine& xform, const Color& t
     r.tint = tint;
     r.clip = clip;
     r.area = list.empty() ? PixelRect() : (r.bounded ? _device_rect(xform, r.local_bounds, clip) : clip);
-    _add(r.area);
+    r.pieces.clear();
+    if (r.bounded && !r.area.empty()) {
+        for (const Piece& piece : r.local_pieces) r.pieces.push_back(_device_rect(xform, piece.local, clip));
+    }
+    _add_places(r);
     _check_textures(list, r, tint, false);
 }
 
 void DamageTracker::_measure(const DrawList& list, Record& record) {
     Extent extent;
     record.textures.clear();
+    record.boxes.clear();
+    record.local_pieces.clear();
     bool exact = true;
     std::vector<Affine> stack{Affine()};
     std::vector<bool> open;  // as the replay pairs pushes and pops
+    Extent piece;            // the command being measured
+    bool cut = false;
     auto add_rect = [&](const Rect2f& r) {
         Vec2f lo, hi;
         if (!stack.back().bounds_of(r, lo, hi)) {
@@ -206,32 +219,38 @@ void DamageTracker::_measure(const DrawList& list, Record& record) {
         }
         extent.add(lo);
         extent.add(hi);
+        piece.add(lo);
+        piece.add(hi);
     };
     const std::vector<DrawList::Command>& commands = list.commands();
     for (size_t i = 0; i < commands.size(); ++i) {
+        piece = Extent();
+        cut = false;
+        const size_t boxes_before = record.boxes.size();
         std::visit(
             [&](const auto& c) {
                 using T = std::decay_t<decltype(c)>;
                 if constexpr (std::is_same_v<T, DrawList::RectCmd>) {
                     add_rect(c.filled ? grown(c.rect, 1.0f) : grown(c.rect, stroke_reach(c.width)));
                 } else if constexpr (std::is_same_v<T, DrawList::CircleCmd>) {
-                    exact = false;
+                    cut = true;
                     add_rect(grown(Rect2f(c.center, Vec2f()), std::abs(c.radius) + 1.0f));
                 } else if constexpr (std::is_same_v<T, DrawList::ArcCmd>) {
-                    exact = false;
+                    cut = true;
                     add_rect(grown(Rect2f(c.center, Vec2f()), std::abs(c.radius) + stroke_reach(c.width)));
                 } else if constexpr (std::is_same_v<T, DrawList::LineCmd>) {
-                    exact = false;
+                    cut = c.from.x != c.to.x && c.from.y != c.to.y;
                     add_rect(grown(points_box({c.from, c.to}), stroke_reach(c.width)));
                 } else if constexpr (std::is_same_v<T, DrawList::PolylineCmd>) {
-                    exact = false;
+                    cut = true;
                     if (!c.points.empty()) add_rect(grown(points_box(c.points), stroke_reach(c.width)));
                 } else if constexpr (std::is_same_v<T, DrawList::PolygonCmd>) {
-                    exact = false;
+                    cut = true;
                     if (!c.points.empty()) add_rect(grown(points_box(c.points), 1.0f));
                 } else if constexpr (std::is_same_v<T, DrawList::StyleBoxCmd>) {
-                    for (float radius : c.style.corner_radius) exact = exact && radius <= 0.0f;
-                    exact = exact && c.style.shadow_size <= 0.0f;
+                    bool square = c.style.shadow_size <= 0.0f;
+                    for (float radius : c.style.corner_radius) square = square && radius <= 0.0f;
+                    if (!square) record.boxes.push_back(BoxUse{i, stack.back()});
                     add_rect(grown(c.rect, 1.0f));
                     if (c.style.shadow_size > 0.0f) {
                         add_rect(grown(Rect2f(c.rect.position + c.style.shadow_offset, c.rect.size),
@@ -248,7 +267,6 @@ void DamageTracker::_measure(const DrawList& list, Record& record) {
                         add_rect(grown(Rect2f(top_left + ink.position, ink.size), 1.0f));
                     }
                 } else if constexpr (std::is_same_v<T, DrawList::PushTransformCmd>) {
-                    exact = exact && c.xform.x.y == 0.0f && c.xform.y.x == 0.0f;
                     stack.push_back(stack.back().then(Affine::of(c.xform)));
                     open.push_back(true);
                 } else if constexpr (std::is_same_v<T, DrawList::PushClipCmd>) {
@@ -267,7 +285,14 @@ void DamageTracker::_measure(const DrawList& list, Record& record) {
                 }
             },
             commands[i]);
+        if (piece.empty()) continue;
+        // Under a turned transform of the recording's own, everything is slanted.
+        cut = cut || stack.back().xy != 0.0 || stack.back().yx != 0.0;
+        exact = exact && !cut;
+        record.local_pieces.push_back(
+            Piece{piece.rect(), cut, record.boxes.size() > boxes_before ? static_cast<int>(boxes_before) : -1});
     }
+    if (record.local_pieces.size() > MAX_PIECES) record.local_pieces.clear();
     record.bounded = extent.finite;
     record.local_bounds = extent.rect();
     record.local_clip_exact = exact;
@@ -282,7 +307,26 @@ PixelRect DamageTracker::_device_rect(const Affine& m, const Rect2f& rect, const
 
 void DamageTracker::_check_textures(const DrawList& list, Record& record, const Color& tint, bool report) {
     const bool plain = tint == Color(1, 1, 1, 1);
-    record.clip_exact = record.local_clip_exact && record.xform.xy == 0.0 && record.xform.yx == 0.0;
+    const bool upright = record.xform.xy == 0.0 && record.xform.yx == 0.0;
+    record.clip_exact = record.local_clip_exact && upright;
+    std::vector<bool> box_exact(record.boxes.size(), false);
+    for (size_t b = 0; b < record.boxes.size(); ++b) {
+        const BoxUse& use = record.boxes[b];
+        const auto* c = std::get_if<DrawList::StyleBoxCmd>(&list.commands()[use.command]);
+        if (!c) continue;
+        // Upright as the painter tests it, and small enough for its picture.
+        const Affine m = record.xform.then(use.inner);
+        box_exact[b] = m.xy == 0.0 && m.yx == 0.0 && m.xx > 0.0 && m.yy > 0.0 && std::fabs(m.xx - m.yy) < 1e-9 &&
+                       StyleBoxPainter::copies_picture(c->style, c->rect.size, m.xx);
+        record.clip_exact = record.clip_exact && box_exact[b];
+    }
+    record.piece_cut.assign(record.pieces.size(), false);
+    if (record.pieces.size() == record.local_pieces.size()) {
+        for (size_t p = 0; p < record.pieces.size(); ++p) {
+            const Piece& piece = record.local_pieces[p];
+            record.piece_cut[p] = piece.cut || !upright || (piece.box >= 0 && !box_exact[static_cast<size_t>(piece.box)]);
+        }
+    }
     for (TextureUse& use : record.textures) {
         const auto* c = std::get_if<DrawList::TextureCmd>(&list.commands()[use.command]);
         if (!c) continue;
@@ -305,15 +349,6 @@ void DamageTracker::_check_textures(const DrawList& list, Record& record, const 
                               static_cast<float>(shown.height()) / static_cast<float>(c->texture.height()));
                 shown_src = Rect2f(src.position * k, src.size * k);
             }
-        }
-        if (drawn && record.clip_exact) {
-            // Only a picture drawn at its own size on whole pixels is sampled the same under a clip: Cairo
-            // fixes a scaled picture's rounding at the centre of what it draws.
-            const double sx = ctm.xx * c->rect.size.x / shown_src.size.x;
-            const double sy = ctm.yy * c->rect.size.y / shown_src.size.y;
-            const double ox = ctm.xx * c->rect.position.x + ctm.x0 - shown_src.position.x;
-            const double oy = ctm.yy * c->rect.position.y + ctm.y0 - shown_src.position.y;
-            record.clip_exact = sx == 1.0 && sy == 1.0 && ox == std::floor(ox) && oy == std::floor(oy);
         }
         const int64_t previous_id = use.shown_id;
         const int64_t previous_version = use.shown_version;
@@ -339,25 +374,43 @@ void DamageTracker::_check_textures(const DrawList& list, Record& record, const 
 }
 
 void DamageTracker::_close_over_cut_items() {
+    // Whether a rectangle meets the area without one holding all of it; then the area is added.
+    auto close_over = [this](const PixelRect& area) {
+        if (area.empty()) return false;
+        bool inside = false;
+        bool meets = false;
+        for (const PixelRect& rect : _rects) {
+            const PixelRect common = rect.intersected(area);
+            if (common.empty()) continue;
+            meets = true;
+            inside = inside || common == area;
+        }
+        if (!meets || inside) return false;
+        // Merging puts the whole area inside one rectangle, so each pass strictly grows them.
+        _add(area);
+        return true;
+    };
     for (bool grew = !_rects.empty(); grew;) {
         grew = false;
         for (const auto& [id, r] : _records) {
             if (r.clip_exact || r.area.empty()) continue;
-            bool inside = false;
-            bool meets = false;
-            for (const PixelRect& rect : _rects) {
-                const PixelRect common = rect.intersected(r.area);
-                if (common.empty()) continue;
-                meets = true;
-                inside = inside || common == r.area;
+            if (r.pieces.empty() || r.piece_cut.size() != r.pieces.size()) {
+                grew = close_over(r.area) || grew;
+                continue;
             }
-            if (meets && !inside) {
-                // Merging puts the whole area inside one rectangle, so each pass strictly grows them.
-                _add(r.area);
-                grew = true;
+            for (size_t p = 0; p < r.pieces.size(); ++p) {
+                if (r.piece_cut[p]) grew = close_over(r.pieces[p]) || grew;
             }
         }
     }
+}
+
+void DamageTracker::_add_places(const Record& record) {
+    if (record.pieces.empty()) {
+        _add(record.area);
+        return;
+    }
+    for (const PixelRect& piece : record.pieces) _add(piece);
 }
 
 void DamageTracker::_add(const PixelRect& rect) {

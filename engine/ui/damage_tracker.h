@@ -25,6 +25,8 @@ class DamageTracker {
 public:
     // More rectangles than this are merged where merging adds the least area.
     static constexpr size_t MAX_RECTS = 8;
+    // An item drawing more than this many things is tracked by its whole area only.
+    static constexpr size_t MAX_PIECES = 128;
     // Output pixels added around every drawn area: antialiased edges, bilinear filtering, hinted glyphs.
     static constexpr int EDGE_MARGIN = 2;
 
@@ -38,8 +40,10 @@ public:
     const std::vector<PixelRect>& rects() const { return _rects; }
     // The smallest rectangle holding every changed one.
     PixelRect bounds() const;
-    // Whether the item's drawing meets a changed rectangle (true for an item the last walk did not see).
+    // Whether the item's drawing meets a changed rectangle, or the given one (true for an item the last
+    // walk did not see).
     bool touches(const CanvasItem& item) const;
+    bool touches(const CanvasItem& item, const PixelRect& rect) const;
     size_t tracked_items() const { return _records.size(); }
 
 private:
@@ -61,6 +65,17 @@ private:
         int64_t shown_id = 0;
         int64_t shown_version = 0;
     };
+    // A rounded or shadowed style box: the same under a clip only where it is copied from a picture.
+    struct BoxUse {
+        size_t command = 0;
+        Affine inner;
+    };
+    // What one drawing command of a recording covers, in the item's own pixels.
+    struct Piece {
+        Rect2f local;
+        bool cut = false;  // curved or slanted: never the same where a clip cuts it
+        int box = -1;      // a rounded or shadowed style box (index into the boxes)
+    };
     struct Record {
         uint64_t walk = 0;
         uint64_t draw_serial = 0;
@@ -70,14 +85,21 @@ private:
         PixelRect clip;
         PixelRect area;
         bool bounded = true;
-        // Only axis-aligned rectangles, text and pictures drawn at their own size on whole pixels: Cairo
-        // draws these the same under any whole-pixel clip. Slanted and curved edges and scaled pictures
-        // come out a shade different where a clip cuts them, so a changed rectangle that meets such an
-        // item grows to hold all of it.
+        // Only axis-aligned rectangles and lines, text, pictures and style boxes copied from their cached
+        // pictures: these come out the same under any one whole-pixel clip rectangle (the renderer redraws
+        // the rectangles one at a time, and its canvas keeps a scaled picture's samples in place). Slanted
+        // and curved edges come out a shade different where a clip cuts them, so a changed rectangle that
+        // meets such an item grows to hold all of it.
         bool clip_exact = true;
         bool local_clip_exact = true;  // the recording alone, before the item's own transform
         Rect2f local_bounds;
         std::vector<TextureUse> textures;
+        std::vector<BoxUse> boxes;
+        // The commands one by one (none when there are too many): what changed redraws their places
+        // only, and a changed rectangle grows only over the pieces it cuts that are not clip-exact.
+        std::vector<Piece> local_pieces;
+        std::vector<PixelRect> pieces;
+        std::vector<bool> piece_cut;
     };
 
     void _walk(Node& node, const Affine& parent, const Color& parent_modulate, const PixelRect& clip, bool forced,
@@ -88,6 +110,8 @@ private:
     // Brings the pictures' versions up to date; with `report`, adds what changed in them since.
     void _check_textures(const DrawList& list, Record& record, const Color& tint, bool report);
     void _add(const PixelRect& rect);
+    // The item's places: its pieces, or its whole area.
+    void _add_places(const Record& record);
     // Grows the rectangles until every item they meet that is not clip-exact lies wholly inside one.
     void _close_over_cut_items();
 

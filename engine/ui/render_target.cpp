@@ -90,11 +90,24 @@ void RenderTarget::_publish() {
         SurfaceConversion::copy_to_image(_surface.get(), *image, changed);
         _texture.set_image(std::move(image), changed);
         // Hand a copy of the drawing to the surface cache, so drawing the output needs no conversion back;
-        // the live surface keeps changing in later renders.
+        // the live surface keeps changing in later renders. A copy only this target and the cache hold
+        // is brought up to date where the picture changed.
+        const int stride = cairo_image_surface_get_stride(_surface.get());
+        if (comparable && _published.use_count() <= 2 && cairo_image_surface_get_stride(_published.get()) == stride) {
+            const size_t at = static_cast<size_t>(changed.y) * stride + static_cast<size_t>(changed.x) * 4;
+            for (int y = 0; y < changed.height; ++y) {
+                const size_t row = at + static_cast<size_t>(y) * stride;
+                std::memcpy(cairo_image_surface_get_data(_published.get()) + row,
+                            cairo_image_surface_get_data(_surface.get()) + row, static_cast<size_t>(changed.width) * 4);
+            }
+            cairo_surface_mark_dirty_rectangle(_published.get(), changed.x, changed.y, changed.width, changed.height);
+            TextureSurfaceCache::shared().put(_texture, _published);
+            if (SceneTree* t = tree()) t->_mark_redraw();
+            return;
+        }
         SurfaceRef copy = SurfaceConversion::make_surface(_width, _height);
         if (copy) {
             cairo_surface_flush(copy.get());
-            const int stride = cairo_image_surface_get_stride(_surface.get());
             if (cairo_image_surface_get_stride(copy.get()) == stride) {
                 std::memcpy(cairo_image_surface_get_data(copy.get()), cairo_image_surface_get_data(_surface.get()),
                             static_cast<size_t>(stride) * static_cast<size_t>(_height));

@@ -67,33 +67,40 @@ bool ScreenRenderer::render(bool force) {
     CairoCanvas canvas(_surface.get());
     if (full) {
         canvas.clear(_background);
-        _draw(canvas, false);
+        _draw(canvas, nullptr);
     } else {
         // Whole-pixel rectangles, each holding every item it meets whose edges Cairo would rasterise
-        // differently under a clip: inside them every pixel comes out as a full redraw makes it.
+        // differently under a clip: inside them every pixel comes out as a full redraw makes it. One
+        // rectangle at a time, since Cairo rasterises the edges of a fill cut by several differently.
         cairo_t* cr = canvas.context();
-        cairo_save(cr);
-        cairo_new_path(cr);
-        for (const PixelRect& r : rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        cairo_clip(cr);
-        cairo_save(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, _background.r, _background.g, _background.b, _background.a);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        _draw(canvas, true);
-        cairo_restore(cr);
+        for (const PixelRect& r : rects) {
+            canvas.begin_damage(r);
+            cairo_save(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr, _background.r, _background.g, _background.b, _background.a);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            _draw(canvas, &r);
+            canvas.end_damage();
+        }
+        if (canvas.unmatched_draws() > 0) {
+            // A picture the damage could not redraw exactly: the whole frame instead.
+            canvas.clear(_background);
+            _draw(canvas, nullptr);
+            _damage.reset();
+            _damage.collect(*_tree.root(), _scale, _width, _height);
+        }
     }
     cairo_surface_flush(_surface.get());
     ++_draw_count;
     return true;
 }
 
-void ScreenRenderer::_draw(CairoCanvas& canvas, bool damaged_only) {
+void ScreenRenderer::_draw(CairoCanvas& canvas, const PixelRect* damaged) {
     if (_scale != 1.0) canvas.push_transform(Transform2D::scaling(Vec2f(static_cast<float>(_scale),
                                                                           static_cast<float>(_scale))));
-    if (damaged_only) {
-        _tree.draw_items(canvas, [this](const CanvasItem& item) { return _damage.touches(item); });
+    if (damaged) {
+        _tree.draw_items(canvas, [this, damaged](const CanvasItem& item) { return _damage.touches(item, *damaged); });
     } else {
         _tree.draw_items(canvas, [](const CanvasItem&) { return true; });
     }

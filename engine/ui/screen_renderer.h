@@ -48,8 +48,8 @@ public:
 
 private:
     void _ensure_surface();
-    // The tree into the canvas: every item, or the items meeting a changed rectangle.
-    void _draw(CairoCanvas& canvas, bool damaged_only);
+    // The tree into the canvas: every item, or the items meeting one changed rectangle.
+    void _draw(CairoCanvas& canvas, const PixelRect* damaged);
 
     SceneTree& _tree;
     int _width = 0;

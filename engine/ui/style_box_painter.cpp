@@ -198,15 +198,16 @@ StyleBox scaled(const StyleBox& style, float k) {
     return out;
 }
 
-const CacheEntry* cached_picture(const StyleBox& style, int w, int h) {
-    Cache& c = cache();
-    std::string key = cache_key(style, w, h);
-    auto found = c.index.find(key);
-    if (found != c.index.end()) {
-        c.order.splice(c.order.begin(), c.order, found->second);
-        return &*found->second;
-    }
-    // The picture spans the box and its shadow.
+// The picture of a w x h box: it spans the box and its shadow.
+struct PictureExtent {
+    int left = 0;  // where the box's own rectangle sits inside the picture
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool fits() const { return static_cast<int64_t>(width) * height <= MAX_CACHED_PIXELS; }
+};
+
+PictureExtent picture_extent(const StyleBox& style, int w, int h) {
     float x0 = 0.0f, y0 = 0.0f, x1 = static_cast<float>(w), y1 = static_cast<float>(h);
     if (style.shadow_size > 0.0f && style.shadow_color.a > 0.0) {
         const float grow = std::ceil(style.shadow_size) + 1.0f;
@@ -215,11 +216,28 @@ const CacheEntry* cached_picture(const StyleBox& style, int w, int h) {
         x1 = std::fmax(x1, static_cast<float>(w) + style.shadow_offset.x + grow);
         y1 = std::fmax(y1, static_cast<float>(h) + style.shadow_offset.y + grow);
     }
-    const int left = static_cast<int>(std::ceil(-x0));
-    const int top = static_cast<int>(std::ceil(-y0));
-    const int pw = left + static_cast<int>(std::ceil(x1));
-    const int ph = top + static_cast<int>(std::ceil(y1));
-    if (static_cast<int64_t>(pw) * ph > MAX_CACHED_PIXELS) return nullptr;
+    PictureExtent e;
+    e.left = static_cast<int>(std::ceil(-x0));
+    e.top = static_cast<int>(std::ceil(-y0));
+    e.width = e.left + static_cast<int>(std::ceil(x1));
+    e.height = e.top + static_cast<int>(std::ceil(y1));
+    return e;
+}
+
+const CacheEntry* cached_picture(const StyleBox& style, int w, int h) {
+    Cache& c = cache();
+    std::string key = cache_key(style, w, h);
+    auto found = c.index.find(key);
+    if (found != c.index.end()) {
+        c.order.splice(c.order.begin(), c.order, found->second);
+        return &*found->second;
+    }
+    const PictureExtent extent = picture_extent(style, w, h);
+    const int left = extent.left;
+    const int top = extent.top;
+    const int pw = extent.width;
+    const int ph = extent.height;
+    if (!extent.fits()) return nullptr;
     SurfaceRef picture = SurfaceConversion::make_surface(pw, ph);
     if (!picture) return nullptr;
     cairo_t* pcr = cairo_create(picture.get());
@@ -280,6 +298,14 @@ void StyleBoxPainter::paint(cairo_t* cr, const StyleBox& style, const Rect2f& re
                                        static_cast<float>(h)));
     }
     cairo_restore(cr);
+}
+
+bool StyleBoxPainter::copies_picture(const StyleBox& style, const Vec2f& size, double scale) {
+    if (!(scale > 0.0) || !std::isfinite(size.x * scale) || !std::isfinite(size.y * scale)) return false;
+    // One pixel more each way than any rounding of the box's edges can give.
+    const int w = static_cast<int>(std::ceil(std::fabs(size.x) * scale)) + 1;
+    const int h = static_cast<int>(std::ceil(std::fabs(size.y) * scale)) + 1;
+    return picture_extent(scaled(style, static_cast<float>(scale)), w, h).fits();
 }
 
 size_t StyleBoxPainter::cached_pictures() { return cache().order.size(); }

@@ -16,6 +16,9 @@ namespace eng {
 class StyleBoxPainter {
 public:
     static void paint(cairo_t* cr, const StyleBox& style, const Rect2f& rect);
+    // Whether a box of this size painted upright at this uniform scale (device pixels per unit) is
+    // copied from a cached picture onto whole pixels, and so comes out the same under any whole-pixel clip.
+    static bool copies_picture(const StyleBox& style, const Vec2f& size, double scale);
 
     // Corner radii (by Corner) shrunk so that the two radii along any side fit in that side, the way a
     // radius of 999 turns a box into a pill.

@@ -55,6 +55,14 @@ TEST(Window, PresentUploadsTheWholeFirstFrameThenOnlyChanges) {
     EXPECT_EQ(window->last_upload_for_tests(), (PixelRect{40, 20, 1, 1}));
     ASSERT_TRUE(window->present(frame.data(), 64 * 4, 64, 32, PixelRect{}));
     EXPECT_TRUE(window->last_upload_for_tests().empty());
+    // Several parts: each is compared on its own, a change outside them stays unsent.
+    frame[2 * 64 + 3] = 0xff0000ffu;
+    frame[30 * 64 + 60] = 0xff0000ffu;
+    frame[16 * 64 + 30] = 0xff0000ffu;
+    ASSERT_TRUE(window->present(frame.data(), 64 * 4, 64, 32, std::vector<PixelRect>{{0, 0, 8, 8}, {56, 24, 8, 8}}));
+    EXPECT_EQ(window->last_upload_for_tests(), (PixelRect{3, 2, 58, 29}));
+    ASSERT_TRUE(window->present(frame.data(), 64 * 4, 64, 32));
+    EXPECT_EQ(window->last_upload_for_tests(), (PixelRect{30, 16, 1, 1}));
     // After the renderer lost the texture, everything goes up again.
     window->discard_texture();
     ASSERT_TRUE(window->present(frame.data(), 64 * 4, 64, 32));

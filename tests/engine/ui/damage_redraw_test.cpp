@@ -2,6 +2,7 @@
 // full redraw of the same tree byte for byte, and the redrawn rectangles stay near what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "engine/core/image.h"
 #include "engine/ui/control.h"
+#include "engine/ui/damage_tracker.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
@@ -65,11 +67,13 @@ std::shared_ptr<eng::Image> checker(int w, int h, int shift) {
     return img;
 }
 
-// A small screen: a mat, a card with a shadow that clips an overhanging round child, a tilted stamp, a
-// faded rounded group, a text, a picture that changes in place and two overlapping square siblings.
+// A small screen: a mat ruled with grid lines, a card with a shadow that clips an overhanging round child
+// and holds a small chip, a tilted stamp, a faded rounded group, a text, a picture that changes in place
+// and two overlapping square siblings.
 struct Screen {
     SceneTree tree;
     Panel* card = nullptr;
+    Panel* chip = nullptr;
     Panel* overhang = nullptr;
     Panel* stamp = nullptr;
     Panel* faded = nullptr;
@@ -84,8 +88,18 @@ struct Screen {
         tree.set_viewport_size(Vec2f(320, 200));
         eng::Node& root = *tree.root();
         panel(root, Rect2f(0, 0, 320, 200), MAT, 0);
+        auto* grid = root.make_child<Control>();
+        grid->set_size(Vec2f(320, 200));
+        grid->set_draw_callback([](eng::Canvas& canvas) {
+            for (int i = 0; i < 20; ++i) {
+                const float at = static_cast<float>(i) * 16.0f + (i % 4 == 0 ? 0.0f : 0.5f);
+                canvas.draw_line(Vec2f(at, 0), Vec2f(at, 200), INK, i % 4 == 0 ? 2.0f : 1.0f);
+                canvas.draw_line(Vec2f(0, at), Vec2f(320, at), INK, i % 4 == 0 ? 2.0f : 1.0f);
+            }
+        });
         card = panel(root, Rect2f(10, 10, 120, 80), PAPER, 0, 4);
         card->set_clip_contents(true);
+        chip = panel(*card, Rect2f(8, 8, 20, 14), JADE);
         overhang = panel(*card, Rect2f(80, 40, 70, 70), BLUE, 30);
         stamp = panel(root, Rect2f(150, 20, 90, 30), Color(RED.r, RED.g, RED.b, 0.3), 6);
         stamp->set_pivot_offset(Vec2f(45, 15));
@@ -127,6 +141,7 @@ struct Change {
 const std::vector<Change>& changes() {
     static const std::vector<Change> list = {
         {"recolour a panel", [](Screen& s) { restyle(s.low, RED); }, Rect2f(16, 116, 68, 58)},
+        {"recolour a chip on the shadowed card", [](Screen& s) { restyle(s.chip, RED); }, Rect2f(14, 14, 28, 22)},
         {"move a panel", [](Screen& s) { s.high->set_position(Vec2f(60, 130)); }, Rect2f(46, 126, 78, 68)},
         {"hide a parent with a child", [](Screen& s) { s.faded->hide(); }, Rect2f(146, 66, 88, 68)},
         {"show it again", [](Screen& s) { s.faded->show(); }, Rect2f(146, 66, 88, 68)},
@@ -189,6 +204,105 @@ TEST(DamageRedraw, EveryKindOfChangeKeepsThePictureOfAFullRedraw) {
             }
         }
     }
+}
+
+// A picture shown scaled at a fraction of a pixel, cut by a clipping parent: a change of a few texels
+// redraws only around them, and the kept picture still equals a full redraw.
+TEST(DamageRedraw, ASmallChangeInAScaledPictureRedrawsOnlyItsPart) {
+    struct Case {
+        const char* name;
+        Rect2f shown;  // where the 40 x 40 picture is shown
+        float alpha;
+    };
+    const Case cases[] = {
+        {"enlarged", Rect2f(20.4f, 10.7f, 71.3f, 93.9f), 1.0f},
+        {"reduced", Rect2f(130.25f, 30.6f, 27.7f, 31.1f), 1.0f},
+        {"enlarged and faded", Rect2f(180.5f, 20.3f, 120.9f, 150.2f), 0.7f},
+        {"past the clip", Rect2f(-30.6f, 60.2f, 150.3f, 160.8f), 1.0f},
+    };
+    const PixelRect spots[] = {{2, 2, 4, 4}, {18, 20, 4, 4}, {34, 3, 4, 4}, {5, 33, 4, 4}};
+    for (const Case& c : cases) {
+        for (double scale : {1.0, 1.5}) {
+            SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+            SceneTree tree;
+            tree.set_viewport_size(Vec2f(320, 200));
+            panel(*tree.root(), Rect2f(0, 0, 320, 200), MAT);
+            auto* frame = tree.root()->make_child<Control>();
+            frame->set_position(Vec2f(6, 4));
+            frame->set_size(Vec2f(300, 180));
+            frame->set_clip_contents(true);
+            eng::Texture texture = eng::Texture::create(checker(40, 40, 1));
+            auto* picture = static_cast<eng::TextureRect*>(frame->add_child(eng::TextureRect::make_layer("Picture")));
+            picture->set_texture(texture);
+            picture->set_position(c.shown.position);
+            picture->set_size(c.shown.size);
+            picture->set_modulate(Color(1, 1, 1, c.alpha));
+            tree.run_frame();
+            ScreenRenderer partial(tree);
+            ScreenRenderer full(tree);
+            for (ScreenRenderer* r : {&partial, &full}) r->set_output(static_cast<int>(320 * scale), static_cast<int>(200 * scale), scale);
+            partial.render();
+            for (const PixelRect& spot : spots) {
+                auto img = std::make_shared<eng::Image>(*texture.image());
+                for (int y = spot.y; y < spot.bottom(); ++y)
+                    for (int x = spot.x; x < spot.right(); ++x) img->set_pixel(x, y, eng::Rgba8{200, 40, 40, 255});
+                texture.set_image(img, spot);
+                picture->notify_picture_changed();
+                tree.run_frame();
+                partial.render();  // nothing to draw where the clip hides the spot
+                full.render(true);
+                EXPECT_TRUE(same_pixels(partial, full));
+                // The changed texels with one around them for the filter, in output pixels, and the margin.
+                const double k = scale * std::max(c.shown.size.x, c.shown.size.y) / 40.0;
+                const double reach = (spot.width + 2) * k + 2 * (eng::DamageTracker::EDGE_MARGIN + 2);
+                const PixelRect bound = partial.last_damage_bounds();
+                EXPECT_LE(bound.width, reach);
+                EXPECT_LE(bound.height, reach);
+            }
+        }
+    }
+}
+
+// One item drawing round and slanted shapes far apart, with a small panel between them: a change of the
+// panel redraws only the panel, and a change of the item redraws its shapes' places, not all it spans.
+TEST(DamageRedraw, AnItemOfScatteredShapesRedrawsOnlyTheirPlaces) {
+    SceneTree tree;
+    tree.set_viewport_size(Vec2f(320, 200));
+    panel(*tree.root(), Rect2f(0, 0, 320, 200), MAT);
+    auto* scatter = tree.root()->make_child<Control>();
+    scatter->set_size(Vec2f(320, 200));
+    Vec2f moving(24, 24);
+    scatter->set_draw_callback([&moving](eng::Canvas& canvas) {
+        canvas.draw_circle(moving, 12, RED);
+        canvas.draw_circle(Vec2f(290, 172), 14, BLUE);
+        canvas.draw_line(Vec2f(250, 20), Vec2f(290, 50), INK, 3.0f, true);
+    });
+    Panel* tag = panel(*tree.root(), Rect2f(130, 90, 40, 20), PAPER);
+    tree.run_frame();
+    ScreenRenderer partial(tree);
+    ScreenRenderer full(tree);
+    partial.render();
+    auto redrawn = [&] {
+        int64_t area = 0;
+        for (const PixelRect& r : partial.last_damage()) area += r.area();
+        return area;
+    };
+
+    restyle(tag, RED);
+    tree.run_frame();
+    ASSERT_TRUE(partial.render());
+    full.render(true);
+    EXPECT_TRUE(same_pixels(partial, full));
+    EXPECT_LE(redrawn(), 48 * 28);
+
+    moving = Vec2f(30, 28);
+    scatter->queue_redraw();
+    tree.run_frame();
+    ASSERT_TRUE(partial.render());
+    full.render(true);
+    EXPECT_TRUE(same_pixels(partial, full));
+    // The two circles and the line, old and new: far less than the window the item spans.
+    EXPECT_LE(redrawn(), 320 * 200 / 5);
 }
 
 TEST(DamageRedraw, ALookRecordedAgainRedrawsOnlyItsPlaceAndAQuietFrameNothing) {

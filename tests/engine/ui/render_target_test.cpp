@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/control.h"
@@ -14,6 +17,8 @@
 #include "engine/ui/shader_registry.h"
 #include "engine/ui/shader_row.h"
 #include "engine/ui/sprite2d.h"
+#include "engine/ui/surface_conversion.h"
+#include "engine/ui/texture_surface_cache.h"
 #include "engine/ui/texture_sampler.h"
 #include "support/image_compare.h"
 #include "ui_render_helpers.h"
@@ -273,6 +278,31 @@ TEST(RenderTarget, PublishesWhereItChangedAndMaterialsShadeOnlyThere) {
     ev.shade(material, shell);
     EXPECT_EQ(ev.evaluations(), 2u);
     eng::ShaderRegistry::unregister_shader("tests/rows_alpha_from_mask");
+}
+
+// The picture the canvas draws a target's output from follows every render, also when it is brought up
+// to date in place.
+TEST(RenderTarget, TheDrawnPictureFollowsEachPublish) {
+    SceneTree tree;
+    auto* target = tree.root()->make_child<RenderTarget>("Mask", 64, 48);
+    target->set_clear_mode(RenderTarget::ClearMode::NEVER);
+    auto* painter = target->make_child<StampPainter>();
+    auto drawn_as_published = [&] {
+        const eng::SurfaceRef drawn = eng::TextureSurfaceCache::shared().surface(target->texture(), Color(1, 1, 1, 1));
+        const eng::SurfaceRef fresh = eng::SurfaceConversion::to_surface(*target->texture().image(), Color(1, 1, 1, 1));
+        return drawn && fresh &&
+               std::equal(cairo_image_surface_get_data(drawn.get()),
+                          cairo_image_surface_get_data(drawn.get()) + cairo_image_surface_get_stride(drawn.get()) * 48,
+                          cairo_image_surface_get_data(fresh.get()));
+    };
+    const Vec2f spots[] = {Vec2f(20, 16), Vec2f(44, 30), Vec2f(8, 40)};
+    for (const Vec2f& at : spots) {
+        painter->queue_stamp({at, 4, Color(1, 1, 1, 1)}, *target);
+        tree.run_frame();
+        EXPECT_TRUE(drawn_as_published());
+        EXPECT_EQ(texel(target->texture(), static_cast<int>(at.x), static_cast<int>(at.y)), (eng::Rgba8{255, 255, 255, 255}));
+    }
+    EXPECT_EQ(target->render_count(), 3);
 }
 
 // A never-cleared opaque target accumulates two passes of stamps; a cleared one shows only the last.

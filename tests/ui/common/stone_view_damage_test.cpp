@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "engine/ui/screen_renderer.h"
-#include "engine/ui/frame_damage.h"
-#include "engine/core/png_codec.h"
 #include "tests/ui/common/stone_view_fixture.h"
 
 namespace {
@@ -23,25 +21,16 @@ TEST_F(ScratchViewTest, AStrokeRedrawnInPartsEqualsAFullRedrawEveryFrame) {
     eng::ScreenRenderer partial(tree);
     eng::ScreenRenderer full(tree);
     partial.render();
+    // The share of the window each frame redraws.
     auto step = [&](const std::string& what) {
         SCOPED_TRACE(what);
         frame();
         partial.render();
         full.render(true);
-        if (!same_pixels(partial, full)) {
-            const eng::Image x = partial.image(), y = full.image();
-            const eng::PixelRect d = eng::FrameDamage::changed_rect(reinterpret_cast<const uint32_t*>(x.data()), 3200, reinterpret_cast<const uint32_t*>(y.data()), 3200, 800, 600);
-            std::string rs;
-            for (const eng::PixelRect& r : partial.last_damage()) rs += std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height) + "; ";
-            int n = 0, maxd = 0;
-            for (size_t i = 0; i < static_cast<size_t>(800 * 600 * 4); ++i) {
-                const int dd = std::abs(int(x.data()[i]) - int(y.data()[i]));
-                if (dd) { ++n; maxd = std::max(maxd, dd); }
-            }
-            static int dumped = 0;
-            if (dumped++ == 0) { eng::PngCodec::write_file("/tmp/i55_partial.png", x); eng::PngCodec::write_file("/tmp/i55_full.png", y); }
-            ADD_FAILURE() << "bytes " << n << " max " << maxd << " differs " << d.x << "," << d.y << " " << d.width << "x" << d.height << " damage " << rs;
-        }
+        EXPECT_TRUE(same_pixels(partial, full));
+        int64_t redrawn = 0;
+        for (const eng::PixelRect& r : partial.last_damage()) redrawn += r.area();
+        return static_cast<double>(redrawn) / static_cast<double>(partial.width() * partial.height());
     };
     move(at(Vec2f(0.3f, 0.4f)));
     step("hover");
@@ -49,7 +38,8 @@ TEST_F(ScratchViewTest, AStrokeRedrawnInPartsEqualsAFullRedrawEveryFrame) {
     step("press");
     for (int i = 1; i <= 12; ++i) {
         drag_to(Vec2f(0.3f + 0.03f * static_cast<float>(i), 0.4f + 0.01f * static_cast<float>(i % 3)));
-        step("drag " + std::to_string(i));
+        // A short move redraws around the brush and its effects, not the whole stone.
+        EXPECT_LT(step("drag " + std::to_string(i)), 0.25);
     }
     release(at(Vec2f(0.66f, 0.4f)));
     for (int i = 0; i < 90; ++i) step("effects fade " + std::to_string(i));
