@@ -95,9 +95,16 @@ inline float edge_coverage(float inside, float nx, float ny) {
     return inside >= 0.0f ? 0.5f + share : 0.5f - share;
 }
 
-// One row of a larger disc: the columns whose pixel lies wholly inside filled, the edge pixels covered
-// as by the tangent edge of the circle nearest their centre.
-void disc_row(uint8_t* row, int width, int y, const ScratchMaskPainter::Disc& d, float alpha) {
+// One row of a larger disc: the columns it touches, those whose pixel lies wholly inside it, and its
+// edge pixels covered as by the tangent edge of the circle nearest their centre.
+struct DiscRow {
+    const ScratchMaskPainter::Disc* disc = nullptr;
+    float alpha = 1.0f;
+    int x0 = 0, x1 = 0;        // touched
+    int full0 = 0, full1 = 0;  // wholly inside
+};
+
+bool disc_row_span(int width, int y, const ScratchMaskPainter::Disc& d, float alpha, DiscRow& out) {
     const float r2 = d.radius * d.radius;
     const float top = static_cast<float>(y) - d.y;
     const float bottom = top + 1.0f;
@@ -105,31 +112,37 @@ void disc_row(uint8_t* row, int width, int y, const ScratchMaskPainter::Disc& d,
     const float near_dy = top > 0.0f ? top : (bottom < 0.0f ? bottom : 0.0f);
     const float far_dy = std::fabs(top) > std::fabs(bottom) ? top : bottom;
     const float w_near = half_chord(r2, near_dy);
-    if (w_near <= 0.0f) return;
+    if (w_near <= 0.0f) return false;
     const float w_far = half_chord(r2, far_dy);
-    const int x0 = std::max(0, static_cast<int>(std::floor(d.x - w_near)));
-    const int x1 = std::min(width, static_cast<int>(std::ceil(d.x + w_near)));
-    int full0 = x1, full1 = x1;
+    out.disc = &d;
+    out.alpha = alpha;
+    out.x0 = std::max(0, static_cast<int>(std::floor(d.x - w_near)));
+    out.x1 = std::min(width, static_cast<int>(std::ceil(d.x + w_near)));
+    out.full0 = out.full1 = out.x1;
     if (w_far > 0.0f) {
-        full0 = std::max(x0, static_cast<int>(std::ceil(d.x - w_far)));
-        full1 = std::min(x1, static_cast<int>(std::floor(d.x + w_far)));
-        if (full1 <= full0) full0 = full1 = x1;
+        out.full0 = std::max(out.x0, static_cast<int>(std::ceil(d.x - w_far)));
+        out.full1 = std::min(out.x1, static_cast<int>(std::floor(d.x + w_far)));
+        if (out.full1 <= out.full0) out.full0 = out.full1 = out.x1;
     }
+    return out.x0 < out.x1;
+}
+
+void disc_row_edges(uint8_t* row, int y, const DiscRow& span) {
+    const ScratchMaskPainter::Disc& d = *span.disc;
     const float cy = static_cast<float>(y) + 0.5f - d.y;
     auto edge_pixel = [&](int x) {
         if (row[x] == 255) return;
         const float cx = static_cast<float>(x) + 0.5f - d.x;
         const float distance = std::sqrt(cx * cx + cy * cy);
         if (distance <= 0.0f) {
-            row[x] = over(row[x], alpha);
+            row[x] = over(row[x], span.alpha);
             return;
         }
         const float coverage = edge_coverage(d.radius - distance, cx / distance, cy / distance);
-        if (coverage > 0.0f) row[x] = over(row[x], coverage * alpha);
+        if (coverage > 0.0f) row[x] = over(row[x], coverage * span.alpha);
     };
-    for (int x = x0; x < full0; ++x) edge_pixel(x);
-    fill_span(row, full0, full1, alpha);
-    for (int x = full1; x < x1; ++x) edge_pixel(x);
+    for (int x = span.x0; x < span.full0; ++x) edge_pixel(x);
+    for (int x = span.full1; x < span.x1; ++x) edge_pixel(x);
 }
 
 struct RepaintEntry {
@@ -219,16 +232,40 @@ void ScratchMaskPainter::redraw_from_logic_mask(const std::vector<uint8_t>& open
     if (_restore) return;
     const double radius = 1.5 / static_cast<double>(mask_width) * 4.0;
     const uint64_t size = opened_mask.size();
-    for (int64_t y = 0; y < mask_height; y += LATTICE_STEP) {
-        const uint64_t row = static_cast<uint64_t>(y) * static_cast<uint64_t>(mask_width);
-        if (row >= size) break;
-        for (int64_t x = 0; x < mask_width; x += LATTICE_STEP) {
-            const uint64_t index = row + static_cast<uint64_t>(x);
-            if (index >= size) break;  // a short mask is closed past its end
-            if (opened_mask[index] == 0) continue;
-            const eng::Vec2f uv(static_cast<float>((static_cast<double>(x) + 0.5) / static_cast<double>(mask_width)),
-                                static_cast<float>((static_cast<double>(y) + 0.5) / static_cast<double>(mask_height)));
-            _pending.push_back(Stamp{uv, radius, 1.0});
+    // The lattice of every fourth pixel; a short mask is closed past its end.
+    const int64_t columns = (mask_width + LATTICE_STEP - 1) / LATTICE_STEP;
+    const int64_t rows = (mask_height + LATTICE_STEP - 1) / LATTICE_STEP;
+    std::vector<uint8_t> open(static_cast<size_t>(columns * rows), 0);
+    for (int64_t j = 0; j < rows; ++j) {
+        for (int64_t i = 0; i < columns; ++i) {
+            const uint64_t index = static_cast<uint64_t>(j * LATTICE_STEP) * static_cast<uint64_t>(mask_width) +
+                                   static_cast<uint64_t>(i * LATTICE_STEP);
+            open[static_cast<size_t>(j * columns + i)] = index < size && opened_mask[index] != 0;
+        }
+    }
+    // Cores alone suffice where every pixel a blot reaches lies whole inside an open neighbour's core:
+    // the lattice is fine enough for that, and the stamp's 5 x 5 neighbourhood is open.
+    const double step_x = static_cast<double>(LATTICE_STEP * TARGET_WIDTH) / static_cast<double>(mask_width);
+    const double step_y = static_cast<double>(LATTICE_STEP * TARGET_HEIGHT) / static_cast<double>(mask_height);
+    const double radius_px = std::max(2.0, radius * TARGET_WIDTH);
+    const double farthest = 0.5 * std::hypot(step_x, step_y) + std::numbers::sqrt2 / 2.0;
+    const bool cores_cover = farthest <= painted_radius(0.72 * radius_px) &&
+                             1.02 * radius_px + 1.0 + farthest <= 2.5 * std::min(step_x, step_y);
+    auto deep = [&](int64_t i, int64_t j) {
+        if (!cores_cover || i < 2 || j < 2 || i + 2 >= columns || j + 2 >= rows) return false;
+        for (int64_t b = j - 2; b <= j + 2; ++b)
+            for (int64_t a = i - 2; a <= i + 2; ++a)
+                if (!open[static_cast<size_t>(b * columns + a)]) return false;
+        return true;
+    };
+    for (int64_t j = 0; j < rows; ++j) {
+        for (int64_t i = 0; i < columns; ++i) {
+            if (!open[static_cast<size_t>(j * columns + i)]) continue;
+            const double x = static_cast<double>(i * LATTICE_STEP);
+            const double y = static_cast<double>(j * LATTICE_STEP);
+            const eng::Vec2f uv(static_cast<float>((x + 0.5) / static_cast<double>(mask_width)),
+                                static_cast<float>((y + 0.5) / static_cast<double>(mask_height)));
+            _pending.push_back(Stamp{uv, radius, 1.0, deep(i, j)});
         }
     }
     _repaint_mask = opened_mask;
@@ -276,6 +313,10 @@ std::vector<ScratchMaskPainter::PaintDisc> ScratchMaskPainter::discs_for_stamps(
         eng::Vec2f center;
         float r = 0.0f;
         stamp_in_pixels(s, center, r);
+        if (s.core_only) {
+            out.push_back(PaintDisc{Disc{center.x, center.y, static_cast<float>(0.72 * r)}, static_cast<float>(s.alpha)});
+            continue;
+        }
         const std::vector<Disc> discs = rough_stamp_discs(center, r);
         for (const Disc& d : discs) {
             // An opaque bristle that lies wholly inside the opaque core adds nothing.
@@ -317,17 +358,25 @@ eng::PixelRect ScratchMaskPainter::paint_discs(std::vector<uint8_t>& plane, int 
     std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.top < b.top; });
 
     std::vector<const Span*> active;
+    std::vector<DiscRow> rows;
     size_t next = 0;
     for (int y = reach_y0; y < reach_y1; ++y) {
         while (next < spans.size() && spans[next].top <= y) active.push_back(&spans[next++]);
         std::erase_if(active, [y](const Span* s) { return s->bottom <= y; });
         uint8_t* row = plane.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        // The pixels discs cover whole first: opaque ones end at white whatever comes after, and the
+        // edges beneath them are then skipped.
+        rows.clear();
         for (const Span* s : active) {
-            if (s->paint->disc.radius < SAMPLED_RADIUS) {
-                sampled_disc_row(row, width, y, s->paint->disc, s->paint->alpha);
-            } else {
-                disc_row(row, width, y, s->paint->disc, s->paint->alpha);
+            DiscRow span;
+            if (s->paint->disc.radius >= SAMPLED_RADIUS && disc_row_span(width, y, s->paint->disc, s->paint->alpha, span)) {
+                fill_span(row, span.full0, span.full1, span.alpha);
+                rows.push_back(span);
             }
+        }
+        for (const DiscRow& span : rows) disc_row_edges(row, y, span);
+        for (const Span* s : active) {
+            if (s->paint->disc.radius < SAMPLED_RADIUS) sampled_disc_row(row, width, y, s->paint->disc, s->paint->alpha);
         }
     }
     return eng::PixelRect::from_edges(reach_x0, reach_y0, reach_x1, reach_y1);

@@ -27,10 +27,13 @@ public:
     static constexpr size_t REPAINT_CACHE_SIZE = 8;
 
     // A queued stamp: centre in stone UV (y down), radius as a fraction of the stone width, alpha 0..1.
+    // A repaint's stamp deep inside the opened area paints its core alone: around it the cores of its
+    // neighbours already cover whole every pixel its bristles reach.
     struct Stamp {
         eng::Vec2f uv;
         double radius = 0.0;
         double alpha = 1.0;
+        bool core_only = false;
         bool operator==(const Stamp&) const = default;
     };
 

@@ -301,3 +301,33 @@ TEST(ScratchMaskRepaint, ARepaintedMaskIsShownAgainFromItsKeptPictureAndTheCache
     again.paint_pending();
     EXPECT_EQ(again.texture().image()->bytes(), first.bytes());
 }
+
+TEST(ScratchMaskRepaint, CoresAloneDeepInsideTheOpenedAreaPaintWhatWholeBlotsPaint) {
+    // A ragged opened area with holes and a thin arm, and a mask of another size.
+    std::vector<uint8_t> mask(256 * 192, 0);
+    for (int y = 20; y < 170; ++y)
+        for (int x = 30; x < 200; ++x) {
+            const bool hole = (x - 120) * (x - 120) + (y - 90) * (y - 90) < 150;
+            const bool ragged = (x * 7 + y * 13) % 97 == 0;
+            mask[static_cast<size_t>(y * 256 + x)] = hole || ragged ? 0 : 255;
+        }
+    for (int x = 200; x < 250; ++x) mask[static_cast<size_t>(100 * 256 + x)] = 255;
+    const struct {
+        std::vector<uint8_t> mask;
+        int64_t width, height;
+    } cases[] = {{mask, 256, 192}, {std::vector<uint8_t>(128 * 96, 255), 128, 96}, {std::vector<uint8_t>(64 * 300, 255), 64, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        MaskTarget t;
+        t.painter->redraw_from_logic_mask(c.mask, c.width, c.height);
+        const auto stamps = t.painter->pending_stamps();
+        const auto cores = std::count_if(stamps.begin(), stamps.end(), [](const Stamp& s) { return s.core_only; });
+        if (c.width == 256) {
+            EXPECT_GT(cores, static_cast<long>(stamps.size() / 3));
+        }
+        const Image repainted = t.render();
+        MaskTarget whole;
+        for (const Stamp& s : stamps) whole.painter->queue_stamp(s.uv, s.radius, s.alpha);
+        EXPECT_EQ(whole.render().bytes(), repainted.bytes());
+    }
+}

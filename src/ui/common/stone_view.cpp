@@ -17,6 +17,7 @@
 #include "engine/ui/render_target.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/shader_registry.h"
+#include "engine/ui/sprite2d.h"
 #include "engine/ui/texture_rect.h"
 #include "render/jade_spawner.h"
 #include "render/scratch_mask_painter.h"
@@ -43,6 +44,8 @@ constexpr float MIN_WIDTH_CAP = 640.0f;
 constexpr float MIN_WIDTH_FLOOR = 320.0f;
 constexpr float MIN_WIDTH_VIEWPORT_MARGIN = 64.0f;
 constexpr int64_t VFX_TOTAL = 11;
+// What a spread binding's step of many small pieces spends in one frame at most (once past, it stops).
+constexpr int64_t BIND_STEP_BUDGET_USEC = 4000;
 
 Vec2f stone_picture_size() {
     return Vec2f(static_cast<float>(GameConfig::STONE_TEXTURE_WIDTH), static_cast<float>(GameConfig::STONE_TEXTURE_HEIGHT));
@@ -231,16 +234,33 @@ bool StoneView::_run_bind_step() {
             break;
         case 2:
             _run_due_jade_population();
-            _field_viewport->set_update_mode(eng::RenderTarget::UpdateMode::DISABLED);  // rendered next
+            _field_viewport->set_update_mode(eng::RenderTarget::UpdateMode::DISABLED);  // rendered later
+            _bind_sprite = 0;
             break;
-        case 3:
+        case 3: {
+            // The jade sprites' shading, as many a frame as fit a few milliseconds, so that the field's
+            // render after them only composites.
+            const int64_t start = eng::Clock::ticks_usec();
+            const std::vector<eng::Node*> sprites = _content_layer->children();
+            while (_bind_sprite < sprites.size() && eng::Clock::ticks_usec() - start < BIND_STEP_BUDGET_USEC) {
+                auto* sprite = dynamic_cast<eng::Sprite2D*>(sprites[_bind_sprite++]);
+                if (!sprite || !sprite->material() || !sprite->texture()) continue;
+                const eng::Transform2D t = sprite->get_global_transform();
+                const Vec2f size = sprite->texture().size();
+                evaluator.shade(sprite->material(), sprite->texture(),
+                                Vec2f(t.basis_xform(Vec2f(size.x, 0.0f)).length(), t.basis_xform(Vec2f(0.0f, size.y)).length()));
+            }
+            if (_bind_sprite < sprites.size()) --_bind_step;
+            break;
+        }
+        case 4:
             _field_viewport->render_now();
             break;
-        case 4:
+        case 5:
             // The size the layers will be drawn at once shown, where the frozen pictures are now.
             evaluator.shade(_render_cache->material, _render_cache->shell_variant, drawn_size(*_render_rect));
             break;
-        case 5:
+        case 6:
             if (_field_clip) evaluator.shade(_field_clip, _field_viewport->texture(), drawn_size(*_field_rect));
             break;
         default:

@@ -405,6 +405,7 @@ private:
     // A spread binding: the next of its steps (0 when none is under way); the layers show the last
     // pictures of the previous stone meanwhile. A complete picture was up in the last frame.
     int _bind_step = 0;
+    size_t _bind_sprite = 0;  // the next jade sprite to shade
     bool _picture_complete = false;
 
     // Gestures (scratch strokes, pan drags, pinches, mould drags).
