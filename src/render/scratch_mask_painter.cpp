@@ -11,7 +11,9 @@
 #include "engine/core/image.h"
 #include "engine/core/numbers.h"
 #include "engine/ui/scene_tree.h"
+#include "data/stone_data.h"
 #include "render/visual_hash.h"
+#include "systems/runtime/runtime_cache_release.h"
 #include "systems/runtime/game_config.h"
 
 namespace lm {
@@ -169,6 +171,15 @@ std::shared_ptr<const std::vector<uint8_t>> cached_repaint(const std::vector<uin
     }
     return nullptr;
 }
+
+// A new day keeps the repaints of its stones' opened areas; a run restart releases them all.
+[[maybe_unused]] const bool release_registered =
+    RuntimeCacheRelease::add("scratch_mask_repaints", [](const RuntimeCacheRelease::Keep& keep) {
+        std::erase_if(repaint_cache(), [&keep](const RepaintEntry& e) {
+            return std::none_of(keep.begin(), keep.end(),
+                                [&e](const StoneData* stone) { return stone && stone->opened_mask == e.mask; });
+        });
+    });
 
 void remember_repaint(const std::vector<uint8_t>& mask, int64_t width, int64_t height, std::vector<uint8_t> plane) {
     auto& entries = repaint_cache();

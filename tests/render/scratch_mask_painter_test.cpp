@@ -9,10 +9,12 @@
 #include <numbers>
 #include <string>
 
+#include "data/stone_data.h"
 #include "engine/core/numbers.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/render_target.h"
 #include "engine/ui/scene_tree.h"
+#include "systems/runtime/runtime_cache_release.h"
 
 namespace {
 
@@ -300,6 +302,17 @@ TEST(ScratchMaskRepaint, ARepaintedMaskIsShownAgainFromItsKeptPictureAndTheCache
     again.queue_stamp(Vec2f(0.8f, 0.2f), 0.05);
     again.paint_pending();
     EXPECT_EQ(again.texture().image()->bytes(), first.bytes());
+
+    // A new day keeps the repaints of its stones' opened areas only.
+    again.redraw_from_logic_mask(mask_with_window(72), 256, 192);
+    again.paint_pending();
+    lm::StoneData kept;
+    kept.opened_mask = mask_with_window(100);
+    lm::RuntimeCacheRelease::release({&kept});
+    again.redraw_from_logic_mask(mask_with_window(100), 256, 192);
+    EXPECT_TRUE(again.pending_stamps().empty());
+    again.redraw_from_logic_mask(mask_with_window(72), 256, 192);
+    EXPECT_FALSE(again.pending_stamps().empty());
 }
 
 TEST(ScratchMaskRepaint, CoresAloneDeepInsideTheOpenedAreaPaintWhatWholeBlotsPaint) {
