@@ -159,8 +159,10 @@ void BM_StoneViewHundredStonesHeap(benchmark::State& state) {
         double largest = 0.0;
         for (int i = 1; i <= 100; ++i) {
             screen.view->set_stone(half_open_stone(2000 + i));
-            screen.tree.run_frame();
-            renderer.render();
+            do {
+                screen.tree.run_frame();
+                renderer.render();
+            } while (!screen.view->binding_complete());
             const double mb = heap_mb();
             largest = std::max(largest, mb);
             if (i == 10) state.counters["heap_mb_10"] = mb;
@@ -185,8 +187,10 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
     eng::ScreenRenderer renderer(screen.tree);
     auto bind_fresh = [&](int64_t seed) {
         screen.view->set_stone(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed)));
-        screen.tree.run_frame();
-        renderer.render();
+        do {
+            screen.tree.run_frame();
+            renderer.render();
+        } while (!screen.view->binding_complete());
     };
     int64_t seed = 100;
     bind_fresh(seed);

@@ -166,8 +166,15 @@ TEST_F(StoneViewTest, AnotherStoneIsPreparedBehindTheShownPictureAndEndsAsAnImme
     draw();
     EXPECT_EQ(draw().bytes(), spread.bytes());
 
-    // No stone ends a spread binding at once.
+    // What is left of a spread binding can be done at once; no stone ends one at once too.
     fresh->set_stone(half_open_stone(13));
+    EXPECT_FALSE(fresh->binding_complete());
+    fresh->finish_binding();
+    EXPECT_TRUE(fresh->binding_complete());
+    EXPECT_EQ(fresh->shell_rect()->material(), fresh->render_cache()->material);
+    EXPECT_TRUE(fresh->field_rect()->is_visible());
+    draw();
+    fresh->set_stone(half_open_stone(14));
     EXPECT_FALSE(fresh->binding_complete());
     fresh->set_stone(nullptr);
     EXPECT_TRUE(fresh->binding_complete());
