@@ -206,10 +206,14 @@ Vec2f drawn_size(const eng::TextureRect& rect) {
     return Vec2f(t.basis_xform(Vec2f(rect.size().x, 0.0f)).length(), t.basis_xform(Vec2f(0.0f, rect.size().y)).length());
 }
 
-// What a layer shows: its texture through its material, as last shaded for its drawn size.
+// What a layer shows: its texture through its material, as last shaded for its drawn size. A texture shown
+// as it is (a render target's output follows its next render) is held by its present picture.
 eng::Texture shown_picture(const eng::TextureRect& rect) {
-    if (!rect.material() || !rect.texture()) return rect.texture();
-    return eng::MaterialEvaluator::shared().shade(rect.material(), rect.texture(), drawn_size(rect));
+    if (!rect.texture()) return {};
+    const eng::Texture shown = rect.material()
+                                   ? eng::MaterialEvaluator::shared().shade(rect.material(), rect.texture(), drawn_size(rect))
+                                   : rect.texture();
+    return shown == rect.texture() ? eng::Texture::create(shown.image()) : shown;
 }
 
 }  // namespace
