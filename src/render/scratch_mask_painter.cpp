@@ -54,11 +54,9 @@ inline float half_chord(float r2, float dy) {
 void sampled_disc_row(uint8_t* row, int width, int y, const ScratchMaskPainter::Disc& d, float alpha) {
     const float r2 = d.radius * d.radius;
     float half_widths[SUB_ROWS];
-    float w_min = d.radius;
     float w_max = -1.0f;
     for (int k = 0; k < SUB_ROWS; ++k) {
         half_widths[k] = half_chord(r2, static_cast<float>(y) + (static_cast<float>(k) + 0.5f) / SUB_ROWS - d.y);
-        w_min = std::min(w_min, half_widths[k]);
         w_max = std::max(w_max, half_widths[k]);
     }
     if (w_max <= 0.0f) return;
