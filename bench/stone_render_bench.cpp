@@ -1,6 +1,6 @@
 // Cost of the stone renderers on real stones and the shipped art, at the 512x384 stone picture size, on
 // one worker thread and on the default eight: a scratch frame of 32 brush stamps (the painter's blots
-// into the kept mask picture, its publish, the shell re-shaded in the dirty rectangle and its
+// into the never-cleared mask target, its publish, the shell re-shaded in the dirty rectangle and its
 // surface brought up to date) and the painting alone, a full shell evaluation of a newly bound stone (with the picture-only
 // terms kept from an earlier binding, and cold), and a jade field composite (populate, shade every
 // sprite, composite into the field target).
@@ -49,11 +49,13 @@ std::vector<Vec2f> stroke(int frame) {
 void BM_ScratchFrame32Stamps(benchmark::State& state) {
     threads(state);
     eng::SceneTree tree;
-    auto* painter = tree.root()->make_child<lm::ScratchMaskPainter>();
+    auto* mask = tree.root()->make_child<RenderTarget>("ScratchMask", 512, 384);
+    mask->set_clear_mode(RenderTarget::ClearMode::NEVER);
+    auto* painter = mask->make_child<lm::ScratchMaskPainter>();
     const lm::StoneData stone = lm::StoneGenerator::generate_stone(100);
     lm::StoneRenderCache cache;
     cache.setup(stone);
-    cache.bind_scratch_mask(painter->texture());
+    cache.bind_scratch_mask(mask->texture());
     cache.bind_logic_mask(lm::StoneTextureFactory::open_scratch_mask());
     MaterialEvaluator& ev = MaterialEvaluator::shared();
     auto shade = [&] { return eng::TextureSurfaceCache::shared().surface(ev.shade(cache.material, cache.shell_variant)); };
@@ -78,10 +80,12 @@ void BM_ScratchFrame32Stamps(benchmark::State& state) {
 }
 BENCHMARK(BM_ScratchFrame32Stamps)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The painter's share of that frame alone: 32 blots painted into the mask and published.
+// The painter's share of that frame alone: 32 blots drawn into the mask target and published.
 void BM_MaskPaint32Stamps(benchmark::State& state) {
     eng::SceneTree tree;
-    auto* painter = tree.root()->make_child<lm::ScratchMaskPainter>();
+    auto* mask = tree.root()->make_child<RenderTarget>("ScratchMask", 512, 384);
+    mask->set_clear_mode(RenderTarget::ClearMode::NEVER);
+    auto* painter = mask->make_child<lm::ScratchMaskPainter>();
     int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -10,7 +10,8 @@
 #include "engine/core/file_system.h"
 #include "engine/core/image.h"
 #include "engine/core/numbers.h"
-#include "engine/ui/scene_tree.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/render_target.h"
 #include "data/stone_data.h"
 #include "render/visual_hash.h"
 #include "systems/runtime/runtime_cache_release.h"
@@ -188,34 +189,14 @@ void remember_repaint(const std::vector<uint8_t>& mask, int64_t width, int64_t h
 }  // namespace
 
 ScratchMaskPainter::ScratchMaskPainter(std::string name)
-    : eng::Node2D(std::move(name)),
-      _plane(static_cast<size_t>(TARGET_WIDTH) * TARGET_HEIGHT, 0) {
-    auto image = std::make_shared<eng::Image>(TARGET_WIDTH, TARGET_HEIGHT, eng::PixelFormat::RGBA8);
-    uint8_t* px = image->data();
-    for (size_t i = 0; i < _plane.size(); ++i) px[i * 4 + 3] = 255;
-    _texture = eng::Texture::create(std::move(image));
-}
-
-ScratchMaskPainter::~ScratchMaskPainter() {
-    if (_pass_signal) _pass_signal->disconnect(_pass_connection);
-}
+    : eng::Node2D(std::move(name)), _plane(static_cast<size_t>(TARGET_WIDTH) * TARGET_HEIGHT, 0) {}
 
 void ScratchMaskPainter::_enter_tree() {
     eng::Node2D::_enter_tree();
     if (USE_TEXTURE_BRUSH && !_brush_texture && eng::FileSystem::resource_exists(BRUSH_TEXTURE_PATH)) {
         _brush_texture = eng::Texture::load(BRUSH_TEXTURE_PATH);
     }
-    _pass_signal = &tree()->render_pass;
-    _pass_connection = _pass_signal->connect(*this, [this] {
-        if (_paint_due) paint_pending();
-    });
-}
-
-void ScratchMaskPainter::_exit_tree() {
-    if (_pass_signal) _pass_signal->disconnect(_pass_connection);
-    _pass_signal = nullptr;
-    _pass_connection = 0;
-    eng::Node2D::_exit_tree();
+    _request_render();
 }
 
 void ScratchMaskPainter::queue_stamp(eng::Vec2f uv, double radius, double alpha) {
@@ -440,7 +421,6 @@ eng::PixelRect ScratchMaskPainter::_paint_stamps(const std::vector<Stamp>& stamp
 }
 
 void ScratchMaskPainter::paint_pending() {
-    _paint_due = false;
     eng::PixelRect reach;
     if (_clear) {
         _clear = false;
@@ -466,34 +446,42 @@ void ScratchMaskPainter::paint_pending() {
         reach = reach.united(_paint_stamps(_pending));
         _pending.clear();
     }
-    if (!reach.empty()) _publish(reach);
+    _unblitted = _unblitted.united(reach);
 }
 
-void ScratchMaskPainter::_publish(const eng::PixelRect& reach) {
-    const auto previous = _texture.image();
-    auto image = std::make_shared<eng::Image>(*previous);
-    uint8_t* px = image->data();
-    // Only the rows and columns whose grey level moved are reported as changed.
-    int x0 = reach.right(), x1 = reach.x, y0 = reach.bottom(), y1 = reach.y;
-    for (int y = reach.y; y < reach.bottom(); ++y) {
-        const uint8_t* src = _plane.data() + static_cast<size_t>(y) * TARGET_WIDTH;
-        uint8_t* dst = px + static_cast<size_t>(y) * TARGET_WIDTH * 4;
-        for (int x = reach.x; x < reach.right(); ++x) {
-            uint8_t* p = dst + static_cast<size_t>(x) * 4;
-            if (p[0] == src[x]) continue;
-            p[0] = p[1] = p[2] = src[x];
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x + 1);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y + 1);
-        }
+void ScratchMaskPainter::_draw(eng::Canvas& canvas) {
+    paint_pending();
+    if (_unblitted.empty()) return;
+    // The painted rectangle as an opaque picture of its own, laid on the target pixel for pixel wherever
+    // the painter sits; the target finds what really changed.
+    const eng::PixelRect r = _unblitted;
+    _unblitted = eng::PixelRect();
+    std::vector<uint8_t> px(static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4, 255);
+    for (int y = 0; y < r.height; ++y) {
+        const uint8_t* src = _plane.data() + static_cast<size_t>(r.y + y) * TARGET_WIDTH + static_cast<size_t>(r.x);
+        uint8_t* dst = px.data() + static_cast<size_t>(y) * static_cast<size_t>(r.width) * 4;
+        for (int x = 0; x < r.width; ++x) dst[x * 4] = dst[x * 4 + 1] = dst[x * 4 + 2] = src[x];
     }
-    const eng::PixelRect changed = eng::PixelRect::from_edges(x0, y0, x1, y1);
-    if (changed.empty()) return;
-    _texture.set_image(std::move(image), changed);
-    notify_picture_changed();
+    const eng::Texture piece = eng::Texture::from_bytes(r.width, r.height, eng::PixelFormat::RGBA8, std::move(px));
+    canvas.push_transform(get_global_transform().affine_inverse());
+    canvas.draw_texture_rect(piece,
+                             eng::Rect2f(eng::Vec2f(static_cast<float>(r.x), static_cast<float>(r.y)),
+                                         eng::Vec2f(static_cast<float>(r.width), static_cast<float>(r.height))),
+                             eng::Color(1, 1, 1, 1), nullptr, eng::TextureFilter::NEAREST);
+    canvas.pop_transform();
 }
 
-void ScratchMaskPainter::_request_render() { _paint_due = true; }
+void ScratchMaskPainter::_request_render() {
+    queue_redraw();
+    if (eng::RenderTarget* target = _viewport()) target->request_update();
+}
+
+eng::RenderTarget* ScratchMaskPainter::_viewport() const {
+    for (eng::Node* p = parent(); p; p = p->parent()) {
+        if (auto* target = dynamic_cast<eng::RenderTarget*>(p)) return target;
+        if (p->starts_own_canvas()) return nullptr;
+    }
+    return nullptr;
+}
 
 }  // namespace lm

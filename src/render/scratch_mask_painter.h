@@ -1,20 +1,23 @@
 // Paints the stone view's visual scratch mask: the 512x384 picture, white where the shell is scratched
-// open, that the shell material reads while the player scratches. The painter owns the picture and keeps
-// what it painted (nothing clears it but a reset); each brush stamp becomes a rough blot (a core disc and
-// 14 bristles), so windows get ragged edges, while the stone model decides the real opening on its
-// logical mask. The stamps queued since the last paint are painted together, row by row, in the tree's
-// render pass (or by paint_pending), and the texture then says which rectangle changed.
+// open, that the shell material reads while the player scratches. Lives as the only content of a
+// never-cleared render target; each brush stamp becomes a rough blot (a core disc and 14 bristles), so
+// windows get ragged edges, while the stone model decides the real opening on its logical mask. The
+// stamps queued since the last render are painted together, row by row, into the painter's own grey
+// picture, whose changed rectangle the render then copies into the target.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "engine/core/signal.h"
 #include "engine/core/vec2f.h"
 #include "engine/ui/node2d.h"
 #include "engine/ui/pixel_rect.h"
 #include "engine/ui/texture.h"
+
+namespace eng {
+class RenderTarget;
+}
 
 namespace lm {
 
@@ -38,7 +41,6 @@ public:
     };
 
     explicit ScratchMaskPainter(std::string name = "ScratchMaskPainter");
-    ~ScratchMaskPainter() override;
     const char* class_name() const override { return "ScratchMaskPainter"; }
 
     // Stamps.
@@ -51,15 +53,15 @@ public:
     void redraw_from_logic_mask(const std::vector<uint8_t>& opened_mask, int64_t mask_width, int64_t mask_height);
     static void clear_repaint_cache();
 
-    // Paints what is pending into the picture now (the render pass does it inside a tree).
+    // Paints what is pending into the painter's picture now (a render of the target does it first).
     void paint_pending();
 
     // State.
     const std::vector<Stamp>& pending_stamps() const { return _pending; }
     bool clear_pending() const { return _clear; }
     const eng::Texture& brush_texture() const { return _brush_texture; }
-    // The picture: 512x384 RGBA, opaque, grey levels of the opened share.
-    const eng::Texture& texture() const { return _texture; }
+    // The picture's grey levels (512x384, row-major), as painted so far.
+    const std::vector<uint8_t>& grey_levels() const { return _plane; }
 
     // The painted blot of one stamp in target pixels: the core disc first, then the bristles, each
     // (centre x, centre y, radius). Depends on the centre and radius only.
@@ -87,20 +89,20 @@ public:
 
 protected:
     void _enter_tree() override;
-    void _exit_tree() override;
+    void _draw(eng::Canvas& canvas) override;
 
 private:
+    // Asks for a redraw and, inside an offscreen target, for one render of it.
     void _request_render();
+    eng::RenderTarget* _viewport() const;
     eng::PixelRect _paint_stamps(const std::vector<Stamp>& stamps);
     void _stamp_texture(const Stamp& stamp, eng::PixelRect& reach);
-    void _publish(const eng::PixelRect& reach);
 
     eng::Texture _brush_texture;
-    eng::Texture _texture;
     std::vector<uint8_t> _plane;  // the picture's grey levels
     std::vector<Stamp> _pending;
     bool _clear = true;
-    bool _paint_due = false;
+    eng::PixelRect _unblitted;  // painted since the target last took the picture
     // The logical mask whose repaint heads the pending stamps, and how many stamps it gave.
     std::vector<uint8_t> _repaint_mask;
     int64_t _repaint_width = 0;
@@ -108,8 +110,6 @@ private:
     size_t _repaint_stamps = 0;
     // A repaint kept from an earlier paint of the same logical mask, shown in place of the clear.
     std::shared_ptr<const std::vector<uint8_t>> _restore;
-    eng::ConnectionId _pass_connection = 0;
-    eng::Signal<>* _pass_signal = nullptr;
 };
 
 }  // namespace lm

@@ -13,7 +13,6 @@
 #include "engine/core/numbers.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/render_target.h"
-#include "engine/ui/scene_tree.h"
 #include "systems/runtime/runtime_cache_release.h"
 
 namespace {
@@ -24,14 +23,18 @@ using eng::Vec2f;
 using lm::ScratchMaskPainter;
 using Stamp = ScratchMaskPainter::Stamp;
 
-// A painter of its own, its picture read after painting what is pending.
+// The stone view's visual scratch mask: 512x384, opaque, never cleared, with the painter inside.
 struct MaskTarget {
-    std::unique_ptr<ScratchMaskPainter> owner = std::make_unique<ScratchMaskPainter>();
-    ScratchMaskPainter* painter = owner.get();
-    MaskTarget() { ScratchMaskPainter::clear_repaint_cache(); }
+    std::unique_ptr<RenderTarget> target = std::make_unique<RenderTarget>("Mask", 512, 384);
+    ScratchMaskPainter* painter;
+    MaskTarget() {
+        ScratchMaskPainter::clear_repaint_cache();
+        target->set_clear_mode(RenderTarget::ClearMode::NEVER);
+        painter = target->make_child<ScratchMaskPainter>();
+    }
     const Image& render() {
-        painter->paint_pending();
-        return *painter->texture().image();
+        target->render_now();
+        return *target->texture().image();
     }
 };
 
@@ -67,6 +70,14 @@ Image polygon_reference(const std::vector<Stamp>& stamps) {
     return *target.texture().image();
 }
 
+// The red channel, row by row: the grey level of an opaque grey picture.
+std::vector<uint8_t> reds(const Image& img) {
+    std::vector<uint8_t> out;
+    for (int64_t y = 0; y < img.height(); ++y)
+        for (int64_t x = 0; x < img.width(); ++x) out.push_back(img.get_pixel(x, y).r);
+    return out;
+}
+
 int64_t lit_pixels(const Image& img, uint8_t above = 0) {
     int64_t n = 0;
     for (int64_t y = 0; y < img.height(); ++y)
@@ -96,6 +107,8 @@ TEST(ScratchMaskBlot, CoreAndFourteenBristlesStayWithinTheReachOfTheStamp) {
 
 TEST(ScratchMaskPainting, SameStampPaintsTheSameBlotAndTargetsKeepWhatWasPainted) {
     MaskTarget a, b;
+    a.render();
+    b.render();
     a.painter->queue_stamp(Vec2f(0.4f, 0.5f), 0.05);
     b.painter->queue_stamp(Vec2f(0.4f, 0.5f), 0.05);
     const Image first = a.render();
@@ -135,34 +148,30 @@ TEST(ScratchMaskPainting, AlphaIsClampedAndZeroAlphaPaintsNothing) {
     EXPECT_EQ(img.get_pixel(102, 192).r, 0);
 }
 
-TEST(ScratchMaskPainting, ResetClearsToBlackAndTheRenderPassPaintsOncePerFrame) {
-    eng::SceneTree tree;
-    auto* painter = tree.root()->make_child<ScratchMaskPainter>();
-    tree.run_frame();
-    const int64_t start = painter->texture().version();
-    tree.run_frame();
-    EXPECT_EQ(painter->texture().version(), start);  // nothing pending, nothing published
-    painter->queue_stamp(Vec2f(0.5f, 0.5f), 0.08);
-    painter->queue_stamp(Vec2f(0.55f, 0.5f), 0.08);
-    tree.run_frame();
-    EXPECT_EQ(painter->texture().version(), start + 1);
-    EXPECT_TRUE(painter->pending_stamps().empty());
-    const Image& img = *painter->texture().image();
-    EXPECT_GT(lit_pixels(img), 1000);
-    // The picture says where it changed: the two blots and nothing beyond their reach.
-    const auto changed = painter->texture().changed_since(start);
+TEST(ScratchMaskPainting, ResetClearsToBlackAndStampsAskTheTargetForOneRender) {
+    MaskTarget t;
+    t.render();
+    EXPECT_EQ(t.target->update_mode(), RenderTarget::UpdateMode::DISABLED);
+    const int64_t start = t.target->texture().version();
+    t.painter->queue_stamp(Vec2f(0.5f, 0.5f), 0.08);
+    t.painter->queue_stamp(Vec2f(0.55f, 0.5f), 0.08);
+    EXPECT_EQ(t.target->update_mode(), RenderTarget::UpdateMode::ONCE);
+    EXPECT_GT(lit_pixels(t.render()), 1000);
+    // The target's picture is the painter's, and says where it changed: the two blots and no more.
+    EXPECT_EQ(reds(*t.target->texture().image()), t.painter->grey_levels());
+    const auto changed = t.target->texture().changed_since(start);
     ASSERT_TRUE(changed.has_value());
     EXPECT_GE(changed->x, 256 - 42);
     EXPECT_LE(changed->right(), 282 + 42);
     EXPECT_GE(changed->y, 192 - 42);
     EXPECT_LE(changed->bottom(), 192 + 42);
-    painter->reset();
-    EXPECT_TRUE(painter->clear_pending());
-    tree.run_frame();
-    const Image& cleared = *painter->texture().image();
-    EXPECT_EQ(lit_pixels(cleared), 0);
-    EXPECT_EQ(cleared.get_pixel(256, 192), (eng::Rgba8{0, 0, 0, 255}));
-    EXPECT_FALSE(painter->clear_pending());
+    t.painter->reset();
+    EXPECT_TRUE(t.painter->clear_pending());
+    EXPECT_EQ(t.target->update_mode(), RenderTarget::UpdateMode::ONCE);
+    const Image img = t.render();
+    EXPECT_EQ(lit_pixels(img), 0);
+    EXPECT_EQ(img.get_pixel(256, 192), (eng::Rgba8{0, 0, 0, 255}));
+    EXPECT_FALSE(t.painter->clear_pending());
 }
 
 // The row kernel against the polygon fill: pixels wholly inside a disc and pixels a pixel clear of every
@@ -289,7 +298,7 @@ TEST(ScratchMaskRepaint, ARepaintedMaskIsShownAgainFromItsKeptPictureAndTheCache
     EXPECT_TRUE(again.clear_pending());
     again.queue_stamp(Vec2f(0.8f, 0.2f), 0.05);
     again.paint_pending();
-    EXPECT_EQ(again.texture().image()->bytes(), first.bytes());
+    EXPECT_EQ(again.grey_levels(), reds(first));
 
     // Another mask is painted from stamps; after REPAINT_CACHE_SIZE others the first is painted anew.
     for (size_t i = 0; i < ScratchMaskPainter::REPAINT_CACHE_SIZE; ++i) {
@@ -301,7 +310,7 @@ TEST(ScratchMaskRepaint, ARepaintedMaskIsShownAgainFromItsKeptPictureAndTheCache
     EXPECT_FALSE(again.pending_stamps().empty());
     again.queue_stamp(Vec2f(0.8f, 0.2f), 0.05);
     again.paint_pending();
-    EXPECT_EQ(again.texture().image()->bytes(), first.bytes());
+    EXPECT_EQ(again.grey_levels(), reds(first));
 
     // A new day keeps the repaints of its stones' opened areas only.
     again.redraw_from_logic_mask(mask_with_window(72), 256, 192);

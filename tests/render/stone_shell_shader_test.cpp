@@ -119,13 +119,15 @@ protected:
         for (Vec2f uv : {Vec2f(0.5f, 0.5f), Vec2f(0.56f, 0.52f), Vec2f(0.32f, 0.6f)}) stone.stamp_scratch_detailed(uv, 0.07);
         return StoneTextureFactory::create_logic_mask_texture(stone);
     }
-    // A visual mask painted by the painter.
-    Texture painted_mask(std::unique_ptr<lm::ScratchMaskPainter>& painter) {
-        painter = std::make_unique<lm::ScratchMaskPainter>();
+    // A visual mask painted by the painter in a never-cleared target.
+    Texture painted_mask(std::unique_ptr<eng::RenderTarget>& target) {
+        target = std::make_unique<eng::RenderTarget>("Mask", 512, 384);
+        target->set_clear_mode(eng::RenderTarget::ClearMode::NEVER);
+        auto* painter = target->make_child<lm::ScratchMaskPainter>();
         for (Vec2f uv : {Vec2f(0.5f, 0.5f), Vec2f(0.58f, 0.54f), Vec2f(0.3f, 0.62f), Vec2f(0.1f, 0.2f)})
             painter->queue_stamp(uv, 0.06);
-        painter->paint_pending();
-        return painter->texture();
+        target->render_now();
+        return target->texture();
     }
 
     lm::StoneData stone;
@@ -134,8 +136,8 @@ protected:
 };
 
 TEST_F(ShellShader, RowsFollowThePixelFunctionInEveryBindingAndSize) {
-    std::unique_ptr<lm::ScratchMaskPainter> painter;
-    const Texture visual = painted_mask(painter);
+    std::unique_ptr<eng::RenderTarget> target;
+    const Texture visual = painted_mask(target);
     const Texture logic = opened_logic_mask();
     const Texture open = StoneTextureFactory::open_scratch_mask();
     struct Case {
@@ -207,9 +209,11 @@ TEST_F(ShellShader, GateAndPaintDecideTogetherWhereTheShellOpens) {
 }
 
 TEST_F(ShellShader, ScratchFrameReshadesOnlyAroundTheStampsAndMatchesAFullEvaluation) {
-    auto painter = std::make_unique<lm::ScratchMaskPainter>();
-    painter->paint_pending();
-    cache.bind_scratch_mask(painter->texture());
+    auto target = std::make_unique<eng::RenderTarget>("Mask", 512, 384);
+    target->set_clear_mode(eng::RenderTarget::ClearMode::NEVER);
+    auto* painter = target->make_child<lm::ScratchMaskPainter>();
+    target->render_now();
+    cache.bind_scratch_mask(target->texture());
     cache.bind_logic_mask(StoneTextureFactory::open_scratch_mask());
     shade(cache.material);
     const size_t regions = evaluator.region_evaluations();
@@ -217,7 +221,7 @@ TEST_F(ShellShader, ScratchFrameReshadesOnlyAroundTheStampsAndMatchesAFullEvalua
 
     painter->queue_stamp(Vec2f(0.5f, 0.5f), 0.05);
     painter->queue_stamp(Vec2f(0.53f, 0.51f), 0.05);
-    painter->paint_pending();
+    target->render_now();
     const Image after = shade(cache.material);
     EXPECT_EQ(evaluator.region_evaluations(), regions + 1);
     const int64_t region_pixels = evaluator.shaded_pixels() - pixels;

@@ -23,6 +23,7 @@
 #include "engine/core/frame_time_log.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/png_codec.h"
+#include "engine/ui/render_target.h"
 #include "render/scratch_mask_painter.h"
 #include "render/stone_picture.h"
 #include "systems/runtime/stone_generator.h"
@@ -207,16 +208,18 @@ struct Scratched {
 
 Scratched draw(int64_t seed, double fraction, int64_t width, int64_t height) {
     Scratched s{lm::StoneGenerator::generate_stone(seed, 0), {}, {}};
-    lm::ScratchMaskPainter painter;
+    eng::RenderTarget mask("ScratchMask", 512, 384);
+    mask.set_clear_mode(eng::RenderTarget::ClearMode::NEVER);
+    auto* painter = mask.make_child<lm::ScratchMaskPainter>();
     lm::StonePicture::Masks masks;
     if (fraction >= 1.0) {
         s.stone.force_open();
         masks = lm::StonePicture::logic_binding(s.stone);
     } else if (fraction > 0.0) {
-        tool::StoneScratchPattern::scratch(s.stone, fraction, painter);
-        painter.paint_pending();
-        masks = lm::StonePicture::live_binding(painter.texture());
-        s.painted = *painter.texture().image();
+        tool::StoneScratchPattern::scratch(s.stone, fraction, *painter);
+        mask.render_now();
+        masks = lm::StonePicture::live_binding(mask.texture());
+        s.painted = *mask.texture().image();
     }
     s.picture = lm::StonePicture::render(s.stone, masks, width, height);
     return s;

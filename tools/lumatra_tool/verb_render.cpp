@@ -74,11 +74,13 @@ int run_render(const std::vector<std::string>& args) {
                      static_cast<long long>(lm::StoneTextureFactory::variant_index_for_stone(&stone)));
         return tool::EXIT_FAILED;
     }
-    lm::ScratchMaskPainter painter;
+    eng::RenderTarget mask("ScratchMask", 512, 384);
+    mask.set_clear_mode(eng::RenderTarget::ClearMode::NEVER);
+    auto* painter = mask.make_child<lm::ScratchMaskPainter>();
     if (fraction >= 1.0) {
         stone.force_open();
     } else if (fraction > 0.0) {
-        tool::StoneScratchPattern::scratch(stone, fraction, painter);
+        tool::StoneScratchPattern::scratch(stone, fraction, *painter);
     }
     lm::StonePicture::Masks masks;
     const char* binding = "closed";
@@ -86,8 +88,8 @@ int run_render(const std::vector<std::string>& args) {
         masks = lm::StonePicture::logic_binding(stone);
         binding = "logic";
     } else if (stone.opened_ratio > 0.0) {
-        painter.paint_pending();
-        masks = lm::StonePicture::live_binding(painter.texture());
+        mask.render_now();
+        masks = lm::StonePicture::live_binding(mask.texture());
         binding = "live";
     }
     const eng::Image picture = lm::StonePicture::render(stone, masks, width, height);

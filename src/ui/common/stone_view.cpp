@@ -79,7 +79,12 @@ StoneView::CraftShapeListRef StoneView::shapes_of(const std::shared_ptr<StoneDat
 // ------------------------------------------------------------------------------------------------ Layers
 
 void StoneView::_ensure_layers() {
-    if (!_mask_painter) _mask_painter = add(std::make_unique<ScratchMaskPainter>());
+    if (!_mask_viewport) {
+        _mask_viewport = add(eng::RenderTarget::make_on_demand(
+            "ScratchMaskViewport", static_cast<int>(GameConfig::RENDER_MASK_WIDTH),
+            static_cast<int>(GameConfig::RENDER_MASK_HEIGHT), false, eng::RenderTarget::ClearMode::NEVER));
+        _mask_painter = _mask_viewport->make_child<ScratchMaskPainter>();
+    }
     if (!_field_clip_shader_checked) {
         _field_clip_shader_checked = true;
         JadeShaders::ensure_installed();
@@ -234,7 +239,7 @@ bool StoneView::_run_bind_step() {
     eng::MaterialEvaluator& evaluator = eng::MaterialEvaluator::shared();
     switch (_bind_step++) {
         case 1:
-            _mask_painter->paint_pending();
+            _mask_viewport->render_now();
             break;
         case 2:
             _run_due_jade_population();
@@ -283,7 +288,7 @@ void StoneView::finish_binding() {
 
 void StoneView::_apply_live_mask_binding() {
     if (!stone || !_render_cache) return;
-    _render_cache->bind_scratch_mask(_mask_painter->texture());
+    _render_cache->bind_scratch_mask(_mask_viewport->texture());
     _render_cache->bind_logic_mask(StoneTextureFactory::open_scratch_mask());
     _initial_scratch_mask_texture = eng::Texture();
 }

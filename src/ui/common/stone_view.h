@@ -290,6 +290,7 @@ public:
     static void reset_vfx_textures_for_tests();
 
     // ---- Layers (read by tests and the debug screen) ----
+    eng::RenderTarget* mask_viewport() const { return _mask_viewport; }
     eng::RenderTarget* field_viewport() const { return _field_viewport; }
     eng::TextureRect* field_rect() const { return _field_rect; }
     eng::TextureRect* shell_rect() const { return _render_rect; }
@@ -393,6 +394,7 @@ private:
     eng::TextureRect* _render_rect = nullptr;
     std::unique_ptr<StoneRenderCache> _render_cache;
     StoneOperationOverlay* _overlay_layer = nullptr;
+    eng::RenderTarget* _mask_viewport = nullptr;
     ScratchMaskPainter* _mask_painter = nullptr;
     eng::RenderTarget* _field_viewport = nullptr;
     eng::TextureRect* _field_rect = nullptr;

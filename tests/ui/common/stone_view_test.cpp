@@ -36,7 +36,7 @@ using namespace stone_view_testing;
 
 TEST_F(StoneViewTest, FiveLayersInTheirOrderWithTheirTargetsAndDepths) {
     ASSERT_EQ(view->child_count(), 5);
-    EXPECT_EQ(view->child(0), view->mask_painter());
+    EXPECT_EQ(view->child(0), view->mask_viewport());
     EXPECT_EQ(view->child(1), view->field_viewport());
     EXPECT_EQ(view->child(2), view->field_rect());
     EXPECT_EQ(view->child(3), view->shell_rect());
@@ -44,10 +44,13 @@ TEST_F(StoneViewTest, FiveLayersInTheirOrderWithTheirTargetsAndDepths) {
     EXPECT_TRUE(view->clip_contents());
     EXPECT_EQ(view->mouse_filter(), eng::MouseFilter::PASS);  // the plain wheel of craft mode scrolls what holds it
 
-    const eng::Texture& mask = view->mask_painter()->texture();
-    EXPECT_EQ(mask.width(), 512);
-    EXPECT_EQ(mask.height(), 384);
-    EXPECT_EQ(mask.image()->get_pixel(0, 0), (eng::Rgba8{0, 0, 0, 255}));
+    const eng::RenderTarget* mask = view->mask_viewport();
+    EXPECT_EQ(mask->width(), 512);
+    EXPECT_EQ(mask->height(), 384);
+    EXPECT_FALSE(mask->transparent_background());
+    EXPECT_EQ(mask->clear_mode(), eng::RenderTarget::ClearMode::NEVER);
+    ASSERT_EQ(mask->child_count(), 1);
+    EXPECT_EQ(mask->child(0), view->mask_painter());
     const eng::RenderTarget* field = view->field_viewport();
     EXPECT_TRUE(field->transparent_background());
     EXPECT_EQ(field->clear_mode(), eng::RenderTarget::ClearMode::ALWAYS);
@@ -78,7 +81,7 @@ TEST_F(StoneViewTest, AHalfScratchedStoneShowsItsOpenedAreaAgainUnderTheLiveBind
     ASSERT_TRUE(shell);
     EXPECT_EQ(shell, view->render_cache()->material);
     EXPECT_EQ(view->shell_rect()->texture(), view->render_cache()->shell_variant);
-    EXPECT_EQ(shell->get_texture("scratch_mask"), view->mask_painter()->texture());
+    EXPECT_EQ(shell->get_texture("scratch_mask"), view->mask_viewport()->texture());
     EXPECT_EQ(shell->get_texture("scratch_logic_mask"), lm::StoneTextureFactory::open_scratch_mask());
     EXPECT_TRUE(view->logic_mask_texture().is_null());
 
