@@ -3,7 +3,7 @@
 // never-cleared render target; each brush stamp becomes a rough blot (a core disc and 14 bristles), so
 // windows get ragged edges, while the stone model decides the real opening on its logical mask. The
 // stamps queued since the last render are painted together, row by row, into the painter's own grey
-// picture, whose changed rectangle the render then copies into the target.
+// plane, and the render lays the rectangle they reached onto the target.
 #pragma once
 
 #include <cstdint>
