@@ -1,6 +1,6 @@
 // Drawing cost of a 1280x720 window holding one stone view with a half-scratched stone bound at the
 // default zoom: a full redraw (every item recorded again, shell and jade drawn from their cached shading)
-// and a frame where nothing changed. Also the first draw after binding, which shades shell and field, and
+// and a frame where nothing changed. Also binding a new stone and the frames until it is up, and
 // a frame of a scratch stroke (a pointer movement of 32 stamps, the mask render, the shell's dirty rect,
 // the effects and the redraw) on a clock driven at 60 frames per second; and the heap over a hundred
 // stones opened in turn. Apart, one frame of the scratch effects alone (recorded and drawn).
@@ -28,8 +28,10 @@
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/texture_surface_cache.h"
 #include "render/jade_clip_mask.h"
+#include "render/jade_spawner.h"
 #include "render/scratch_mask_painter.h"
 #include "render/stone_shell_shader.h"
+#include "render/stone_texture_factory.h"
 #include "ui/common/stone_operation_overlay.h"
 #include "systems/runtime/stone_generator.h"
 #include "ui/common/stone_view.h"
@@ -105,21 +107,50 @@ void BM_StoneViewUnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StoneViewUnchangedFrame)->Unit(benchmark::kMicrosecond);
 
-// Binding a new stone and drawing it: render cache, mask repaint, jade population, shading of both layers.
+// Binding a new stone (its pictures loaded) over the one shown, and the frames until its pictures are up: render cache, mask
+// repaint, jade population and field, shading of both layers, each frame drawn. The time is the whole
+// binding; the counters give the longest of its frames (the hitch a player sees), the bind frame itself
+// and how many frames it took.
 void BM_StoneViewBindAndFirstDraw(benchmark::State& state) {
     StoneScreen screen;
     eng::ScreenRenderer renderer(screen.tree);
     renderer.render(true);
     int64_t seed = 1000;
+    std::vector<double> longest, first;
+    int64_t frames = 0;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         state.PauseTiming();
         auto stone = half_open_stone(seed++);
+        // Its pictures loaded, as the market's thumbnails leave them.
+        lm::StoneTextureFactory::variant_for_stone(stone.get());
+        for (const std::string& path : lm::JadeSpawner::texture_paths_for_stone(stone.get(), true))
+            lm::JadeSpawner::texture_for_path(path);
         state.ResumeTiming();
+        Clock::time_point start = Clock::now();
         screen.view->set_stone(stone);
-        screen.tree.run_frame();
-        renderer.render();
-        benchmark::DoNotOptimize(renderer.surface());
+        double worst = 0.0;
+        for (int frame = 0; frame == 0 || !screen.view->binding_complete(); ++frame) {
+            screen.tree.run_frame();
+            renderer.render();
+            benchmark::DoNotOptimize(renderer.surface());
+            const Clock::time_point end = Clock::now();
+            const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+            if (frame == 0) first.push_back(ms);
+            worst = std::max(worst, ms);
+            start = end;
+            ++frames;
+        }
+        longest.push_back(worst);
     }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["longest_frame_ms"] = median(longest);
+    state.counters["worst_frame_ms"] = longest.empty() ? 0.0 : *std::max_element(longest.begin(), longest.end());
+    state.counters["bind_frame_ms"] = median(first);
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(std::max<size_t>(longest.size(), 1));
 }
 BENCHMARK(BM_StoneViewBindAndFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -134,8 +165,10 @@ void BM_StoneViewHundredStonesHeap(benchmark::State& state) {
         double largest = 0.0;
         for (int i = 1; i <= 100; ++i) {
             screen.view->set_stone(half_open_stone(2000 + i));
-            screen.tree.run_frame();
-            renderer.render();
+            do {
+                screen.tree.run_frame();
+                renderer.render();
+            } while (!screen.view->binding_complete());
             const double mb = heap_mb();
             largest = std::max(largest, mb);
             if (i == 10) state.counters["heap_mb_10"] = mb;
@@ -167,8 +200,10 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
     eng::ScreenRenderer renderer(screen.tree);
     auto bind_fresh = [&](int64_t seed) {
         screen.view->set_stone(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed)));
-        screen.tree.run_frame();
-        renderer.render();
+        do {
+            screen.tree.run_frame();
+            renderer.render();
+        } while (!screen.view->binding_complete());
     };
     int64_t seed = 100;
     bind_fresh(seed);

@@ -659,7 +659,7 @@ namespace {
 
 TEST_F(MainScreenTest, ANewDayKeepsOnlyThePicturesOfItsStonesAndEveryCacheRegistersItsRelease) {
     const std::vector<std::string> names = lm::RuntimeCacheRelease::registered_names();
-    for (const char* name : {"jade_textures", "shell_variants", "stone_masks", "jewelry_thumbnails"}) {
+    for (const char* name : {"jade_textures", "shell_variants", "stone_masks", "jewelry_thumbnails", "scratch_mask_repaints"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
     start_run_into_view();

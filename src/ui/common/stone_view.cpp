@@ -12,10 +12,12 @@
 #include "engine/core/weak_ref.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/material.h"
+#include "engine/ui/material_evaluator.h"
 #include "engine/ui/node2d.h"
 #include "engine/ui/render_target.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/shader_registry.h"
+#include "engine/ui/sprite2d.h"
 #include "engine/ui/texture_rect.h"
 #include "render/jade_spawner.h"
 #include "render/scratch_mask_painter.h"
@@ -42,6 +44,8 @@ constexpr float MIN_WIDTH_CAP = 640.0f;
 constexpr float MIN_WIDTH_FLOOR = 320.0f;
 constexpr float MIN_WIDTH_VIEWPORT_MARGIN = 64.0f;
 constexpr int64_t VFX_TOTAL = 11;
+// What a spread binding's step of many small pieces spends in one frame at most (once past, it stops).
+constexpr int64_t BIND_STEP_BUDGET_USEC = 4000;
 
 Vec2f stone_picture_size() {
     return Vec2f(static_cast<float>(GameConfig::STONE_TEXTURE_WIDTH), static_cast<float>(GameConfig::STONE_TEXTURE_HEIGHT));
@@ -125,6 +129,11 @@ void StoneView::_place_stone_layers() {
 
 void StoneView::set_stone(std::shared_ptr<StoneData> new_stone) {
     _ensure_layers();
+    // Another stone over a complete picture: that picture stays up until the new one is ready.
+    const bool spread = new_stone && _render_cache && (_bind_step > 0 || _picture_complete) && is_inside_tree() &&
+                        is_visible_in_tree();
+    if (spread && _bind_step == 0) _freeze_pictures();
+    _picture_complete = false;
     _stop_scratch_loop();
     _reset_camera();
     stone = std::move(new_stone);
@@ -140,8 +149,6 @@ void StoneView::set_stone(std::shared_ptr<StoneData> new_stone) {
     if (stone) {
         _render_cache = std::make_unique<StoneRenderCache>();
         _render_cache->setup(*stone);
-        _render_rect->set_texture(_render_cache->shell_variant);
-        _render_rect->set_material(_render_cache->material);
 
         _mask_painter->reset();
         if (stone->opened_ratio > 0.0 && stone->opened_ratio < 1.0) {
@@ -155,19 +162,23 @@ void StoneView::set_stone(std::shared_ptr<StoneData> new_stone) {
         }
         JadeSpawner::clear(_content_layer);
 
-        auto clip = std::make_shared<eng::Material>(_field_clip_shader ? FIELD_CLIP_SHADER_PATH : "");
+        _field_clip = std::make_shared<eng::Material>(_field_clip_shader ? FIELD_CLIP_SHADER_PATH : "");
         if (_field_clip_shader) {
-            clip->set_texture("shell_silhouette", _render_cache->shell_variant);
-            clip->set_vec2("inner_clip_uv",
+            _field_clip->set_texture("shell_silhouette", _render_cache->shell_variant);
+            _field_clip->set_vec2("inner_clip_uv",
                            Vec2f(static_cast<float>(StoneTextureFactory::INNER_SHELL_RIM_WIDTH_PX / GameConfig::STONE_TEXTURE_WIDTH),
                                  static_cast<float>(StoneTextureFactory::INNER_SHELL_RIM_WIDTH_PX / GameConfig::STONE_TEXTURE_HEIGHT)));
         }
-        _field_rect->set_texture(_field_viewport->texture());
-        _field_rect->set_material(std::move(clip));
-        _field_rect->show();
         _pending_jade_populate = true;
         _last_populated_size = Vec2f();
+        if (spread) {
+            _bind_step = 1;
+        } else {
+            _show_bound_pictures();
+        }
     } else {
+        _bind_step = 0;
+        _field_clip.reset();
         _render_rect->set_texture(eng::Texture());
         _render_rect->set_material(nullptr);
         _initial_scratch_mask_texture = eng::Texture();
@@ -181,6 +192,98 @@ void StoneView::set_stone(std::shared_ptr<StoneData> new_stone) {
         _last_populated_size = Vec2f();
     }
     request_redraw();
+}
+
+void StoneView::_show_bound_pictures() {
+    _bind_step = 0;
+    _render_rect->set_texture(_render_cache->shell_variant);
+    _render_rect->set_material(_render_cache->material);
+    _field_rect->set_texture(_field_viewport->texture());
+    _field_rect->set_material(_field_clip);
+    _field_rect->show();
+}
+
+namespace {
+
+// The device size a layer rectangle is drawn at, as the canvas measures it for shading.
+Vec2f drawn_size(const eng::TextureRect& rect) {
+    const eng::Transform2D t = rect.get_global_transform();
+    return Vec2f(t.basis_xform(Vec2f(rect.size().x, 0.0f)).length(), t.basis_xform(Vec2f(0.0f, rect.size().y)).length());
+}
+
+// What a layer shows: its texture through its material, as last shaded for its drawn size. A texture shown
+// as it is (a render target's output follows its next render) is held by its present picture.
+eng::Texture shown_picture(const eng::TextureRect& rect) {
+    if (!rect.texture()) return {};
+    const eng::Texture shown = rect.material()
+                                   ? eng::MaterialEvaluator::shared().shade(rect.material(), rect.texture(), drawn_size(rect))
+                                   : rect.texture();
+    return shown == rect.texture() ? eng::Texture::create(shown.image()) : shown;
+}
+
+}  // namespace
+
+void StoneView::_freeze_pictures() {
+    const eng::Texture shell = shown_picture(*_render_rect);
+    _render_rect->set_material(nullptr);
+    _render_rect->set_texture(shell);
+    if (_field_rect->is_visible()) {
+        const eng::Texture field = shown_picture(*_field_rect);
+        _field_rect->set_material(nullptr);
+        _field_rect->set_texture(field);
+    }
+}
+
+bool StoneView::_run_bind_step() {
+    if (_bind_step == 0 || !stone || !_render_cache) return false;
+    eng::MaterialEvaluator& evaluator = eng::MaterialEvaluator::shared();
+    switch (_bind_step++) {
+        case 1:
+            _mask_viewport->render_now();
+            break;
+        case 2:
+            _run_due_jade_population();
+            _field_viewport->set_update_mode(eng::RenderTarget::UpdateMode::DISABLED);  // rendered later
+            _bind_sprite = 0;
+            break;
+        case 3: {
+            // The jade sprites' shading, as many a frame as fit a few milliseconds, so that the field's
+            // render after them only composites.
+            const int64_t start = eng::Clock::ticks_usec();
+            const std::vector<eng::Node*> sprites = _content_layer->children();
+            while (_bind_sprite < sprites.size() && eng::Clock::ticks_usec() - start < BIND_STEP_BUDGET_USEC) {
+                auto* sprite = dynamic_cast<eng::Sprite2D*>(sprites[_bind_sprite++]);
+                if (!sprite || !sprite->material() || !sprite->texture()) continue;
+                const eng::Transform2D t = sprite->get_global_transform();
+                const Vec2f size = sprite->texture().size();
+                evaluator.shade(sprite->material(), sprite->texture(),
+                                Vec2f(t.basis_xform(Vec2f(size.x, 0.0f)).length(), t.basis_xform(Vec2f(0.0f, size.y)).length()));
+            }
+            if (_bind_sprite < sprites.size()) --_bind_step;
+            break;
+        }
+        case 4:
+            _field_viewport->render_now();
+            break;
+        case 5:
+            // The size the layers will be drawn at once shown, where the frozen pictures are now.
+            evaluator.shade(_render_cache->material, _render_cache->shell_variant, drawn_size(*_render_rect));
+            break;
+        case 6:
+            if (_field_clip) evaluator.shade(_field_clip, _field_viewport->texture(), drawn_size(*_field_rect));
+            break;
+        default:
+            _show_bound_pictures();
+            _picture_complete = true;
+            request_redraw();
+            break;
+    }
+    return true;
+}
+
+void StoneView::finish_binding() {
+    while (_run_bind_step()) {
+    }
 }
 
 void StoneView::_apply_live_mask_binding() {
@@ -399,7 +502,12 @@ void StoneView::_resized() {
 void StoneView::_process(double delta) {
     (void)delta;
     _ensure_layers();
-    _run_due_jade_population();
+    if (_bind_step > 0) {
+        _run_bind_step();
+    } else {
+        _run_due_jade_population();
+        _picture_complete = _render_cache != nullptr;
+    }
     eng::WeakRef<StoneView> self(this);
     if (!_end_stroke_without_hand() || !_run_hold_stamp_step() || !self) return;
     if (_has_active_vfx()) _overlay_redraw_dirty = true;

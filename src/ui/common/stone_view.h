@@ -32,6 +32,7 @@
 #include "engine/core/vec2f.h"
 #include "engine/ui/control.h"
 #include "engine/ui/input_event.h"
+#include "engine/ui/material.h"
 #include "engine/ui/texture.h"
 #include "render/jade_shaders.h"
 #include "systems/runtime/game_config.h"
@@ -181,7 +182,14 @@ public:
     static CraftShapeListRef shapes_of(const std::shared_ptr<StoneData>& stone);
 
     // ---- Binding and state pushed by the controller ----
+    // A stone bound while the view shows a complete picture of another is prepared over the next frames
+    // (mask, jade field, shell and field shading, one a frame) with that picture kept up, then shown
+    // whole; a first stone, or one bound outside the tree or while hidden, is shown at once.
     void set_stone(std::shared_ptr<StoneData> new_stone);
+    // Whether the bound stone's own pictures are up (not the previous stone's kept ones).
+    bool binding_complete() const { return _bind_step == 0; }
+    // Does what is left of a spread binding now.
+    void finish_binding();
     void set_brush_radius(double new_radius);
     void set_craft_mode(bool enabled);
     void set_craft_shapes(CraftShapeListRef new_shapes, int64_t new_selected_shape_id);
@@ -318,6 +326,9 @@ private:
     void _apply_live_mask_binding();
     void _apply_logic_mask_binding();
     void _run_due_jade_population();
+    void _show_bound_pictures();
+    void _freeze_pictures();
+    bool _run_bind_step();
     void _reset_camera();
     void _clear_scratch_effects();
     void _reset_pinch();
@@ -403,6 +414,12 @@ private:
     eng::Node2D* _content_layer = nullptr;
     bool _pending_jade_populate = false;
     eng::Vec2f _last_populated_size;
+    eng::MaterialRef _field_clip;
+    // A spread binding: the next of its steps (0 when none is under way); the layers show the last
+    // pictures of the previous stone meanwhile. A complete picture was up in the last frame.
+    int _bind_step = 0;
+    size_t _bind_sprite = 0;  // the next jade sprite to shade
+    bool _picture_complete = false;
 
     // Gestures (scratch strokes, pan drags, pinches, mould drags).
     bool _is_scratching = false;

@@ -14,6 +14,7 @@
 #include "engine/ui/material.h"
 #include "engine/ui/node2d.h"
 #include "engine/ui/render_target.h"
+#include "engine/ui/screen_renderer.h"
 #include "engine/ui/shader_registry.h"
 #include "engine/ui/texture_rect.h"
 #include "render/scratch_mask_painter.h"
@@ -67,6 +68,7 @@ TEST_F(StoneViewTest, FiveLayersInTheirOrderWithTheirTargetsAndDepths) {
 // ------------------------------------------------------------------------------------------------ Binding
 
 TEST_F(StoneViewTest, AHalfScratchedStoneShowsItsOpenedAreaAgainUnderTheLiveBinding) {
+    lm::ScratchMaskPainter::clear_repaint_cache();
     auto stone = half_open_stone();
     ASSERT_GT(stone->opened_ratio, 0.1);
     ASSERT_LT(stone->opened_ratio, 1.0);
@@ -119,6 +121,68 @@ TEST_F(StoneViewTest, AFullyOpenedStoneShowsItsLogicalMaskThroughBothInputs) {
     std::vector<uint8_t> expected(256 * 192, 0);
     std::fill_n(expected.begin(), 10, 255);
     EXPECT_EQ(view->logic_mask_texture().image()->bytes(), expected);
+}
+
+// Another stone bound over a shown one is prepared over the next frames with the shown picture kept
+// whole; the picture it ends with is the one an immediate binding of it draws.
+TEST_F(StoneViewTest, AnotherStoneIsPreparedBehindTheShownPictureAndEndsAsAnImmediateBinding) {
+    eng::ScreenRenderer renderer(tree);
+    auto draw = [&] {
+        frame();
+        renderer.render();
+        return renderer.image();
+    };
+    view->set_stone(half_open_stone(11));
+    EXPECT_TRUE(view->binding_complete());  // the first stone at once
+    draw();
+    const eng::Image shown = draw();
+
+    auto next = half_open_stone(12);
+    view->set_stone(next);
+    EXPECT_FALSE(view->binding_complete());
+    EXPECT_EQ(view->stone, next);
+    ASSERT_TRUE(view->render_cache());
+    int frames = 0;
+    while (!view->binding_complete() && frames < 20) {
+        // Every frame meanwhile shows the previous stone exactly; a stone bound meanwhile starts again.
+        const eng::Image img = draw();
+        if (view->binding_complete()) break;
+        ++frames;
+        ASSERT_EQ(img.bytes(), shown.bytes()) << "frame " << frames;
+        if (frames == 2) view->set_stone(next);
+    }
+    EXPECT_TRUE(view->binding_complete());
+    EXPECT_GT(frames, 3);
+    EXPECT_EQ(view->shell_rect()->material(), view->render_cache()->material);
+    const eng::Image spread = draw();
+    EXPECT_NE(spread.bytes(), shown.bytes());
+
+    // The same stone bound at once in a fresh view of the same tree draws the same picture.
+    view->queue_free();
+    frame();
+    auto* fresh = add_root<StoneView>();
+    fresh->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    frame();
+    lm::ScratchMaskPainter::clear_repaint_cache();  // painted from its stamps again
+    fresh->set_stone(next);
+    EXPECT_TRUE(fresh->binding_complete());
+    draw();
+    EXPECT_EQ(draw().bytes(), spread.bytes());
+
+    // What is left of a spread binding can be done at once; no stone ends one at once too.
+    fresh->set_stone(half_open_stone(13));
+    EXPECT_FALSE(fresh->binding_complete());
+    fresh->finish_binding();
+    EXPECT_TRUE(fresh->binding_complete());
+    EXPECT_EQ(fresh->shell_rect()->material(), fresh->render_cache()->material);
+    EXPECT_TRUE(fresh->field_rect()->is_visible());
+    draw();
+    fresh->set_stone(half_open_stone(14));
+    EXPECT_FALSE(fresh->binding_complete());
+    fresh->set_stone(nullptr);
+    EXPECT_TRUE(fresh->binding_complete());
+    EXPECT_TRUE(fresh->shell_rect()->texture().is_null());
+    view = fresh;
 }
 
 TEST_F(StoneViewTest, NoStoneShowsTheEmptyStateAndHidesTheField) {
