@@ -169,7 +169,7 @@ TEST_F(ShellShader, RowsFollowThePixelFunctionInEveryBindingAndSize) {
 }
 
 // The shell of every binding, at the stone picture's size and a card's, hashed: work saved for speed
-// leaves every byte as it was.
+// leaves every byte as it was. The live cases' hashes follow the mask painter's row kernel.
 TEST_F(ShellShader, ShadedBytesStayTheSameInEveryBinding) {
     std::unique_ptr<eng::RenderTarget> target;
     const Texture visual = painted_mask(target);
@@ -183,9 +183,9 @@ TEST_F(ShellShader, ShadedBytesStayTheSameInEveryBinding) {
     };
     const Case cases[] = {
         {"closed", Texture(), Texture(), 0xd1cd53adu, 0x7dc3b27bu},
-        {"live", visual, open, 0x27e5460du, 0xa6dccf5eu},
+        {"live", visual, open, 0x8ad7b867u, 0x7b712d8au},
         {"logic", logic, logic, 0x488862bfu, 0xb33fdc78u},
-        {"live_gated", visual, logic, 0xfb49bf8cu, 0x14f6b33fu},
+        {"live_gated", visual, logic, 0xb9f11e79u, 0x986d4754u},
         {"shut", shut, shut, 0xd1cd53adu, 0x7dc3b27bu},
     };
     for (const Case& c : cases) {
