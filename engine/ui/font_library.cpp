@@ -1,13 +1,31 @@
 #include "engine/ui/font_library.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+
+#include <cstring>
 
 #include <map>
 #include <thread>
 
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
+
+// Pango starts two threads for every font pattern it has not seen (fontconfig's match and sort of the
+// installed fonts), and the first text in that pattern waits for the match thread: at start-up that is a
+// hundred threads, and on a busy machine every wait lasts as long as a new thread waits for a CPU. Their
+// work takes a fraction of a millisecond, so here it runs on the thread that asks; every other thread
+// glib starts is started as before.
+extern "C" GThread* g_thread_new(const gchar* name, GThreadFunc func, gpointer data) {
+    using Start = GThread* (*)(const gchar*, GThreadFunc, gpointer);
+    static const Start start_thread = reinterpret_cast<Start>(dlsym(RTLD_NEXT, "g_thread_new"));
+    if (name && (std::strcmp(name, "[pango] FcFontSetMatch") == 0 || std::strcmp(name, "[pango] FcFontSetSort") == 0)) {
+        func(data);
+        return g_thread_ref(g_thread_self());
+    }
+    return start_thread(name, func, data);
+}
 
 namespace eng {
 
