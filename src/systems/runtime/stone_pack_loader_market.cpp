@@ -21,8 +21,6 @@ namespace lm {
 namespace {
 
 constexpr int64_t EXTRA_ATTEMPTS = 6;
-// What a frame's wait for a worker leaves of the budget for the waiting thread to wake.
-constexpr int64_t WAKE_MARGIN_USEC = 1000;
 constexpr int64_t EXTRA_PICK_STRIDE = 13;
 // Supplier levels and key numbers are held here before they are subtracted, so a wild level from a
 // save cannot overflow the context score.
@@ -329,10 +327,10 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
     StoneVariantMaskLibrary::start_decoding_ahead();
     // Held for the whole market, so the pack outlives a cache reset during a wait.
     const uint64_t frame_before_read = scheduler.frame_count();
-    // The read waits in each frame for what the budget leaves (1 ms a frame at a budget of 0 or less),
-    // less the time a waiting thread takes to wake.
+    // The read waits in each frame for up to half the budget (of 1 ms at a budget of 0 or less): on a
+    // busy machine the waiting thread can take as long again to wake.
     const int64_t read_share_usec = std::max<int64_t>(
-        0, std::max<int64_t>(frame_budget_msec, 1) * 1000 - WAKE_MARGIN_USEC - (eng::Clock::ticks_usec() - clock_start));
+        0, std::max<int64_t>(frame_budget_msec, 1) * 500 - (eng::Clock::ticks_usec() - clock_start));
     const std::shared_ptr<StonePack> pack = co_await _load_preferred_pack_async(path, read_share_usec);
     if (!pack) co_return std::vector<StoneData>{};
     // A frame that waited for the end of the read does nothing more; frames that waited for it wait for
