@@ -1,10 +1,12 @@
 #include "engine/ui/texture.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/core/file_system.h"
 #include "engine/core/png_codec.h"
 #include "engine/ui/texture_prefetch.h"
+#include "engine/ui/worker_pool.h"
 
 namespace eng {
 
@@ -41,6 +43,27 @@ Texture Texture::load(const std::string& resource_path, std::string* why) {
         return Texture();
     }
     return create(std::make_shared<const Image>(std::move(image)), resource_path);
+}
+
+std::vector<Texture> Texture::load_many(const std::vector<std::string>& resource_paths, int threads,
+                                        std::vector<std::string>* why) {
+    const int count = static_cast<int>(resource_paths.size());
+    std::vector<Texture> out(resource_paths.size());
+    if (why) why->assign(resource_paths.size(), std::string());
+    if (count == 0) return out;
+    const auto one = [&](int i, int) {
+        const size_t at = static_cast<size_t>(i);
+        out[at] = load(resource_paths[at], why ? &(*why)[at] : nullptr);
+    };
+    if (count == 1 || threads <= 1) {
+        for (int i = 0; i < count; ++i) one(i, 0);
+        return out;
+    }
+    // The resource root is found on first use: settle it before the threads read it.
+    (void)FileSystem::resource_root();
+    WorkerPool pool(std::min(count, threads));
+    pool.run(count, one);
+    return out;
 }
 
 const std::string& Texture::resource_path() const { return _state ? _state->resource_path : EMPTY_PATH; }

@@ -26,6 +26,10 @@ public:
     // A PNG resource ("assets/ui/coin.png", relative to the resource root) as RGBA8; null when the file is
     // missing or not a readable PNG, with the reason in `why` when given.
     static Texture load(const std::string& resource_path, std::string* why = nullptr);
+    // load() of each path, decoded side by side on up to `threads` threads (the caller's among them); one
+    // texture and, when `why` is given, one reason per path, in order.
+    static std::vector<Texture> load_many(const std::vector<std::string>& resource_paths, int threads,
+                                          std::vector<std::string>* why = nullptr);
 
     bool is_null() const { return !_state; }
     explicit operator bool() const { return static_cast<bool>(_state); }

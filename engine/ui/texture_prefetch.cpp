@@ -28,8 +28,10 @@ struct Job {
     std::promise<Decoded> decoded;
 };
 
-// Paths are resolved on the caller's thread; the worker only reads files and decodes.
+// Paths are resolved on the caller's thread; the worker only reads files and decodes. Loads may come
+// from several threads at once (Texture::load_many), so the table has a lock.
 struct State {
+    std::mutex mutex;
     std::map<std::string, Pending> pending;
     std::vector<std::thread> workers;
     ~State() { join(); }
@@ -56,6 +58,7 @@ Decoded decode(const std::string& full_path) {
 
 void TexturePrefetch::start(const std::vector<std::string>& resource_paths) {
     State& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
     auto jobs = std::make_shared<std::vector<Job>>();
     for (const std::string& path : resource_paths) {
         if (path.empty() || s.pending.count(path) > 0 || !FileSystem::resource_exists(path)) continue;
@@ -71,10 +74,14 @@ void TexturePrefetch::start(const std::vector<std::string>& resource_paths) {
 
 std::optional<Texture> TexturePrefetch::take(const std::string& resource_path, std::string* why) {
     State& s = state();
-    const auto it = s.pending.find(resource_path);
-    if (it == s.pending.end()) return std::nullopt;
-    Pending taken = std::move(it->second);
-    s.pending.erase(it);
+    Pending taken;
+    {
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        const auto it = s.pending.find(resource_path);
+        if (it == s.pending.end()) return std::nullopt;
+        taken = std::move(it->second);
+        s.pending.erase(it);
+    }
     // A pack mounted since may serve another file now.
     if (!FileSystem::resource_exists(resource_path) || FileSystem::resource_path(resource_path) != taken.full_path)
         return std::nullopt;
@@ -86,10 +93,15 @@ std::optional<Texture> TexturePrefetch::take(const std::string& resource_path, s
     return Texture::create(decoded.image, resource_path);
 }
 
-size_t TexturePrefetch::pending() { return state().pending.size(); }
+size_t TexturePrefetch::pending() {
+    State& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    return s.pending.size();
+}
 
 void TexturePrefetch::clear() {
     State& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
     s.join();
     s.pending.clear();
 }

@@ -17,6 +17,7 @@ public:
     static void start(const std::vector<std::string>& resource_paths);
     // The prefetched picture of the resource, waited for, or nothing when none is pending for the file it
     // resolves to now. A picture is handed out once; a failed decode answers a null texture and why.
+    // Any thread may ask (loads run side by side).
     static std::optional<Texture> take(const std::string& resource_path, std::string* why = nullptr);
     // How many resources wait to be taken.
     static size_t pending();

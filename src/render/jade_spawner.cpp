@@ -25,6 +25,8 @@ namespace {
 
 const char* BASE_DIR = "assets/stone/jade_bases/";
 const char* SPRITE_DIR = "assets/stone/jade_sprites/";
+// Threads that decode a stone's pictures side by side, the caller's among them.
+constexpr int WARM_THREADS = 6;
 
 std::vector<std::string> sprite_set(const char* stem, int count) {
     std::vector<std::string> out;
@@ -320,6 +322,19 @@ eng::Texture JadeSpawner::texture_for_path(const std::string& path) {
     }
     s.textures.emplace(path, t);
     return t;
+}
+
+void JadeSpawner::warm_textures(const std::vector<std::string>& paths) {
+    SpawnerState& s = state();
+    std::vector<std::string> wanted;
+    for (const std::string& path : paths) {
+        if (path.empty() || s.textures.count(path) || s.missing.count(path)) continue;
+        if (std::find(wanted.begin(), wanted.end(), path) == wanted.end()) wanted.push_back(path);
+    }
+    const std::vector<eng::Texture> loaded = eng::Texture::load_many(wanted, WARM_THREADS);
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (loaded[i]) s.textures.emplace(wanted[i], loaded[i]);
+    }
 }
 
 std::vector<std::string> JadeSpawner::texture_paths_for_stone(const StoneData* stone, bool include_seed_water) {

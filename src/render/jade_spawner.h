@@ -67,6 +67,9 @@ public:
     // Textures.
     static eng::Texture texture_for_path(const std::string& path);
     static std::vector<std::string> texture_paths_for_stone(const StoneData* stone, bool include_seed_water = true);
+    // Loads the paths not cached yet (nor known missing), decoding them side by side on a few threads; a
+    // file that does not load is left to texture_for_path, which remembers and reports it.
+    static void warm_textures(const std::vector<std::string>& paths);
     // Keeps the listed paths (empty ones ignored); an empty list releases everything and forgets missing files.
     static void clear_runtime_texture_cache(const std::vector<std::string>& keep = {});
     static int64_t runtime_texture_cache_size_for_tests();

@@ -15,6 +15,8 @@ void StoneRenderDayAssets::trim_caches_to_working_set(const std::vector<const St
     }
     StoneTextureFactory::clear_runtime_caches(variants);
     JadeSpawner::clear_runtime_texture_cache(paths);
+    // The day's market shows every shell at once.
+    StoneTextureFactory::warm_variants(variants);
 }
 
 eng::Task<> StoneRenderDayAssets::preload_scratch_edge_tile_async(int64_t frame_budget_msec, WarmupProgress progress) {

@@ -36,6 +36,8 @@ namespace {
 constexpr int64_t MASK_WIDTH = GameConfig::SCRATCH_MASK_WIDTH;
 constexpr int64_t MASK_HEIGHT = GameConfig::SCRATCH_MASK_HEIGHT;
 constexpr int64_t MASK_BYTES = MASK_WIDTH * MASK_HEIGHT;
+// Threads that decode a day's variant pictures side by side, the caller's among them.
+constexpr int WARM_THREADS = 6;
 
 // Class-wide caches, made on first use.
 struct FactoryState {
@@ -198,6 +200,23 @@ eng::Task<> StoneTextureFactory::preload_scratch_edge_tile_async(int64_t frame_b
     scratch_edge_tile();
     if (progress) progress(1, 1, "预热石壳贴图");
     if (frame_budget_msec >= 0) co_await eng::Scheduler::main().next_frame();
+}
+
+void StoneTextureFactory::warm_variants(const std::vector<int64_t>& indices) {
+    FactoryState& s = state();
+    std::vector<int64_t> slots;
+    std::vector<std::string> paths;
+    for (int64_t index : indices) {
+        const int64_t slot = eng::posmod(index, VARIANT_COUNT);
+        const size_t at = static_cast<size_t>(slot);
+        if (s.variants[at] || s.variant_missing[at] || std::find(slots.begin(), slots.end(), slot) != slots.end()) continue;
+        slots.push_back(slot);
+        paths.push_back(variant_path(slot));
+    }
+    const std::vector<eng::Texture> loaded = eng::Texture::load_many(paths, WARM_THREADS);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (loaded[i]) s.variants[static_cast<size_t>(slots[i])] = loaded[i];
+    }
 }
 
 eng::Task<> StoneTextureFactory::preload_all_variants_async(int64_t frame_budget_msec, WarmupProgress progress) {

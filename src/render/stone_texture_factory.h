@@ -67,6 +67,10 @@ public:
     // Warm-ups. (done, total, label) after each item.
     static eng::Task<> preload_scratch_edge_tile_async(int64_t frame_budget_msec = 8, WarmupProgress progress = {});
     static eng::Task<> preload_all_variants_async(int64_t frame_budget_msec = 8, WarmupProgress progress = {});
+    // Loads the variant pictures of these indices that are not cached yet, decoding them side by side on a
+    // few threads (a day's market at once, in the frame that shows it). A picture that does not load is
+    // left to variant_texture, which remembers and reports it.
+    static void warm_variants(const std::vector<int64_t>& indices);
 
     // Keeps the variants of the keep list (each index modulo 32) and drops the rest; an empty list also
     // drops the edge tile and forgets missing pictures. The two 4x4 masks and the painter tiles are made

@@ -130,6 +130,7 @@ public:
     bool set_language_preference(const std::string& value);
     bool daily_login_enabled() const { return _daily_login_on; }
     bool infinite_mode_enabled() const { return _infinite_mode_on; }
+    bool milestone_rewards_enabled() const { return _milestone_rewards_on; }
 
     // ---- Diamond balance and reset -----------------------------------------------------------------
     int64_t persisted_diamond_balance() override;  // -1 when never stored

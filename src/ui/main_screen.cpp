@@ -136,6 +136,10 @@ void MainScreen::_ready() {
 }
 
 void MainScreen::_process(double delta) {
+    if (_auto_help_frame != 0 && tree()->scheduler().frame_count() >= _auto_help_frame) {
+        _auto_help_frame = 0;
+        _maybe_auto_open_tutorial_help_popup();
+    }
     _for_parts([delta](MainScreenPart& part) { part.process(delta); });
 }
 
@@ -172,6 +176,7 @@ void MainScreen::_route_now() {
     _route_deferred = false;
     // A rebuild still waiting belongs to the view thrown away.
     _rebuild_queued = false;
+    _auto_help_frame = 0;
     ++_rebuild_generation;
     _clear_children(this);
     _reset_members_on_route();

@@ -329,6 +329,8 @@ private:
     // Sell refresh after a sale from the accept stamp (reset on route).
     bool _defer_next_sell_refresh = false;
     bool _bottom_bar_sync_queued = false;
+    // Frame whose start opens the rules help popup by itself when it is due (0: none asked).
+    uint64_t _auto_help_frame = 0;
     // One rebuild per frame: queued by _refresh, dropped by routing.
     bool _rebuild_queued = false;
     int64_t _rebuild_generation = 0;

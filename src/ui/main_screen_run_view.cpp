@@ -253,7 +253,12 @@ void MainScreen::_rebuild_now() {
         });
     }
     _for_parts([phase](MainScreenPart& part) { part.refresh_tutorial_guide(phase); });
-    _maybe_auto_open_tutorial_help_popup();
+    // The popup that opens by itself waits for the next frame: the view's build fills this one.
+    if (is_inside_tree()) {
+        _auto_help_frame = tree()->scheduler().frame_count() + 1;
+    } else {
+        _maybe_auto_open_tutorial_help_popup();
+    }
     _for_parts([phase](MainScreenPart& part) { part.after_rebuild(phase); });
 }
 

@@ -290,6 +290,24 @@ TEST_F(JadeAssetRoot, MissingPicturesAreRememberedUntilAFullRelease) {
     EXPECT_TRUE(JadeSpawner::texture_for_path(se));
 }
 
+TEST_F(JadeAssetRoot, WarmingLoadsWhatIsThereOnceAndLeavesMissingFilesToTheirReport) {
+    const std::string se = "assets/stone/jade_sprites/Se_00.png";
+    const std::string lie = "assets/stone/jade_sprites/Lie_00.png";
+    const std::string gone = "assets/stone/jade_sprites/Lie_01.png";
+    copy_in(se);
+    copy_in(lie);
+    const Texture held = JadeSpawner::texture_for_path(se);
+    testing_support::LogCapture log;
+    JadeSpawner::warm_textures({se, lie, "", gone, lie});
+    EXPECT_EQ(JadeSpawner::runtime_texture_cache_size_for_tests(), 2);
+    EXPECT_EQ(JadeSpawner::texture_for_path(se), held);
+    EXPECT_TRUE(JadeSpawner::texture_for_path(lie));
+    // The missing file is reported when it is asked for.
+    EXPECT_FALSE(log.contains(gone));
+    EXPECT_FALSE(JadeSpawner::texture_for_path(gone));
+    EXPECT_TRUE(log.contains(gone));
+}
+
 TEST_F(JadeAssetRoot, MissingAssetsLeaveTheNodeEmptyAndWarnOnce) {
     eng::Node2D content;
     content.make_child<eng::Node2D>("Old");

@@ -160,6 +160,19 @@ TEST_F(StoneShellCaches, TrimKeepsListedVariantsAndEdgeTileAndReleaseDropsEveryt
     EXPECT_NE(StoneTextureFactory::scratch_edge_tile(), edge);
 }
 
+TEST_F(StoneShellCaches, WarmingLoadsEachMissingVariantOnceAndKeepsWhatIsCached) {
+    const Texture held = StoneTextureFactory::variant_texture(5);
+    StoneTextureFactory::warm_variants({5, 37, 6, 6, 38, -26});
+    // 37 and -26 are 5 and 6 again; 38 is 6.
+    EXPECT_EQ(StoneTextureFactory::cached_variant_count_for_tests(), 2);
+    EXPECT_EQ(StoneTextureFactory::variant_texture(5), held);
+    const Texture warmed = StoneTextureFactory::variant_texture(6);
+    ASSERT_TRUE(warmed);
+    EXPECT_EQ(warmed.image()->bytes(), Texture::load(StoneTextureFactory::variant_path(6)).image()->bytes());
+    StoneTextureFactory::warm_variants({});
+    EXPECT_EQ(StoneTextureFactory::cached_variant_count_for_tests(), 2);
+}
+
 TEST(StoneShellMissingFiles, MissingVariantAndEdgeTileAreNotProbedAgainBeforeARelease) {
     ResourceRootSwap root;
     testing_support::LogCapture log;
@@ -170,8 +183,9 @@ TEST(StoneShellMissingFiles, MissingVariantAndEdgeTileAreNotProbedAgainBeforeARe
     root.copy_in("assets/stone/scratch_edge_tile.png");
     EXPECT_FALSE(StoneTextureFactory::variant_texture(35));
     EXPECT_FALSE(StoneTextureFactory::scratch_edge_tile());
-    // A trim keeps the memory; only a full release forgets it.
+    // A trim keeps the memory; only a full release forgets it. Warming does not probe it again either.
     StoneTextureFactory::clear_runtime_caches({3});
+    StoneTextureFactory::warm_variants({3});
     EXPECT_FALSE(StoneTextureFactory::variant_texture(3));
     StoneTextureFactory::clear_runtime_caches();
     EXPECT_TRUE(StoneTextureFactory::variant_texture(3));

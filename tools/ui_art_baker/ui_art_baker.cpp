@@ -1,7 +1,7 @@
 // Writes the interface pictures (currency, item pictures, tool icons, the tutorial's pointing hand) from
 // the same drawing code the game's icons use, the core characters' portraits and standing figures and the
-// lobby's wall, clipboard and title signs,
-// and checks that the shipped files still match their drawing.
+// lobby's wall, clipboard, title signs and the pictures of its side entries, and checks that the shipped
+// files still match their drawing.
 // Usage: ui_art_baker [--out DIR] | ui_art_baker --check [DIR]. DIR defaults to the resource root; the
 // pictures go to their paths below it. Prints a JSON summary; exit 0 done, 1 failed or differing, 2 bad
 // arguments.
@@ -12,6 +12,7 @@
 
 #include "character_art/character_art.h"
 #include "lobby_art/lobby_art.h"
+#include "sidebar_art/sidebar_art.h"
 #include "engine/core/file_system.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/log.h"
@@ -27,6 +28,7 @@ std::vector<lm::UiArt::Picture> all_pictures() {
     std::vector<lm::UiArt::Picture> out = lm::UiArt::pictures();
     for (lm::UiArt::Picture& picture : lm::CharacterArt::pictures()) out.push_back(std::move(picture));
     for (lm::UiArt::Picture& picture : lm::LobbyArt::pictures()) out.push_back(std::move(picture));
+    for (lm::UiArt::Picture& picture : lm::SidebarArt::pictures()) out.push_back(std::move(picture));
     return out;
 }
 

@@ -14,6 +14,8 @@ namespace lm {
 class MonetizationConfig {
 public:
     static inline const std::string CONFIG_PATH = "config/monetization_config.json";
+    // The rewarded placement that repairs a broken daily sign-in streak.
+    static inline const std::string DAILY_LOGIN_REPAIR_AD_ID = "daily_login_repair";
 
     // Placements.
     static std::vector<std::string> rewarded_ids();      // sorted ascending

@@ -13,6 +13,7 @@
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/texture_rect.h"
 #include "engine/ui/tween.h"
+#include "platform/platform_service.h"
 #include "services/build_profile_switches.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
@@ -77,8 +78,23 @@ void LobbyScreen::_enter_tree() {
     if (LocalizationService* l10n = LocalizationService::find()) {
         l10n->locale_changed.connect(*this, [this](const std::string&) { _on_locale_changed(); });
     }
+    if (auto* platform = eng::find_service<PlatformService>()) {
+        platform->sidebar_returned.connect(*this, [this](const eng::Json& info) { _on_sidebar_returned(info); });
+    }
     resized.connect(*this, [this] { _on_resized(); });
     _create_layout();
+    // The guide of a pending endless onboarding would cover the sign-in modal.
+    SaveService* saves = save_service();
+    if (saves && saves->daily_login_enabled() && !saves->permanent_onboarding_pending()) {
+        tree()->scheduler().call_deferred(*this, [this] { _show_daily_if_claimable(); });
+    }
+}
+
+void LobbyScreen::_exit_tree() {
+    ++_daily_modal_arm_token;
+    _daily_modal_input_armed = false;
+    _daily_modal_open = false;
+    eng::Control::_exit_tree();
 }
 
 void LobbyScreen::_on_resized() {
@@ -125,6 +141,8 @@ void LobbyScreen::_create_layout() {
     _prev_arrow.reset();
     _next_arrow.reset();
     _pc_quit_confirm_overlay.reset();
+    _permanent_guide_overlay.reset();
+    _queue_permanent_guide_mount(false);
 
     _build_lobby_scene_background();
     const LobbyRules::Layout layout = current_layout();
@@ -144,7 +162,13 @@ void LobbyScreen::_create_layout() {
     }
     _build_top_bar();
     if (layout == LobbyRules::Layout::PC_LEVEL_SELECT) _build_pc_back_to_main_menu_button();
+    if (SaveService* saves = save_service(); saves && saves->daily_login_enabled()) {
+        _build_daily_sign_in_entry();
+        if (_daily_modal_open) _build_daily_modal();
+    }
+    if (_sidebar_modal_open) _build_sidebar_modal();
     if (_abandon_modal_open) _build_abandon_modal();
+    if (_permanent_reward_modal_open && _permanent_milestones_on()) _build_permanent_reward_modal();
 }
 
 // ---- Save lock, visible fields, first selection and mode ---------------------------------------------

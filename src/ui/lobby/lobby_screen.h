@@ -13,18 +13,24 @@
 //   lobby_screen_assets.cpp  the pictures cached for the process and their warm-up
 //   lobby_screen_menu.cpp    the desktop main menu: rows, wishlist, notice and version, quit confirmation
 //   lobby_screen_permanent.cpp  the endless mode: mode switch, endless board and its start
+//   lobby_screen_daily.cpp   the daily sign-in: its state by date, side entry, modal, claim and repair
+//   lobby_screen_sidebar.cpp the host sidebar reward: side entry, modal, navigation and the paid return
+//   lobby_screen_milestones.cpp the endless milestones: the board's reward row, the reward modal, claim all
+//   lobby_screen_guide.cpp      the endless-mode onboarding guide: target, spotlight, hand and card
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/json_reader.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
+#include "engine/core/rect2f.h"
 #include "engine/platform/content_scale.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
@@ -60,13 +66,17 @@ public:
     static constexpr int LAYER_MENU_NOTICE = 9;
     static constexpr int LAYER_MENU_TITLE = 10;
     static constexpr int LAYER_MENU_ROWS = 12;
+    static constexpr int LAYER_SIDEBAR_ENTRY = 30;
+    static constexpr int LAYER_DAILY_ENTRY = 32;
     static constexpr int LAYER_TOP_BAR = 40;
     static constexpr int LAYER_BACK_TO_MENU = 44;
     static constexpr int LAYER_MODAL = 80;
     static constexpr int LAYER_QUIT_CONFIRM = 90;
+    static constexpr int LAYER_PERMANENT_REWARD = 180;
     static constexpr int LAYER_HELP_POPUP = 190;
     static constexpr int LAYER_SETTINGS = 200;
     static constexpr int LAYER_STATUS = 220;
+    static constexpr int LAYER_PERMANENT_GUIDE = 240;
 
     // The desktop main menu. The endless row needs this and the endless-mode switch.
     static constexpr bool PC_MAIN_MENU_INFINITE_ENTRY_VISIBLE = false;
@@ -196,6 +206,102 @@ public:
     void _on_permanent_start_pressed();
     void _on_permanent_rank_pressed();
 
+    // ---- Side entries --------------------------------------------------------------------------------
+    // Slot 0 holds the sidebar reward entry, slot 1 the daily sign-in entry.
+    static constexpr float SIDE_ENTRY_WIDTH = 92;
+    static constexpr float SIDE_ENTRY_HEIGHT = 116;
+    static constexpr float SIDE_ENTRY_GAP = 10;
+    static constexpr float SIDE_ENTRY_LEFT = 8;
+    static constexpr float SIDE_ENTRY_TOP_OFFSET = 190;
+    // The paper slip along an entry's bottom that carries its name and state.
+    static constexpr float SIDE_ENTRY_SLIP_HEIGHT = 50;
+    // Places a side entry at its slot: down the right edge on the desktop, down the left in portrait.
+    void _place_side_entry(eng::Control& slot, int index, const eng::Vec2f& slot_size) const;
+    // The small red circle that says something waits on the parent, pinned to its top-right corner.
+    static void _add_red_dot(eng::Control& parent);
+
+    // ---- Daily sign-in (inert while the save service's switch is off) ---------------------------------
+    static constexpr double DAILY_MODAL_DIAMOND_SCALE = 1.5;
+    static constexpr const char* DAILY_CLAIM_BUTTON_NAME = "_daily_claim_button";
+    static constexpr const char* DAILY_REPAIR_BUTTON_NAME = "_daily_repair_button";
+    // The modal's buttons accept presses this long after it opened.
+    static constexpr double DAILY_MODAL_ARM_SECONDS = 0.16;
+    struct DailyRewardParts {
+        int64_t base_reward = 0;
+        int64_t streak_bonus = 0;
+        int64_t reward = 0;
+    };
+    // Computed afresh from the stored claim and today's local date; all 0 and false while switched off.
+    struct DailyLoginState {
+        int64_t day_index = 0;
+        int64_t streak_count = 0;
+        int64_t next_streak_count = 0;
+        int64_t base_reward = 0, streak_bonus = 0, reward = 0;
+        bool claimable = false;
+        bool broken_streak = false;
+        bool repair_available = false;
+        int64_t repair_next_streak_count = 0;
+        int64_t repair_base_reward = 0, repair_streak_bonus = 0, repair_reward = 0;
+        int64_t permanent_gold_reward = 0;
+        int64_t repair_permanent_gold_reward = 0;
+    };
+    DailyLoginState _daily_login_state() const;
+    static DailyRewardParts _daily_login_reward_parts(int64_t streak_count);
+    bool _daily_login_has_pending() const;
+    void _show_daily_if_claimable();
+    void _open_daily_modal();
+    void _close_daily_modal();
+    void _claim_daily_reward();
+    void _repair_daily_login_streak();
+    static std::unique_ptr<eng::TextureRect> _daily_modal_diamond_icon(int base_size);
+    bool daily_modal_open() const { return _daily_modal_open; }
+    bool daily_modal_input_armed() const { return _daily_modal_input_armed; }
+
+    // ---- Host sidebar reward -------------------------------------------------------------------------
+    static constexpr const char* SIDEBAR_REWARD_ID = "douyin_sidebar_reward";
+    static constexpr const char* SIDEBAR_REWARD_SOURCE = "armed_sidebar_return";
+    static constexpr int64_t SIDEBAR_REWARD_DIAMONDS = 100;
+    // No layout builds the entry; the modal opens only from it.
+    void _build_sidebar_entry();
+    void _open_sidebar_modal();
+    void _close_sidebar_modal();
+    void _on_sidebar_navigate_pressed();
+    void _arm_sidebar_reward_return() { _sidebar_reward_return_armed = true; }
+    void _on_sidebar_returned(const eng::Json& info);
+    // Judges one return after a navigation; true when the reward was paid.
+    bool _try_claim_sidebar_reward(const eng::Json& info);
+    static bool _can_claim_sidebar_reward_on_current_platform();
+    static bool _sidebar_reward_claim_is_verified();
+    static bool _sidebar_reward_claimed_for_display();
+    bool sidebar_modal_open() const { return _sidebar_modal_open; }
+    bool sidebar_reward_return_armed() const { return _sidebar_reward_return_armed; }
+
+    // ---- Endless milestones --------------------------------------------------------------------------
+    bool permanent_reward_modal_open() const { return _permanent_reward_modal_open; }
+    void _open_permanent_reward_modal();
+    void _close_permanent_reward_modal();
+    // Pays every claimable milestone at once and says what it paid.
+    void _claim_all_permanent_rewards();
+    // The diamonds of the claimable milestones (0 with the milestone rewards off).
+    int64_t _permanent_unclaimed_reward_total() const;
+
+    // ---- Endless-mode onboarding guide ---------------------------------------------------------------
+    static constexpr float PERMANENT_GUIDE_CARD_WIDTH = 320;
+    static constexpr const char* PERMANENT_GUIDE_TEXTURE = "assets/ui/tutorial_guide_hand_pointer.png";
+    static constexpr const char* PERMANENT_GUIDE_NAME = "PermanentOnboardingGuide";
+    eng::Control* permanent_guide_overlay() const { return eng::alive(_permanent_guide_overlay); }
+    // While the onboarding is pending, dims the lobby but for the control the player should press next.
+    void _mount_permanent_onboarding_guide_if_needed();
+    // Guide geometry in the lobby's coordinates for a lobby of the given size: the hole around the target,
+    // the hand's top left beside the hole, the card's top left beside the hand.
+    static eng::Rect2f _permanent_guide_hole_rect(const eng::Rect2f& target_rect, const eng::Vec2f& lobby_size);
+    static eng::Vec2f _permanent_guide_hand_position(const eng::Rect2f& hole, float hand_size,
+                                                     const eng::Vec2f& lobby_size);
+    static eng::Vec2f _permanent_guide_card_position(const eng::Vec2f& hand_position, const eng::Vec2f& card_min_size,
+                                                     const eng::Vec2f& lobby_size, float top_safe_margin);
+    // The first visible control of exactly that name, depth first, the root before its children.
+    static eng::Control* _find_lobby_control_by_name(eng::Node* root, std::string_view name);
+
     // ---- Frame operations the lobby's parts share ----------------------------------------------------
     void _create_layout();
     // Rebuilds the page when the window crosses between the desktop and the portrait layouts.
@@ -221,6 +327,7 @@ public:
 
 protected:
     void _enter_tree() override;
+    void _exit_tree() override;
 
 private:
     // ---- State refreshes ---------------------------------------------------------------------------
@@ -324,6 +431,31 @@ private:
     eng::Json _permanent_field_record() const;
     void _add_permanent_rank_entry(const eng::Vec2f& card_corner);
 
+    // ---- Daily sign-in and the sidebar reward ----------------------------------------------------------
+    void _build_daily_sign_in_entry();
+    // A side entry without a background of its own: its picture above, its lines on a paper slip below.
+    std::unique_ptr<eng::Button> _make_side_entry(const char* name, int layer, const eng::Texture& icon,
+                                                  const char* icon_name, int icon_size,
+                                                  std::unique_ptr<eng::Control> lines);
+    void _build_daily_modal();
+    void _arm_daily_modal_actions_later(int64_t arm_token);
+    static eng::Task<> _await_daily_repair_ad(eng::WeakRef<LobbyScreen> self, DailyLoginState state,
+                                              std::string placement_name);
+    // After a paid claim or repair: closes the modal and says what was paid.
+    void _finish_daily_claim(int64_t streak, int64_t diamonds, int64_t gold, bool repaired);
+    void _build_sidebar_modal();
+
+    // ---- Endless milestones and the onboarding guide -------------------------------------------------
+    static bool _permanent_milestones_on();
+    std::unique_ptr<eng::Control> _permanent_reward_action_row(int64_t highest_day);
+    void _build_permanent_reward_modal();
+    std::unique_ptr<eng::Control> _build_permanent_reward_summary();
+    std::unique_ptr<eng::Control> _build_permanent_onboarding_guide(const std::string& title, const std::string& body,
+                                                                    const eng::Rect2f& target_rect);
+    // Mounts the guide at the end of this frame, or of the next one when the target had no size yet.
+    void _queue_permanent_guide_mount(bool next_frame);
+    static eng::Task<> _mount_permanent_guide_next_frame(eng::WeakRef<LobbyScreen> self);
+
 public:
     // Button decorations: a lead icon near the left edge (a negative kind removes it; the same kind
     // keeps the icon there), and the advertisement tag (never in the desktop layouts).
@@ -342,6 +474,8 @@ private:
     eng::Json _saved_field = eng::Json::object();
     bool _pc_main_menu_active = false;
     bool _abandon_modal_open = false;
+    bool _permanent_reward_modal_open = false;
+    bool _permanent_guide_mount_queued = false;
     bool _rank_opening = false;
     bool _entered = false;
     // The layout family (desktop or portrait) the page was built for; a resize across it rebuilds at the
@@ -350,6 +484,13 @@ private:
     bool _layout_rebuild_queued = false;
     // Where the portrait carousel leaves room for the dock.
     float _portrait_dock_top = 0;
+    // The daily sign-in modal; raising the token cancels a pending arming.
+    bool _daily_modal_open = false;
+    bool _daily_modal_input_armed = false;
+    int64_t _daily_modal_arm_token = 0;
+    // The sidebar modal, and a navigation from it waiting for the player's return (never saved).
+    bool _sidebar_modal_open = false;
+    bool _sidebar_reward_return_armed = false;
 
     // The controls of the latest build.
     eng::WeakRef<eng::Label> _wallet_label;
@@ -361,6 +502,7 @@ private:
     eng::WeakRef<eng::Button> _start_button;
     eng::WeakRef<eng::Button> _continue_button;
     eng::WeakRef<eng::Control> _pc_quit_confirm_overlay;
+    eng::WeakRef<eng::Control> _permanent_guide_overlay;
 };
 
 }  // namespace lm

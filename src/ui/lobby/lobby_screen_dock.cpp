@@ -176,6 +176,9 @@ void LobbyScreen::_on_permanent_start_pressed() {
         return;
     }
     if (saves->permanent_onboarding_pending()) saves->mark_permanent_onboarding_completed();
+    // The lobby is about to be replaced; the guide's mask must not outlive the onboarding meanwhile.
+    if (eng::Control* guide = permanent_guide_overlay()) guide->queue_free();
+    _permanent_guide_overlay.reset();
     permanent_run_requested.emit();
 }
 

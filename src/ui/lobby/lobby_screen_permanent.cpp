@@ -149,6 +149,15 @@ std::unique_ptr<eng::Control> LobbyScreen::_build_permanent_board() {
         content->add(_field_invoice_row("无限模式现金", std::move(cash)));
         content->add(_field_invoice_row("当前天数", _invoice_plain_value(eng::Log::format("%lld 天", eng::lld(highest)))));
         content->add(_field_invoice_row("资金来源", _invoice_plain_value("普通结算带入", 27, PaperStyle::JADE_DEEP)));
+        if (_permanent_milestones_on()) {
+            content->add(_invoice_hairline(true));
+            const int64_t next_milestone = PermanentModeConfig::milestone_index_for_day(highest) + 1;
+            content->add(_field_invoice_row(
+                "下个奖励", _invoice_plain_value(eng::Log::format(
+                                "%lld 天 +%lld", eng::lld(PermanentModeConfig::next_milestone_day(highest)),
+                                eng::lld(PermanentModeConfig::diamond_reward(std::max<int64_t>(1, next_milestone)))))));
+            content->add(_permanent_reward_action_row(highest));
+        }
     }
     std::unique_ptr<eng::Control> board = _make_lobby_invoice_panel(
         std::move(content), PaperStyle::Tone::PAPER, LOBBY_INVOICE_CARD_SIZE, LOBBY_INVOICE_PERMANENT_TILT);
@@ -157,6 +166,20 @@ std::unique_ptr<eng::Control> LobbyScreen::_build_permanent_board() {
     _attach_lobby_invoice_calendar_badge(
         *board, _build_lobby_invoice_calendar_badge(std::max<int64_t>(1, current_day), "PermanentInvoiceCalendarBadge"));
     return board;
+}
+
+std::unique_ptr<eng::Control> LobbyScreen::_permanent_reward_action_row(int64_t highest_day) {
+    std::unique_ptr<eng::Button> entry =
+        _build_history_best_entry(eng::Log::format("%lld天", eng::lld(std::max<int64_t>(0, highest_day))),
+                                  "PermanentRewardButton", [this] { _open_permanent_reward_modal(); });
+    entry->set_default_cursor_shape(eng::CursorShape::POINTING_HAND);
+    SaveService* saves = save_service();
+    if (saves && saves->has_claimable_permanent_reward()) {
+        auto dot = round_patch("PermanentRewardRedDot", PaperStyle::WARM_RED, PaperStyle::CREAM);
+        _pin(*dot, {1.0f, 0.0f, 1.0f, 0.0f, -RED_DOT_SIZE + 4.0f, -6.0f, 4.0f, -6.0f + RED_DOT_SIZE});
+        entry->add(std::move(dot));
+    }
+    return entry;
 }
 
 std::unique_ptr<eng::Control> LobbyScreen::_build_permanent_card_header() {

@@ -17,6 +17,7 @@
 #include "ui/common/stone_thumbnail_view.h"
 #include "ui/common/stone_view.h"
 #include "ui/overlays/tutorial_guide_layout.h"
+#include "ui/overlays/tutorial_guide_widgets.h"
 #include "ui/overlays/tutorial_spotlight_mask.h"
 #include "ui/processing/processing_complete_prompt.h"
 #include "ui/services/mini_game_layout_service.h"
@@ -29,9 +30,6 @@ using eng::Rect2f;
 using eng::Vec2f;
 
 namespace {
-
-constexpr float CARD_SIDE_PADDING = 18.0f;
-constexpr const char* CARD_BODY_NAME = "TutorialGuideBody";
 
 // Targets that the portrait layout puts in the bottom bar and the desktop one in the centre.
 constexpr std::array<std::string_view, 5> BOTTOM_FIRST_TARGETS = {
@@ -54,51 +52,6 @@ bool listed(const std::array<std::string_view, N>& names, std::string_view name)
         if (listed_name == name) return true;
     }
     return false;
-}
-
-const eng::Texture& guide_texture() {
-    static std::optional<eng::Texture> texture;
-    if (!texture) texture = eng::Texture::load(TutorialOverlay::GUIDE_TEXTURE);
-    return *texture;
-}
-
-std::unique_ptr<eng::Panel> make_ring() {
-    auto ring = std::make_unique<eng::Panel>("TutorialGuideRing");
-    eng::StyleBox box;
-    box.draw_center = false;
-    box.border_color = eng::Color(1.0, 0.77, 0.18, 0.95);
-    box.set_border_width_all(5);
-    box.set_corner_radius_all(14);
-    box.shadow_color = eng::Color(1.0, 0.77, 0.18, 0.45);
-    box.shadow_size = 5;
-    ring->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    ring->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return ring;
-}
-
-std::unique_ptr<eng::PanelContainer> make_card(const TutorialSteps::Step& step) {
-    auto card = std::make_unique<eng::PanelContainer>("TutorialGuideCard");
-    eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_WARM, 3, 12);
-    box.shadow_color = eng::Color(0, 0, 0, 0.32);
-    box.shadow_size = 8;
-    box.shadow_offset = Vec2f(0, 4);
-    box.content_margin[eng::SIDE_LEFT] = CARD_SIDE_PADDING;
-    box.content_margin[eng::SIDE_RIGHT] = CARD_SIDE_PADDING;
-    box.content_margin[eng::SIDE_TOP] = 14;
-    box.content_margin[eng::SIDE_BOTTOM] = 16;
-    card->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    card->set_mouse_filter(eng::MouseFilter::IGNORE);
-    auto* column = card->make_child<eng::VBoxContainer>("TutorialGuideColumn");
-    column->set_separation(8);
-    column->set_mouse_filter(eng::MouseFilter::IGNORE);
-    auto title = PaperLabel::make(step.title, 26, PaperStyle::INK);
-    title->set_name("TutorialGuideTitle");
-    column->add(std::move(title));
-    auto body = PaperLabel::make(step.body, 19, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED);
-    body->set_name(CARD_BODY_NAME);
-    body->set_custom_minimum_size(Vec2f(TutorialGuideLayout::CARD_MIN_WIDTH - CARD_SIDE_PADDING * 2.0f, 0));
-    column->add(std::move(body));
-    return card;
 }
 
 }  // namespace
@@ -298,17 +251,11 @@ std::unique_ptr<eng::Control> TutorialOverlay::_build_tutorial_overlay(const Tut
     mask->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     _tutorial_spotlight_mask = eng::WeakRef<TutorialSpotlightMask>(mask);
 
-    _tutorial_guide_ring = eng::WeakRef<eng::Control>(layer->add(make_ring()));
-
-    auto hand = std::make_unique<eng::TextureRect>("TutorialGuideHand");
-    hand->set_texture(guide_texture());
-    hand->set_expand_mode(eng::TextureRect::ExpandMode::IGNORE_SIZE);
-    hand->set_stretch_mode(eng::TextureRect::StretchMode::KEEP_ASPECT_CENTERED);
-    hand->set_mouse_filter(eng::MouseFilter::IGNORE);
-    hand->set_size(Vec2f(TutorialGuideLayout::HAND_SIZE, TutorialGuideLayout::HAND_SIZE));
-    _tutorial_guide_icon = eng::WeakRef<eng::Control>(layer->add(std::move(hand)));
-
-    _tutorial_guide_card = eng::WeakRef<eng::Control>(layer->add(make_card(step)));
+    _tutorial_guide_ring = eng::WeakRef<eng::Control>(layer->add(TutorialGuideWidgets::make_ring(true)));
+    _tutorial_guide_icon = eng::WeakRef<eng::Control>(layer->add(TutorialGuideWidgets::make_hand()));
+    _tutorial_guide_card = eng::WeakRef<eng::Control>(layer->add(TutorialGuideWidgets::make_card(
+        step.title, step.body, 8,
+        TutorialGuideLayout::CARD_MIN_WIDTH - TutorialGuideWidgets::CARD_SIDE_PADDING * 2.0f)));
     return layer;
 }
 
@@ -354,11 +301,7 @@ void TutorialOverlay::_update_tutorial_guide_layout() {
 
     // The wrapped body's height follows the card's width.
     const float card_width = TutorialGuideLayout::card_size(0.0f, size).x;
-    if (auto* body = dynamic_cast<eng::Control*>(card->find_by_name(CARD_BODY_NAME))) {
-        body->set_custom_minimum_size(Vec2f(card_width - CARD_SIDE_PADDING * 2.0f, 0));
-    }
-    card->set_custom_minimum_size(Vec2f(card_width, 0));
-    card->set_size(Vec2f(card_width, 0));
+    TutorialGuideWidgets::set_card_width(*card, card_width);
     const Vec2f card_size = TutorialGuideLayout::card_size(card->combined_minimum_size().y, size);
     const auto* layout = eng::find_service<MiniGameLayoutService>();
     const float top_safe = static_cast<float>(layout ? layout->get_top_safe_margin()

@@ -10,6 +10,7 @@
 #include "engine/core/weak_ref.h"
 #include "engine/ui/control.h"
 #include "ui/main_screen_part.h"
+#include "ui/overlays/tutorial_guide_widgets.h"
 #include "ui/overlays/tutorial_spotlight_mask.h"
 #include "ui/overlays/tutorial_steps.h"
 #include "ui/screen_context.h"
@@ -26,7 +27,7 @@ namespace lm {
 class TutorialOverlay : public MainScreenPart {
 public:
     static constexpr double REFRESH_INTERVAL_SEC = 0.08;
-    static constexpr const char* GUIDE_TEXTURE = "assets/ui/tutorial_guide_hand_pointer.png";
+    static constexpr const char* GUIDE_TEXTURE = TutorialGuideWidgets::HAND_TEXTURE;
     static constexpr const char* OVERLAY_NAME = "TutorialOverlay";
 
     explicit TutorialOverlay(ScreenContext& context) : _context(context) {}

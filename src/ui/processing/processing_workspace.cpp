@@ -1,6 +1,8 @@
 #include "ui/processing/processing_workspace.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
@@ -8,6 +10,7 @@
 #include "engine/ui/center_container.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scene_tree.h"
+#include "render/jade_spawner.h"
 #include "services/game_service.h"
 #include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
@@ -137,6 +140,15 @@ void ProcessingWorkspace::_render_processing_phase(bool is_craft) {
         bottom->add(std::move(button));
         return;
     }
+    // The first build of a phase fills its frame with the stone view: the cards' pictures follow later.
+    _card_pictures_later = game->phase != _built_phase;
+    _built_phase = game->phase;
+    // The view and the rail's cards show the jade of every owned stone: its pictures load side by side.
+    std::vector<std::string> jade;
+    for (const auto& owned : game->state.owned_stones) {
+        for (std::string& path : JadeSpawner::texture_paths_for_stone(owned.get(), true)) jade.push_back(std::move(path));
+    }
+    JadeSpawner::warm_textures(jade);
     const std::shared_ptr<StoneData> stone = _build_processing_shell(is_craft);
     if (!stone) return;
     if (game->phase == Phase::CRAFT) {

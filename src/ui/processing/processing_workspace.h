@@ -160,6 +160,9 @@ private:
     bool _mode_switch_locked = true;
     uint64_t _rebuild_generation = 0;
     bool _center_queued = false;
+    // The phase of the latest build, and whether this build binds the owned stone cards' pictures late.
+    Phase _built_phase = Phase::BUY;
+    bool _card_pictures_later = false;
     // The controller's signals, connected for the workspace's life.
     eng::ConnectionId _scratched_connection = 0;
     eng::ConnectionId _scratch_ended_connection = 0;

@@ -1,9 +1,13 @@
 // The stone panel with what floats over the view, the processed seal and the owned stone cards.
 #include <memory>
 
+#include "engine/core/scheduler.h"
+#include "engine/core/task.h"
+#include "engine/core/weak_ref.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/color_rect.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/scene_tree.h"
 #include "services/game_service.h"
 #include "ui/common/stone_thumbnail_view.h"
 #include "ui/common/stone_view.h"
@@ -28,7 +32,17 @@ constexpr float SEAL_STAMP_TILT_DEG = 9.0f;
 constexpr float SEAL_STAMP_INSET = 16.0f;
 constexpr float PROCESSED_PREVIEW_GREY = 0.85f;
 
+// Frames an owned stone card waits for its picture after the first build of a phase.
+constexpr int CARD_PICTURE_DELAY_FRAMES = 2;
+
 void fill_parent(eng::Control& control) { control.set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT); }
+
+eng::Task<> show_stone_later(eng::Scheduler& scheduler, eng::WeakRef<StoneThumbnailView> view,
+                             std::shared_ptr<StoneData> stone) {
+    for (int i = 0; i < CARD_PICTURE_DELAY_FRAMES; ++i) co_await scheduler.next_frame();
+    // A later rebuild freed the card: its own build shows the stone.
+    if (StoneThumbnailView* shown = eng::alive(view)) shown->set_stone(std::move(stone), true);
+}
 
 }  // namespace
 
@@ -141,7 +155,12 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_owned_stone_card(const std::
     auto* thumbnail = preview->make_child<StoneThumbnailView>();
     fill_parent(*thumbnail);
     thumbnail->set_mouse_filter(eng::MouseFilter::PASS);
-    thumbnail->set_stone(stone, true);
+    if (_card_pictures_later && _context.screen().is_inside_tree()) {
+        eng::Scheduler& scheduler = _context.screen().tree()->scheduler();
+        scheduler.spawn(show_stone_later(scheduler, eng::WeakRef<StoneThumbnailView>(thumbnail), stone));
+    } else {
+        thumbnail->set_stone(stone, true);
+    }
     if (stone->processed) {
         thumbnail->set_modulate(eng::Color(PROCESSED_PREVIEW_GREY, PROCESSED_PREVIEW_GREY, PROCESSED_PREVIEW_GREY, 1.0));
     }

@@ -176,9 +176,11 @@ std::unique_ptr<eng::Control> RentScreen::_build_invoice_holder(int64_t due, con
     eng::Control* sticker = holder->add(_build_income_sticker(state));
     const Vec2f sticker_size = sticker->combined_minimum_size();
     // Outside the left edge on the desktop (a corner still on the invoice), over the bottom-left corner
-    // in portrait.
+    // in portrait. On the desktop its right edge is what is placed: a translated caption, wider than the
+    // one measured here, makes it grow to the left, off the invoice's lines.
     TradingWidgets::pin_at(*sticker, 0.0f, 1.0f,
            pc ? Vec2f(-sticker_size.x + 24.0f, -sticker_size.y - 20.0f) : Vec2f(-6.0f, -sticker_size.y * 0.5f));
+    if (pc) sticker->set_h_grow_direction(eng::GrowDirection::BEGIN);
     holder->set_z_index(1);
     return holder;
 }

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/jewelry_data.h"
 #include "data/run_state.h"
 #include "engine/core/clock.h"
+#include "engine/core/file_system.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/worker_pool.h"
 #include "services/game_service.h"
+#include "systems/runtime/craft_blueprint_library.h"
 #include "ui/trading/sell_shelf.h"
 #include "ui/visual/lobby_home_style.h"
 #include "ui/visual/paper_label.h"
@@ -30,6 +34,38 @@ using eng::Vec2f;
 constexpr float BANNER_TILT_DEG = -0.8f;
 constexpr float RECEIPT_TILT_DEG = 1.0f;
 constexpr float PC_RECEIPT_WIDTH = 620.0f;
+// The one-line note over an empty stall and the gap below it.
+constexpr int EMPTY_STALL_NOTE_ROOM = 52;
+
+// Threads that decode the pieces' product pictures side by side, the caller's among them.
+constexpr int PICTURE_THREADS = 6;
+
+// The product pictures of the pieces on display, decoded side by side before the shelf and the haggle
+// card bake them: each product with its light first, then the masks (a mask may be its product).
+void warm_product_pictures(const RunState& state) {
+    std::vector<CraftBlueprintLibrary::BlueprintPtr> blueprints;
+    for (const auto& piece : state.display_jewelry) {
+        if (!piece) continue;
+        CraftBlueprintLibrary::BlueprintPtr blueprint = CraftBlueprintLibrary::get_blueprint(piece->blueprint_id);
+        if (blueprint && std::find(blueprints.begin(), blueprints.end(), blueprint) == blueprints.end()) {
+            blueprints.push_back(std::move(blueprint));
+        }
+    }
+    if (blueprints.empty()) return;
+    const int count = static_cast<int>(blueprints.size());
+    // The resource root is found on first use: settle it before the threads read it.
+    (void)eng::FileSystem::resource_root();
+    eng::WorkerPool pool(std::min(2 * count, PICTURE_THREADS));
+    pool.run(2 * count, [&](int i, int) {
+        const CraftBlueprintDef& blueprint = *blueprints[static_cast<size_t>(i / 2)];
+        if (i % 2 == 0) {
+            blueprint.product_texture();
+        } else {
+            blueprint.product_light_texture();
+        }
+    });
+    pool.run(count, [&](int i, int) { blueprints[static_cast<size_t>(i)]->product_mask_texture(); });
+}
 
 std::unique_ptr<eng::Label> label(const std::string& text, int size, const eng::Color& color) {
     auto made = PaperLabel::make(text, size, color);
@@ -164,6 +200,10 @@ void SellScreen::render(Phase phase) {
     const bool pc = _context.is_pc_landscape_viewport();
     const JewelryData* piece = offered_piece(state);
     const int64_t takings = state.cash_earned_today;
+    if (_pictures_warmed_for != std::make_pair(state.run_seed, state.day)) {
+        _pictures_warmed_for = {state.run_seed, state.day};
+        warm_product_pictures(state);
+    }
 
     center->add(_build_banner(state.current_customer_offer > 0, takings, state));
     if (piece) {
@@ -178,11 +218,14 @@ void SellScreen::render(Phase phase) {
     }
 
     const bool day_done = state.customer_visits_remaining <= 0;
+    int shelf_height = SellShelf::shelf_height(pc, _context.viewport_size());
     if (state.display_jewelry.empty() && takings <= 0) {
         center->add(TradingWidgets::note_card("今日没有成品，可以直接收摊交租。"));
-    } else if (!(pc && day_done)) {
-        center->add(SellShelf::build_wood_shelf(state, pc, SellShelf::shelf_height(pc, _context.viewport_size())));
+        // On the desktop the note takes its room from the shelf, so the way on stays on screen.
+        if (pc) shelf_height -= EMPTY_STALL_NOTE_ROOM;
     }
+    // The shelf stays up, empty or not, until the desktop's receipt takes its place.
+    if (!(pc && day_done)) center->add(SellShelf::build_wood_shelf(state, pc, shelf_height));
     if (day_done) {
         eng::Control* receipt = center->add(_build_receipt(state, takings));
         // A slip, not a banner: across the whole desktop width its tilt would read as a slope.

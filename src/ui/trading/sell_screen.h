@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,8 @@ private:
 
     ScreenContext& _context;
     SellHagglePanel _haggle;
+    // The run (its seed) and day whose first sell build decoded the pieces' product pictures.
+    std::pair<int64_t, int64_t> _pictures_warmed_for{0, -1};
 };
 
 }  // namespace lm

@@ -56,12 +56,6 @@ Points ellipse(Vec2f centre, float rx, float ry, float from, float to, int steps
     return UiArt::ellipse(centre, rx, ry, from, to, steps);
 }
 
-Points shifted(const Points& points, Vec2f by) {
-    Points out;
-    for (const Vec2f& p : points) out.push_back(p + by);
-    return out;
-}
-
 void outline(Canvas& c, Points points, float width, const Color& color = IconSvg::STROKE) {
     points.push_back(points.front());
     c.draw_polyline(points, color, width, true);
@@ -91,6 +85,12 @@ std::vector<Vec2f> UiArt::ellipse(Vec2f centre, float rx, float ry, float from, 
         const float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
         out.emplace_back(centre.x + rx * std::cos(a), centre.y + ry * std::sin(a));
     }
+    return out;
+}
+
+std::vector<Vec2f> UiArt::shifted(const std::vector<Vec2f>& points, Vec2f by) {
+    Points out;
+    for (const Vec2f& p : points) out.push_back(p + by);
     return out;
 }
 

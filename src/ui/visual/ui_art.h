@@ -41,6 +41,8 @@ public:
 
     // Points along an ellipse from angle `from` to `to` (radians), steps + 1 of them.
     static std::vector<eng::Vec2f> ellipse(eng::Vec2f centre, float rx, float ry, float from, float to, int steps);
+    // The points moved by an offset (a shape's drop shadow).
+    static std::vector<eng::Vec2f> shifted(const std::vector<eng::Vec2f>& points, eng::Vec2f by);
 
     // The drawings, each filling a size by size square (a 24-unit grid, as the icons use).
     static void draw_coin(eng::Canvas& canvas, const eng::Vec2f& size);

@@ -83,6 +83,28 @@ TEST(Texture, LoadsPngResourcesAndMissesQuietly) {
     EXPECT_TRUE(eng::Texture::load("").is_null());
 }
 
+// Side by side or one after another, each path gets its own picture (or its reason) in its place.
+TEST(Texture, LoadManyKeepsThePathsOrderWhateverTheThreads) {
+    const std::vector<std::string> paths = {"assets/stone/variants/stone_00.png", "assets/no/such/picture.png",
+                                            "assets/stone/variants/stone_01.png", "assets/stone/variants/stone_02.png"};
+    for (int threads : {1, 3, 8}) {
+        std::vector<std::string> why;
+        const std::vector<eng::Texture> loaded = eng::Texture::load_many(paths, threads, &why);
+        ASSERT_EQ(loaded.size(), paths.size()) << threads;
+        ASSERT_EQ(why.size(), paths.size()) << threads;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const eng::Texture one = eng::Texture::load(paths[i]);
+            EXPECT_EQ(static_cast<bool>(loaded[i]), static_cast<bool>(one)) << paths[i];
+            EXPECT_EQ(why[i].empty(), static_cast<bool>(one)) << paths[i];
+            if (one) {
+                EXPECT_EQ(loaded[i].resource_path(), paths[i]);
+                EXPECT_EQ(loaded[i].image()->bytes(), one.image()->bytes()) << paths[i];
+            }
+        }
+    }
+    EXPECT_TRUE(eng::Texture::load_many({}, 4).empty());
+}
+
 }  // namespace
 
 namespace {

@@ -947,6 +947,7 @@ TEST_F(LobbyScreenTest, ShotsOfTheEndlessBoardAtBothSizes) {
     saves().set_feature_switches_for_tests(true, false, false);
     ASSERT_TRUE(saves().record_field_clear_score("old_street", 3000));
     saves().record_permanent_progress(4, 880, 3);
+    saves().set_permanent_onboarding_completed_for_tests(true);
     mount_lobby({600, 1067});
     lobby->_select_lobby_mode(lm::LobbyScreen::MODE_PERMANENT);
     ASSERT_NE(shown("PermanentBoardArea"), nullptr);

@@ -202,13 +202,19 @@ TEST_F(HelpPopupTest, ConfirmOrCornerCloseEmitsClosedOnceAndRemovesThePopup) {
         ASSERT_NE(button, nullptr);
         const eng::Vec2f at = button->global_rect().center();
         press(at);
-        release(at);
-        EXPECT_EQ(closes, 1);
-        popup->close();  // a second close does nothing
+        release(at);  // the frame also frees the closed popup
         EXPECT_EQ(closes, 1);
         frame();
         EXPECT_EQ(find("TutorialHelpPopup"), nullptr);
     }
+    // A second close before the popup is freed does nothing.
+    closes = 0;
+    open();
+    popup->close();
+    popup->close();
+    EXPECT_EQ(closes, 1);
+    frame();
+    EXPECT_EQ(find("TutorialHelpPopup"), nullptr);
 }
 
 TEST_F(HelpPopupTest, DragsScrollOnlyPastTheThresholdAndMostlyUpOrDown) {

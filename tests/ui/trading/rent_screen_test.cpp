@@ -139,6 +139,30 @@ TEST_F(RentScreenTest, ACouponShowsTheOldPriceAndTurnsTheTotalJade) {
     EXPECT_EQ(total->get_theme_color("font_color"), lm::PaperStyle::JADE_DEEP);
 }
 
+// A caption wider than the one measured at build time (a translation) keeps the desktop sticker's right
+// edge where it was, clear of the cash panel's lines.
+TEST_F(RentScreenTest, AWiderStickerCaptionGrowsAwayFromTheInvoice) {
+    open_rent(eng::Vec2f(1280, 720));
+    set_cash(5000);
+    eng::Control* sticker = named("RentIncomeSticker");
+    eng::Control* panel = named("RentCalcPanel");
+    ASSERT_TRUE(sticker && panel);
+    const eng::Rect2f before = sticker->global_rect();
+    EXPECT_FALSE(before.intersects(panel->global_rect()));
+    eng::Label* caption = nullptr;
+    for (eng::Node* n : named_with_prefix("")) {
+        auto* label = dynamic_cast<eng::Label*>(n);
+        if (label && label->text() == "今日入账" && sticker->is_ancestor_of(label)) caption = label;
+    }
+    ASSERT_NE(caption, nullptr);
+    caption->set_text("今日入账今日入账");
+    frame();
+    const eng::Rect2f after = sticker->global_rect();
+    EXPECT_GT(after.size.x, before.size.x);
+    EXPECT_NEAR(after.end().x, before.end().x, 1.0f);
+    EXPECT_FALSE(after.intersects(panel->global_rect()));
+}
+
 TEST_F(RentScreenTest, GivingUpAsksFirstAndOnlyTheConfirmationForfeits) {
     open_rent(eng::Vec2f(1280, 720));
     set_cash(game().rent_due_after_discount() - 1);

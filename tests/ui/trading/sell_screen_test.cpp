@@ -314,6 +314,38 @@ TEST_F(SellScreenTest, WithoutAnOfferThePiecesWaitForTheDaysOtherCustomers) {
     EXPECT_TRUE(waiting);
 }
 
+// Nothing made and nothing sold: the note over the empty shelf, and the way on stays inside the window.
+class SellEmptyStall : public SellScreenTest, public ::testing::WithParamInterface<eng::Vec2f> {};
+
+TEST_P(SellEmptyStall, ShowsTheNoteOverTheEmptyShelf) {
+    const eng::Vec2f viewport = GetParam();
+    open_stall(viewport);
+    while (game().customer_offer_open()) game().decline_customer_offer();
+    game().state.display_jewelry.clear();
+    game().state.cash_earned_today = 0;
+    game().state.customer_visits_remaining = 2;
+    screen->refresh();
+    frame();
+    EXPECT_EQ(named("SellHagglePanelCard"), nullptr);
+    eng::Control* note = nullptr;
+    for (eng::Node* n : named_with_prefix("NoteCard")) {
+        for (eng::Node* k : n->children()) {
+            auto* label = dynamic_cast<eng::Label*>(k);
+            if (label && label->text() == "今日没有成品，可以直接收摊交租。") note = static_cast<eng::Control*>(n);
+        }
+    }
+    ASSERT_NE(note, nullptr);
+    eng::Control* shelf = named("SellWoodShelf");
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_TRUE(named_with_prefix("SellShelfTile").empty());
+    EXPECT_LE(note->global_rect().end().y, shelf->global_rect().position.y);
+    eng::Control* leave = named("TutorialTargetSellContinue");
+    ASSERT_NE(leave, nullptr);
+    EXPECT_LE(leave->global_rect().end().y, viewport.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SellEmptyStall, ::testing::Values(eng::Vec2f(1280, 720), eng::Vec2f(600, 1067)));
+
 TEST_F(SellScreenTest, TheDayEndsWithTheReceiptAndTheWayToRent) {
     open_stall(eng::Vec2f(1280, 720));
     while (game().customer_offer_open()) game().decline_customer_offer();
