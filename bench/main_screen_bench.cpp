@@ -1,10 +1,14 @@
 // The main screen's costs: a full redraw of the run view at 1280x720, a rebuild of the run view after
 // run_changed (rebuild, the frame's deletions and layout, and the draw), a scratch stroke frame and a
 // mould drag frame of the processing workspace, and the start of `lumatra
-// --headless` to its first lobby frame (a real process, timed until it has shown the lobby and quit).
+// --headless` to its first lobby frame (a real process: its start, its quit and the threads it makes).
 // Saves go to a private folder, never to the player's.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,31 +272,103 @@ void BM_ProcessingMouldDragFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessingMouldDragFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// Wall time from starting the game process to its exit right after its first lobby frame.
-void BM_HeadlessStartToFirstLobbyFrame(benchmark::State& state) {
+// The started game, its output on a pipe: `lumatra --headless` with the first-lobby script, stderr
+// written into the pipe the caller reads. Answers the child's pid, or -1.
+pid_t start_game(const std::string& script, int stderr_fd, bool traced) {
+    const std::string user = user_dir().path + "/game";
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (dup2(stderr_fd, STDERR_FILENO) < 0) _exit(126);
+    if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    execl(LUMATRA_GAME_PATH, LUMATRA_GAME_PATH, "--headless", "--script", script.c_str(), "--user-dir", user.c_str(),
+          "--shots", user.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+constexpr const char* LOBBY_SHOWN = "first lobby frame shown";
+
+std::string first_lobby_script() {
     const std::string script = user_dir().path + "/first_lobby.script";
-    eng::FileSystem::atomic_write(script, "wait_until name:LobbyStartButton 1000\nquit\n");
-    for (auto _ : state) {
-        const std::string user = user_dir().path + "/game";
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
-            execl(LUMATRA_GAME_PATH, LUMATRA_GAME_PATH, "--headless", "--script", script.c_str(), "--user-dir",
-                  user.c_str(), "--shots", user.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+    eng::FileSystem::atomic_write(script, std::string("wait_until name:PCMainMenuButtons 1000\nlog \"") + LOBBY_SHOWN +
+                                              "\"\nquit\n");
+    return script;
+}
+
+// The threads the game makes from its start to its exit: the game runs traced, and every clone of a
+// thread stops it once.
+int64_t threads_made_by_game(const std::string& script) {
+    const int null_fd = open("/dev/null", O_WRONLY);
+    const pid_t pid = start_game(script, null_fd, true);
+    close(null_fd);
+    if (pid < 0) return -1;
+    int status = 0;
+    // Stopped at its exec.
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL));
+    ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    int64_t clones = 0;
+    for (;;) {
+        const pid_t tid = waitpid(-1, &status, __WALL);
+        if (tid < 0) return -1;
+        if (tid == pid && (WIFEXITED(status) || WIFSIGNALED(status))) break;
+        if (!WIFSTOPPED(status)) continue;
+        const int event = status >> 16;
+        int deliver = WSTOPSIG(status);
+        if (event == PTRACE_EVENT_CLONE) {
+            ++clones;
+            deliver = 0;
+        } else if (deliver == SIGSTOP || deliver == SIGTRAP) {
+            deliver = 0;  // a new thread's first stop, or the tracer's own traps
         }
+        ptrace(PTRACE_CONT, tid, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(deliver)));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? clones : -1;
+}
+
+// Wall time from starting the game process to its first lobby frame (the script's log line after the
+// lobby's main menu shows), and the quit from there to the end of the process ("quit_ms"). The game's
+// CPU time over the whole run, and the threads it makes (counted once, in a traced run, untimed).
+void BM_HeadlessStartToFirstLobbyFrame(benchmark::State& state) {
+    const std::string script = first_lobby_script();
+    std::vector<double> quit_ms;
+    double cpu_ms = 0.0;
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = start_game(script, out[1], false);
+        close(out[1]);
+        std::optional<std::chrono::steady_clock::time_point> shown;
+        std::string text;
+        char chunk[4096];
+        for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) {
+            text.append(chunk, static_cast<size_t>(n));
+            if (!shown && text.find(LOBBY_SHOWN) != std::string::npos) shown = std::chrono::steady_clock::now();
+        }
+        close(out[0]);
         int status = 0;
-        waitpid(pid, &status, 0);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        const auto ended = std::chrono::steady_clock::now();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !shown) {
             state.SkipWithError("the game did not reach its lobby");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(std::chrono::duration<double>(*shown - start).count());
+        quit_ms.push_back(std::chrono::duration<double, std::milli>(ended - *shown).count());
+        auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+        cpu_ms += ms(usage.ru_utime) + ms(usage.ru_stime);
     }
+    if (quit_ms.empty()) return;
+    std::sort(quit_ms.begin(), quit_ms.end());
+    state.counters["quit_ms"] = quit_ms[quit_ms.size() / 2];
+    state.counters["cpu_ms"] = cpu_ms / static_cast<double>(quit_ms.size());
+    state.counters["threads_made"] = static_cast<double>(threads_made_by_game(script));
 }
 BENCHMARK(BM_HeadlessStartToFirstLobbyFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include "engine/core/file_system.h"
 #include "engine/platform/os.h"
 #include "engine/platform/ui_script_runner.h"
+#include "engine/ui/font_library.h"
 
 namespace eng {
 
@@ -23,6 +24,8 @@ int AppLauncher::main(const std::vector<std::string>& args) const {
         return 0;
     }
     OS::set_cmdline_args(args);
+    // The fonts load while the app and its services start.
+    FontLibrary::start_warm_up();
     if (options.user_dir) {
         if (!FileSystem::make_dirs(*options.user_dir)) {
             std::fprintf(stderr, "%s: cannot create the user folder %s\n", program.c_str(), options.user_dir->c_str());

@@ -31,7 +31,7 @@ bool mixer_taken() {
 bool silent_driver(const std::string& driver) { return driver == "dummy" || driver == "disk"; }
 
 constexpr int BUFFER_SAMPLES = 1024;
-constexpr int SILENT_BUFFER_SAMPLES = 256;
+constexpr int SILENT_BUFFER_SAMPLES = 128;
 
 // A file's bytes and an SDL reader over them. The mixer's failure paths do not all close a reader they
 // were handed, so the caller closes it (or hands it to what keeps reading).

@@ -1,12 +1,31 @@
 #include "engine/ui/font_library.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <cstring>
+
 #include <map>
+#include <thread>
 
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
+
+// Pango starts two threads for every font pattern it has not seen (fontconfig's match and sort of the
+// installed fonts), and the first text in that pattern waits for the match thread: at start-up that is a
+// hundred threads, and on a busy machine every wait lasts as long as a new thread waits for a CPU. Their
+// work takes a fraction of a millisecond, so here it runs on the thread that asks; every other thread
+// glib starts is started as before.
+extern "C" GThread* g_thread_new(const gchar* name, GThreadFunc func, gpointer data) {
+    using Start = GThread* (*)(const gchar*, GThreadFunc, gpointer);
+    static const Start start_thread = reinterpret_cast<Start>(dlsym(RTLD_NEXT, "g_thread_new"));
+    if (name && (std::strcmp(name, "[pango] FcFontSetMatch") == 0 || std::strcmp(name, "[pango] FcFontSetSort") == 0)) {
+        func(data);
+        return g_thread_ref(g_thread_self());
+    }
+    return start_thread(name, func, data);
+}
 
 namespace eng {
 
@@ -17,6 +36,11 @@ struct State {
     uint64_t generation = 1;
     std::map<std::string, std::string> families_by_path;  // "" remembers a missing or bad file
     std::map<int64_t, std::string> chains_by_font;
+    std::thread warm_up;
+    bool warm_up_started = false;
+    ~State() {
+        if (warm_up.joinable()) warm_up.join();
+    }
 };
 
 State& state() {
@@ -24,8 +48,15 @@ State& state() {
     return s;
 }
 
-void drop_context() {
+// The state, once a warm-up running on its worker is done with it.
+State& ready_state() {
     State& s = state();
+    if (s.warm_up.joinable()) s.warm_up.join();
+    return s;
+}
+
+void drop_context() {
+    State& s = ready_state();
     if (s.context) {
         g_object_unref(s.context);
         s.context = nullptr;
@@ -49,10 +80,36 @@ PangoContext* make_context() {
     return ctx;
 }
 
+// A first line in the fallback families at the default size: the font map's own set-up, the font
+// files opened and one pattern matched.
+void warm_up_fonts(PangoContext* ctx) {
+    PangoFontDescription* desc = pango_font_description_from_string(FontLibrary::family_list(std::vector<std::string>{}).c_str());
+    pango_font_description_set_absolute_size(desc, 18 * PANGO_SCALE);
+    PangoLayout* layout = pango_layout_new(ctx);
+    pango_layout_set_font_description(layout, desc);
+    pango_layout_set_text(layout, "Ag\xe4\xb8\xad", -1);
+    int width = 0;
+    int height = 0;
+    pango_layout_get_size(layout, &width, &height);
+    g_object_unref(layout);
+    pango_font_description_free(desc);
+}
+
 }  // namespace
 
-std::string FontLibrary::register_font_file(const std::string& given) {
+void FontLibrary::start_warm_up() {
     State& s = state();
+    if (s.warm_up_started || s.context) return;
+    s.warm_up_started = true;
+    s.warm_up = std::thread([&s] {
+        FcInit();
+        s.context = make_context();
+        warm_up_fonts(s.context);
+    });
+}
+
+std::string FontLibrary::register_font_file(const std::string& given) {
+    State& s = ready_state();
     // Game fonts are named relative to the resource root ("assets/fonts/...").
     const std::string path = !given.empty() && given[0] != '/' ? FileSystem::resource_path(given) : given;
     auto found = s.families_by_path.find(path);
@@ -116,7 +173,7 @@ std::string FontLibrary::family_list(const Font& font) {
 }
 
 PangoContext* FontLibrary::context() {
-    State& s = state();
+    State& s = ready_state();
     if (!s.context) s.context = make_context();
     return s.context;
 }

@@ -32,6 +32,10 @@ public:
 
     // The shared context (font map, language, font options). Remade when font files are registered.
     static PangoContext* context();
+    // Loads fontconfig's configuration and opens the fallback fonts on a worker, so the first text of
+    // the process does not wait for them. Everything here that touches fontconfig or Pango waits for
+    // the worker first; starting twice does nothing.
+    static void start_warm_up();
     // Grows whenever the context is remade; layouts from an older generation are stale.
     static uint64_t generation();
 };

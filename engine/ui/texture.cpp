@@ -5,6 +5,7 @@
 
 #include "engine/core/file_system.h"
 #include "engine/core/png_codec.h"
+#include "engine/ui/texture_prefetch.h"
 #include "engine/ui/worker_pool.h"
 
 namespace eng {
@@ -30,6 +31,7 @@ Texture Texture::from_bytes(int64_t width, int64_t height, PixelFormat format, s
 }
 
 Texture Texture::load(const std::string& resource_path, std::string* why) {
+    if (std::optional<Texture> prefetched = TexturePrefetch::take(resource_path, why)) return *prefetched;
     if (resource_path.empty() || !FileSystem::resource_exists(resource_path)) {
         if (why) *why = "file not found";
         return Texture();

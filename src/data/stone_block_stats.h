@@ -21,6 +21,7 @@ public:
     double revealed_value = 0.0;
 
     StoneBlockStats duplicate_runtime() const { return *this; }
+    bool operator==(const StoneBlockStats&) const = default;
 
     // Packs store only the blocks for which this holds.
     bool has_jade_or_crack() const {

@@ -160,6 +160,8 @@ public:
     // A copy holding every field to_run_dict reads (and nothing else of use), so another thread can
     // make the dictionary while this stone goes on changing.
     StoneData run_dict_copy() const;
+    // The same but for the block stats, which stay empty (a snapshot that already holds a copy of them).
+    StoneData run_dict_copy_without_block_stats() const;
     static StoneData from_run_dict(const eng::Json& data);
     eng::Json to_jewelry_dict(const CraftShapeData* for_shape = nullptr) const;
     static StoneData from_jewelry_dict(const eng::Json& data);

@@ -173,6 +173,12 @@ Json StoneData::to_run_dict() const {
 }
 
 StoneData StoneData::run_dict_copy() const {
+    StoneData c = run_dict_copy_without_block_stats();
+    c.block_stats = block_stats;
+    return c;
+}
+
+StoneData StoneData::run_dict_copy_without_block_stats() const {
     StoneData c;
     c.seed = seed;
     c.color_profile_id = color_profile_id;
@@ -193,7 +199,6 @@ StoneData StoneData::run_dict_copy() const {
     c.crack_ends = crack_ends;
     c.crack_sizes = crack_sizes;
     c.layers = layers;
-    c.block_stats = block_stats;
     c.block_state = block_state;
     c.block_total_counts = block_total_counts;
     c.block_opened_counts = block_opened_counts;

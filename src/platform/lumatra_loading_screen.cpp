@@ -14,6 +14,7 @@
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/style_box.h"
+#include "engine/ui/texture_prefetch.h"
 #include "platform/content_pack_loader.h"
 #include "ui/lobby/lobby_screen.h"
 #include "ui/visual/lobby_home_style.h"
@@ -68,6 +69,8 @@ LumatraLoadingScreen::LumatraLoadingScreen(PlatformEnvironment& environment, Mai
 void LumatraLoadingScreen::_ready() {
     if (_built) return;
     _built = true;
+    // The lobby's pictures decode on a worker while the content is prepared.
+    eng::TexturePrefetch::start(LobbyScreen::warm_up_picture_paths());
     _build();
     set_process(true);
     // The first attempt starts at the end of the frame the screen was built in.

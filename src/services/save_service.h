@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,8 +275,16 @@ private:
     static eng::Json _saved_field_from_data(const eng::Json& data);
     static eng::Json _selected_stone_ref_for_state(const RunState& state, const StoneData* selected);
     static eng::Json _stones_to_data(const RunState::StoneList& stones);
-    // The stones as run_dict_copy()s, for a dictionary made on the writer's thread.
-    static RunState::StoneList _stone_copies(const RunState::StoneList& stones);
+    // The stones copied for a dictionary made on the writer's thread: each without its block stats, and
+    // beside it a copy of those that later snapshots share for as long as the stone's stay equal to it.
+    using BlockStatsCopy = std::shared_ptr<const std::vector<StoneBlockStats>>;
+    struct StoneCopies {
+        RunState::StoneList stones;
+        std::vector<BlockStatsCopy> block_stats;
+        // The whole copies (writer's thread).
+        const RunState::StoneList& completed();
+    };
+    StoneCopies _stone_copies(const RunState::StoneList& stones, std::map<const StoneData*, BlockStatsCopy>& kept) const;
     // run_snapshot with the stone lists left null (their keys in place) when `with_stones` is false.
     eng::Json _run_snapshot(const RunState& state, int64_t phase, const StoneData* selected, int64_t last_bid_price,
                             double last_bid_multiplier, bool include_day_state, bool with_stones) const;
@@ -305,6 +314,8 @@ private:
     eng::Json _meta = eng::Json::object();
     bool _meta_loaded = false;
     eng::BackgroundJsonWriter _writer;
+    // The block stats copies of the last queued snapshot, by stone.
+    std::map<const StoneData*, BlockStatsCopy> _block_stats_copies;
     RunSaveOutcome _latest_outcome = RunSaveOutcome::NONE;
     bool _failed_since_flush = false;
     bool _infinite_mode_on = INFINITE_MODE_ENABLED;

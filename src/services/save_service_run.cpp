@@ -115,12 +115,28 @@ Json SaveService::_shop_items_to_data(const std::vector<RogueItemDef>& items) {
     return out;
 }
 
-RunState::StoneList SaveService::_stone_copies(const RunState::StoneList& stones) {
-    RunState::StoneList out;
-    out.reserve(stones.size());
-    for (const auto& stone : stones)
-        if (stone) out.push_back(std::make_shared<StoneData>(stone->run_dict_copy()));
+SaveService::StoneCopies SaveService::_stone_copies(const RunState::StoneList& stones,
+                                                   std::map<const StoneData*, BlockStatsCopy>& kept) const {
+    StoneCopies out;
+    out.stones.reserve(stones.size());
+    out.block_stats.reserve(stones.size());
+    for (const auto& stone : stones) {
+        if (!stone) continue;
+        out.stones.push_back(std::make_shared<StoneData>(stone->run_dict_copy_without_block_stats()));
+        // Block stats change only when a stone is made or read; comparing costs far less than copying.
+        const auto last = _block_stats_copies.find(stone.get());
+        BlockStatsCopy copy = last != _block_stats_copies.end() && *last->second == stone->block_stats
+                                  ? last->second
+                                  : std::make_shared<const std::vector<StoneBlockStats>>(stone->block_stats);
+        kept[stone.get()] = copy;
+        out.block_stats.push_back(std::move(copy));
+    }
     return out;
+}
+
+const RunState::StoneList& SaveService::StoneCopies::completed() {
+    for (size_t i = 0; i < stones.size(); ++i) stones[i]->block_stats = *block_stats[i];
+    return stones;
 }
 
 Json SaveService::run_snapshot(const RunState& state, int64_t phase, const StoneData* selected, int64_t last_bid_price,
@@ -202,11 +218,13 @@ void SaveService::queue_run_save(const RunState& state, int64_t phase, const Sto
     // The frame copies the stones; their dictionaries are made on the writer's thread.
     auto snapshot = std::make_shared<Json>(
         _run_snapshot(state, phase, selected, last_bid_price, last_bid_multiplier, true, false));
-    auto generated = std::make_shared<RunState::StoneList>(_stone_copies(state.generated_stones));
-    auto owned = std::make_shared<RunState::StoneList>(_stone_copies(state.owned_stones));
+    std::map<const StoneData*, BlockStatsCopy> kept;
+    auto generated = std::make_shared<StoneCopies>(_stone_copies(state.generated_stones, kept));
+    auto owned = std::make_shared<StoneCopies>(_stone_copies(state.owned_stones, kept));
+    _block_stats_copies = std::move(kept);
     _writer.submit(path, [snapshot, generated, owned] {
-        (*snapshot)["generated_stones"] = _stones_to_data(*generated);
-        (*snapshot)["owned_stones"] = _stones_to_data(*owned);
+        (*snapshot)["generated_stones"] = _stones_to_data(generated->completed());
+        (*snapshot)["owned_stones"] = _stones_to_data(owned->completed());
         return std::move(*snapshot);
     });
 }

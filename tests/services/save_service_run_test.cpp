@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/phase.h"
 #include "save_test_support.h"
 #include "systems/runtime/permanent_mode_config.h"
@@ -100,6 +102,35 @@ TEST_F(RunSave, QueuedSaveWritesTheStonesAsTheyWereWhenQueued) {
         for (const StoneData* stone : {&worked, &opened})
             EXPECT_EQ(stone->run_dict_copy().to_run_dict(), stone->to_run_dict());
         EXPECT_TRUE(worked.to_run_dict() != before);
+    }
+}
+
+// Queued autosaves share the block stats of stones that have not changed since the last one; a stone
+// whose block stats did change, or another stone in the same place, is written as it is now.
+TEST_F(RunSave, QueuedSavesFollowBlockStatsThatChanged) {
+    const auto state = rich_state();
+    const auto expect_written_as_now = [&] {
+        saves.queue_run_save(*state, phase_value(Phase::SCRATCH), state->owned_stones[0].get(), 0, 1.0, true);
+        ASSERT_TRUE(saves.flush_writes());
+        EXPECT_EQ(read(SaveService::SAVE_PATH),
+                  SaveService::snapshot_text(saves.run_snapshot(*state, phase_value(Phase::SCRATCH),
+                                                                state->owned_stones[0].get(), 0, 1.0, true)));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RunState&)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](RunState&) {}},
+        {"a block's value", [](RunState& s) { s.owned_stones[0]->block_stats.at(7).revealed_value += 5.0; }},
+        {"a crack reference", [](RunState& s) { s.generated_stones[0]->block_stats.at(9).small_crack_refs.push_back(3001); }},
+        {"another stone in the same place", [](RunState& s) { *s.owned_stones[1] = StoneGenerator::generate_stone(31, 0); }},
+    };
+    expect_written_as_now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(*state);
+        expect_written_as_now();
     }
 }
 

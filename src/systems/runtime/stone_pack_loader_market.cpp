@@ -14,6 +14,7 @@
 #include "systems/runtime/stone_pack_codec.h"
 #include "systems/runtime/stone_pack_loader.h"
 #include "systems/runtime/stone_value_config.h"
+#include "systems/runtime/stone_variant_mask_library.h"
 
 namespace lm {
 
@@ -322,14 +323,21 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
         return frame_budget_msec > 0 && eng::Clock::ticks_usec() - clock_start >= frame_budget_msec * 1000;
     };
 
+    // The stone silhouettes a process has not decoded yet decode on a worker beside the pack's read.
+    StoneVariantMaskLibrary::start_decoding_ahead();
     // Held for the whole market, so the pack outlives a cache reset during a wait.
     const uint64_t frame_before_read = scheduler.frame_count();
-    // The read waits in each frame for what the budget leaves (1 ms a frame at a budget of 0 or less).
-    const int64_t read_share_usec = std::max<int64_t>(frame_budget_msec, 1) * 1000 - (eng::Clock::ticks_usec() - clock_start);
+    // The read waits in each frame for up to half the budget (of 1 ms at a budget of 0 or less): on a
+    // busy machine the waiting thread can take as long again to wake.
+    const int64_t read_share_usec = std::max<int64_t>(
+        0, std::max<int64_t>(frame_budget_msec, 1) * 500 - (eng::Clock::ticks_usec() - clock_start));
     const std::shared_ptr<StonePack> pack = co_await _load_preferred_pack_async(path, read_share_usec);
     if (!pack) co_return std::vector<StoneData>{};
-    // A frame that waited for the end of the read does nothing more.
+    // A frame that waited for the end of the read does nothing more; frames that waited for it wait for
+    // the silhouettes as well.
     if (scheduler.frame_count() != frame_before_read) {
+        while (scheduler.loop_running() && !StoneVariantMaskLibrary::keep_decoded_ahead(read_share_usec))
+            co_await scheduler.next_frame();
         co_await scheduler.next_frame();
         clock_start = eng::Clock::ticks_usec();
     }
@@ -369,6 +377,8 @@ eng::Task<std::vector<StoneData>> StonePackLoader::generate_day_stones_from_pack
     std::set<int64_t> checked;  // lite records already held against their full record
     for (size_t i = 0; i < count; ++i) {
         const int64_t id = selection.stone_ids[i];
+        // Silhouettes finished meanwhile serve from here on; the others decode with their stone.
+        StoneVariantMaskLibrary::keep_decoded_ahead();
         if (pack->is_direct()) {
             const auto lite = lites.find(id);
             if (lite == lites.end()) {

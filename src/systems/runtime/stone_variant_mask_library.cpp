@@ -1,9 +1,13 @@
 #include "systems/runtime/stone_variant_mask_library.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "data/stone_data.h"
 #include "engine/core/file_system.h"
@@ -15,6 +19,18 @@
 
 namespace lm {
 
+// A decode running ahead: its jobs belong to the worker until `finished`.
+struct StoneVariantMaskLibrary::Ahead {
+    std::vector<PendingDecode> jobs;
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    ~Ahead() {
+        if (worker.joinable()) worker.join();
+    }
+};
+
 namespace {
 
 struct State {
@@ -23,6 +39,7 @@ struct State {
     std::map<int64_t, StoneVariantMaskLibrary::Record> records;
     // Variants whose image exists but does not decode; asking again would decode it again every call.
     std::set<int64_t> failed;
+    std::unique_ptr<StoneVariantMaskLibrary::Ahead> ahead;
 };
 
 State& state() {
@@ -96,7 +113,10 @@ void StoneVariantMaskLibrary::preload_all() {
     for (int64_t i = 0; i < VARIANT_COUNT; ++i) data_for_variant(i);
 }
 
-void StoneVariantMaskLibrary::reset_for_tests() { state() = State(); }
+void StoneVariantMaskLibrary::reset_for_tests() {
+    state().ahead.reset();
+    state() = State();
+}
 
 // ---- Records ------------------------------------------------------------------------------------
 
@@ -112,20 +132,71 @@ StoneVariantMaskLibrary::Record StoneVariantMaskLibrary::data_for_variant(int64_
     auto it = s.records.find(index);
     if (it != s.records.end()) return it->second;
     if (!has_baked_assets() || s.failed.count(index) > 0) return nullptr;
+    PendingDecode pending = pending_decode(index);
+    decode(pending);
+    keep(pending);
+    return pending.record;
+}
+
+StoneVariantMaskLibrary::PendingDecode StoneVariantMaskLibrary::pending_decode(int64_t index) {
+    PendingDecode pending;
+    pending.variant_index = index;
     const std::string path = mask_path(index);
-    std::string why = "file not found";
-    eng::Image image;
-    if (eng::FileSystem::resource_exists(path)) {
-        image = eng::PngCodec::read_file(eng::FileSystem::resource_path(path), eng::PixelFormat::RGBA8, &why);
+    if (eng::FileSystem::resource_exists(path)) pending.full_path = eng::FileSystem::resource_path(path);
+    return pending;
+}
+
+void StoneVariantMaskLibrary::start_decoding_ahead() {
+    State& s = state();
+    if (s.ahead || !has_baked_assets()) return;
+    std::vector<PendingDecode> jobs;
+    for (int64_t index = 0; index < VARIANT_COUNT; ++index)
+        if (s.records.count(index) == 0 && s.failed.count(index) == 0) jobs.push_back(pending_decode(index));
+    if (jobs.empty()) return;
+    s.ahead = std::make_unique<Ahead>();
+    s.ahead->jobs = std::move(jobs);
+    Ahead* ahead = s.ahead.get();
+    ahead->worker = std::thread([ahead] {
+        for (PendingDecode& job : ahead->jobs) decode(job);
+        const std::lock_guard<std::mutex> lock(ahead->mutex);
+        ahead->finished = true;
+        ahead->done.notify_all();
+    });
+}
+
+bool StoneVariantMaskLibrary::keep_decoded_ahead(int64_t wait_usec) {
+    State& s = state();
+    if (!s.ahead) return true;
+    {
+        std::unique_lock<std::mutex> lock(s.ahead->mutex);
+        if (!s.ahead->done.wait_for(lock, std::chrono::microseconds(std::max<int64_t>(0, wait_usec)),
+                                    [&s] { return s.ahead->finished; }))
+            return false;
     }
-    if (image.empty()) {
+    const std::unique_ptr<Ahead> ahead = std::move(s.ahead);
+    ahead->worker.join();
+    for (const PendingDecode& job : ahead->jobs) keep(job);
+    return true;
+}
+
+void StoneVariantMaskLibrary::decode(PendingDecode& pending) {
+    pending.record = nullptr;
+    pending.why = "file not found";
+    if (pending.full_path.empty()) return;
+    const eng::Image image = eng::PngCodec::read_file(pending.full_path, eng::PixelFormat::RGBA8, &pending.why);
+    if (!image.empty()) pending.record = build_record(pending.variant_index, image);
+}
+
+void StoneVariantMaskLibrary::keep(const PendingDecode& pending) {
+    State& s = state();
+    const int64_t index = pending.variant_index;
+    if (s.records.count(index) > 0 || s.failed.count(index) > 0) return;
+    if (!pending.record) {
         s.failed.insert(index);
-        eng::UnusableFileLog::report("StoneVariantMaskLibrary", "variant mask", path, why);
-        return nullptr;
+        eng::UnusableFileLog::report("StoneVariantMaskLibrary", "variant mask", mask_path(index), pending.why);
+        return;
     }
-    Record rec = build_record(index, image);
-    s.records[index] = rec;
-    return rec;
+    s.records[index] = pending.record;
 }
 
 bool StoneVariantMaskLibrary::apply_to_stone(StoneData& stone) {

@@ -37,6 +37,14 @@ public:
     static bool apply_to_stone(StoneData& stone);
     static bool is_inside_variant_mask(int64_t variant_index, const eng::Vec2f& uv);
 
+    // Decoding ahead, off the main thread: every variant not tried yet decodes on a worker (one at a
+    // time per process); keep_decoded_ahead, on the main thread, keeps what the worker made exactly as
+    // a first data_for_variant would (records, or failures remembered and reported), after waiting up
+    // to wait_usec for it. True once nothing decoded ahead is left to keep.
+    static void start_decoding_ahead();
+    static bool keep_decoded_ahead(int64_t wait_usec = 0);
+    struct Ahead;  // the decode running ahead
+
     // Block geometry of the scratch grid.
     static int64_t block_count_x();
     static int64_t block_count_y();
@@ -46,6 +54,20 @@ public:
 
     // Forgets the probe and every record, so a test can point the resource root elsewhere.
     static void reset_for_tests();
+
+private:
+    struct PendingDecode {
+        int64_t variant_index = 0;
+        std::string full_path;  // "" when the image is missing
+        Record record;
+        std::string why;
+    };
+    // The variant's file, resolved on the main thread.
+    static PendingDecode pending_decode(int64_t variant_index);
+    // Reads and decodes; touches no library state, so any thread may run it.
+    static void decode(PendingDecode& pending);
+    // Keeps the record, or remembers and reports the failure (main thread).
+    static void keep(const PendingDecode& pending);
 };
 
 }  // namespace lm

@@ -153,6 +153,8 @@ public:
     // Loads the pictures above step by step (five, six with the daily sign-in on), reporting each; once
     // the frame budget is spent it waits a frame after every step but the last.
     static eng::Task<void> preload_lobby_assets_async(int64_t frame_budget_msec = 8, WarmupProgress progress = {});
+    // The resources of that warm-up, in its order, for a decode started ahead of it.
+    static std::vector<std::string> warm_up_picture_paths();
     static void reset_asset_caches_for_tests();
     // The top bar's settings picture, loaded once (null when missing).
     static const eng::Texture& settings_icon_texture();

@@ -93,9 +93,25 @@ void LobbyScreen::reset_asset_caches_for_tests() {
     for (const char* path : {SIDEBAR_REWARD_ICON_PATH, SIDEBAR_GUIDE_PATH, DAILY_SIGN_ICON_PATH}) slot(path) = Slot();
 }
 
-eng::Task<void> LobbyScreen::preload_lobby_assets_async(int64_t frame_budget_msec, WarmupProgress progress) {
+namespace {
+
+bool daily_sign_in_on() {
     const SaveService* saves = eng::find_service<SaveService>();
-    const bool daily = saves && saves->daily_login_enabled();
+    return saves && saves->daily_login_enabled();
+}
+
+}  // namespace
+
+std::vector<std::string> LobbyScreen::warm_up_picture_paths() {
+    std::vector<std::string> paths = {WALL_BACKGROUND_PATH, title_sign_path(title_sign_locale_key(current_locale())),
+                                      LEVEL_BOARD_PATH, SIDEBAR_REWARD_ICON_PATH};
+    if (daily_sign_in_on()) paths.push_back(DAILY_SIGN_ICON_PATH);
+    paths.push_back(SIDEBAR_GUIDE_PATH);
+    return paths;
+}
+
+eng::Task<void> LobbyScreen::preload_lobby_assets_async(int64_t frame_budget_msec, WarmupProgress progress) {
+    const bool daily = daily_sign_in_on();
     const int64_t total = daily ? 6 : 5;
     struct Step {
         eng::Texture (*fetch)();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/stone_data.h"
+#include "engine/core/unusable_file_log.h"
 #include "support/test_support.h"
 #include "systems/runtime/baked_stone_fixture.h"
 
@@ -235,6 +236,36 @@ TEST_F(StoneVariantMaskLibraryTest, PreloadBuildsEveryRecord) {
     // Records live on after their files are gone.
     for (int64_t i = 0; i < 32; ++i) std::remove(_dir.file(StoneVariantMaskLibrary::mask_path(i)).c_str());
     for (int64_t i = 0; i < 32; ++i) EXPECT_NE(StoneVariantMaskLibrary::data_for_variant(i), nullptr) << i;
+}
+
+// Decoded ahead on a worker, the records and the failures are those a first load of each gives, and
+// they are kept before the files are gone.
+TEST_F(StoneVariantMaskLibraryTest, DecodingAheadKeepsWhatFirstLoadsWould) {
+    write_all(3, 256, 192, [](int64_t x, int64_t y) { return blob(x, y, 256, 192); });
+    lm::testing_fixture::write_text(_dir.path(), StoneVariantMaskLibrary::mask_path(8), "\x89PNG broken");
+    std::vector<StoneVariantMaskLibrary::Record> first;
+    for (int64_t i = 0; i < 32; ++i) first.push_back(StoneVariantMaskLibrary::data_for_variant(i));
+    StoneVariantMaskLibrary::reset_for_tests();
+    eng::UnusableFileLog::reset_for_tests();
+
+    testing_support::LogCapture log;
+    StoneVariantMaskLibrary::start_decoding_ahead();
+    ASSERT_TRUE(StoneVariantMaskLibrary::keep_decoded_ahead(10000000));
+    EXPECT_TRUE(log.contains(StoneVariantMaskLibrary::mask_path(8)));
+    for (int64_t i = 0; i < 32; ++i) std::remove(_dir.file(StoneVariantMaskLibrary::mask_path(i)).c_str());
+    for (int64_t i = 0; i < 32; ++i) {
+        SCOPED_TRACE(i);
+        const StoneVariantMaskLibrary::Record ahead = StoneVariantMaskLibrary::data_for_variant(i);
+        ASSERT_EQ(ahead == nullptr, first[static_cast<size_t>(i)] == nullptr);
+        if (!ahead) continue;
+        EXPECT_EQ(ahead->scratchable_mask, first[static_cast<size_t>(i)]->scratchable_mask);
+        EXPECT_EQ(ahead->block_total_counts, first[static_cast<size_t>(i)]->block_total_counts);
+        EXPECT_EQ(ahead->total_scratchable_pixels, first[static_cast<size_t>(i)]->total_scratchable_pixels);
+    }
+    EXPECT_EQ(first[8], nullptr);
+    // Nothing is left to decode: a second start has no work and nothing waits.
+    StoneVariantMaskLibrary::start_decoding_ahead();
+    EXPECT_TRUE(StoneVariantMaskLibrary::keep_decoded_ahead());
 }
 
 }  // namespace
