@@ -10,6 +10,7 @@
 #include "engine/core/service_registry.h"
 #include "engine/core/unusable_file_log.h"
 #include "engine/core/weak_ref.h"
+#include "engine/ui/cairo_canvas.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/material.h"
 #include "engine/ui/material_evaluator.h"
@@ -603,7 +604,30 @@ eng::Task<> StoneView::preload_vfx_async(int64_t frame_budget_msec, WarmupProgre
         start_usec = eng::Clock::ticks_usec();
     }
     spark_textures();
+    if (budget_spent()) {
+        co_await scheduler.next_frame();
+        start_usec = eng::Clock::ticks_usec();
+    }
+    warm_float_text_fonts();
     if (progress_callback) progress_callback(VFX_TOTAL, VFX_TOTAL, "预热火花特效");
+}
+
+void StoneView::warm_float_text_fonts() {
+    // The font the floating texts take: the display font, else the theme's default.
+    const std::optional<eng::Font> display = PaperStyle::font_display();
+    const eng::Font font = display ? *display : eng::Font();
+    // Drawn once at each size a floating text takes at a 1:1 scale, so the first burst of a stroke finds
+    // the display font loaded at that size and its glyphs drawn.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    {
+        eng::CairoCanvas canvas(surface);
+        const std::string texts = LocalizationService::translate(RISE_TEXT) + LocalizationService::translate(FALL_TEXT);
+        for (int size = FLOAT_TEXT_MIN_FONT_SIZE; size <= FLOAT_TEXT_MAX_FONT_SIZE; ++size) {
+            canvas.draw_string(font, eng::Vec2f(0.0f, 0.0f), texts, eng::HorizontalAlignment::LEFT, -1.0f, size,
+                               eng::Color(1.0, 1.0, 1.0, 1.0));
+        }
+    }
+    cairo_surface_destroy(surface);
 }
 
 }  // namespace lm

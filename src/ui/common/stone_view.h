@@ -120,6 +120,9 @@ public:
     static constexpr const char* EMPTY_TEXT = "暂无原石";
     static constexpr const char* RISE_TEXT = "涨";
     static constexpr const char* FALL_TEXT = "跌";
+    // A floating text's font size bounds.
+    static constexpr int FLOAT_TEXT_MIN_FONT_SIZE = 17;
+    static constexpr int FLOAT_TEXT_MAX_FONT_SIZE = 32;
     static constexpr double CRAFT_HANDLE_HIT_RADIUS_PX = CRAFT_HANDLE_RADIUS_PX + 6.0;
     static constexpr double CRAFT_HIT_BOUNDS_GROW_UV = 0.015;
     static constexpr int64_t CRAFT_PERF_THRESHOLD_USEC = 2000;
@@ -290,7 +293,10 @@ public:
     static const std::vector<eng::Texture>& dust_textures();
     static const std::vector<eng::Texture>& debris_textures();
     static const std::vector<eng::Texture>& spark_textures();
-    // Loads all three kinds across frames, reporting 3, 6 and 11 of 11.
+    // Lays out and draws the floating texts once in the display font at each of their sizes.
+    static void warm_float_text_fonts();
+    // Loads all three kinds across frames, then warms the floating texts' fonts, reporting 3, 6 and 11
+    // of 11.
     static eng::Task<> preload_vfx_async(int64_t frame_budget_msec = 8, WarmupProgress progress_callback = {});
     // Forgets the loaded pictures so the next call loads them again (tests).
     static void reset_vfx_textures_for_tests();

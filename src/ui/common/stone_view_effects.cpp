@@ -306,7 +306,7 @@ void StoneView::_draw_scratch_float_text(Canvas& target, const Rect2f& rect, con
     const Vec2f point = view_point(rect, text.uv) + Vec2f(text.jitter.x * rect.size.x, text.jitter.y * rect.size.y) -
                         Vec2f(0.0f, static_cast<float>(rect.size.y * (0.06 + 0.058 * static_cast<double>(text.stack)) +
                                                        rect.size.y * 0.165 * lift));
-    const int font_size = static_cast<int>(eng::clampi(eng::round_half_away(rect.size.y * 0.058 * text.scale), 17, 32));
+    const int font_size = static_cast<int>(eng::clampi(eng::round_half_away(rect.size.y * 0.058 * text.scale), FLOAT_TEXT_MIN_FONT_SIZE, FLOAT_TEXT_MAX_FONT_SIZE));
     const float box = static_cast<float>(font_size) * 2.35f;
     const float baseline = static_cast<float>(font_size) * 0.43f;
     const std::optional<eng::Font> display = PaperStyle::font_display();
