@@ -40,11 +40,17 @@ int main(int argc, char** argv) {
         screen_options.debug_tools = options.debug_tools;
         if (options.seed) screen_options.run_seed = static_cast<int64_t>(*options.seed);
         eng::Node* root = app.tree().root();
+        // The main screen builds hidden behind the loading screen and shows a frame later.
         auto open_main_scene = [&screen, screen_options, root](std::string*) {
-            screen = eng::WeakRef<lm::MainScreen>(root->add(std::make_unique<lm::MainScreen>(screen_options)));
+            auto made = std::make_unique<lm::MainScreen>(screen_options);
+            made->set_visible(false);
+            screen = eng::WeakRef<lm::MainScreen>(root->add(std::move(made)));
             return screen.get() != nullptr;
         };
         auto loading = std::make_unique<lm::LumatraLoadingScreen>(lm::PlatformEnvironment::system(), open_main_scene);
+        loading->set_main_scene_shower([&screen] {
+            if (lm::MainScreen* main_screen = screen.get()) main_screen->set_visible(true);
+        });
         const eng::WeakRef<lm::LumatraLoadingScreen> loading_ref(root->add(std::move(loading)));
         // The script runner takes its readers now: "loading" while the loading screen shows, then the
         // main screen's word.

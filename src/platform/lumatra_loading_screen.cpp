@@ -231,6 +231,11 @@ eng::Task<void> LumatraLoadingScreen::_warm_and_enter(int64_t attempt) {
     if (!self.get() || attempt != _attempt) co_return;
     std::string error;
     if (_open_main_scene && _open_main_scene(&error)) {
+        if (_show_main_scene) {
+            co_await eng::Scheduler::main().next_frame();
+            if (!self.get()) co_return;
+            _show_main_scene();
+        }
         queue_free();
         co_return;
     }

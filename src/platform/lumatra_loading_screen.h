@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -37,7 +38,12 @@ public:
     // Puts the main screen in the window; false when it could not (the error is the opener's to log).
     using MainSceneOpener = std::function<bool(std::string* error)>;
 
+    // Shows a main screen the opener put in hidden: it is built behind this screen in the frame it is
+    // opened and shown from the next, when this screen goes.
+    using MainSceneShower = std::function<void()>;
+
     LumatraLoadingScreen(PlatformEnvironment& environment, MainSceneOpener open_main_scene);
+    void set_main_scene_shower(MainSceneShower show) { _show_main_scene = std::move(show); }
     const char* class_name() const override { return "LumatraLoadingScreen"; }
 
     // For tests and the scripts' probes.
@@ -66,6 +72,7 @@ private:
 
     PlatformEnvironment& _env;
     MainSceneOpener _open_main_scene;
+    MainSceneShower _show_main_scene;
     eng::WeakRef<eng::Control> _bar_fill;
     eng::WeakRef<eng::Label> _status;
     eng::WeakRef<eng::Label> _percent;

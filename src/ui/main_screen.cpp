@@ -139,6 +139,14 @@ void MainScreen::_process(double delta) {
     if (_auto_help_frame != 0 && tree()->scheduler().frame_count() >= _auto_help_frame) {
         _auto_help_frame = 0;
         _maybe_auto_open_tutorial_help_popup();
+        // Built and laid out this frame, drawn from the next: the two halves of its cost fall apart.
+        if (eng::Control* popup = eng::alive(_tutorial_help_popup)) {
+            popup->set_visible(false);
+            _auto_help_show_frame = tree()->scheduler().frame_count() + 1;
+        }
+    } else if (_auto_help_show_frame != 0 && tree()->scheduler().frame_count() >= _auto_help_show_frame) {
+        _auto_help_show_frame = 0;
+        if (eng::Control* popup = eng::alive(_tutorial_help_popup)) popup->set_visible(true);
     }
     _for_parts([delta](MainScreenPart& part) { part.process(delta); });
 }
@@ -177,6 +185,7 @@ void MainScreen::_route_now() {
     // A rebuild still waiting belongs to the view thrown away.
     _rebuild_queued = false;
     _auto_help_frame = 0;
+    _auto_help_show_frame = 0;
     ++_rebuild_generation;
     _clear_children(this);
     _reset_members_on_route();

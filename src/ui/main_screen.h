@@ -331,6 +331,7 @@ private:
     bool _bottom_bar_sync_queued = false;
     // Frame whose start opens the rules help popup by itself when it is due (0: none asked).
     uint64_t _auto_help_frame = 0;
+    uint64_t _auto_help_show_frame = 0;  // the frame the auto-opened popup is first drawn
     // One rebuild per frame: queued by _refresh, dropped by routing.
     bool _rebuild_queued = false;
     int64_t _rebuild_generation = 0;
