@@ -136,17 +136,20 @@ void MainScreen::_ready() {
 }
 
 void MainScreen::_process(double delta) {
-    if (_auto_help_frame != 0 && tree()->scheduler().frame_count() >= _auto_help_frame) {
-        _auto_help_frame = 0;
-        _maybe_auto_open_tutorial_help_popup();
-        // Built and laid out this frame, drawn from the next: the two halves of its cost fall apart.
-        if (eng::Control* popup = eng::alive(_tutorial_help_popup)) {
-            popup->set_visible(false);
-            _auto_help_show_frame = tree()->scheduler().frame_count() + 1;
-        }
-    } else if (_auto_help_show_frame != 0 && tree()->scheduler().frame_count() >= _auto_help_show_frame) {
+    const uint64_t frame = tree()->scheduler().frame_count();
+    if (_auto_help_show_frame != 0 && frame >= _auto_help_show_frame) {
         _auto_help_show_frame = 0;
         if (eng::Control* popup = eng::alive(_tutorial_help_popup)) popup->set_visible(true);
+    }
+    if (_auto_help_frame != 0 && frame >= _auto_help_frame) {
+        _auto_help_frame = 0;
+        const bool was_open = eng::alive(_tutorial_help_popup) != nullptr;
+        _maybe_auto_open_tutorial_help_popup();
+        // Built and laid out this frame, drawn from the next: the two halves of its cost fall apart.
+        if (eng::Control* popup = was_open ? nullptr : eng::alive(_tutorial_help_popup)) {
+            popup->set_visible(false);
+            _auto_help_show_frame = frame + 1;
+        }
     }
     _for_parts([delta](MainScreenPart& part) { part.process(delta); });
 }

@@ -98,6 +98,26 @@ TEST_F(LoadingTest, LocalContentWarmsTheLobbyAndHandsTheWindowToTheMainScreen) {
     EXPECT_FALSE(loading.get());  // replaced: freed with its loader
 }
 
+TEST_F(LoadingTest, AMainSceneOpenedHiddenIsShownTheNextFrameWhenTheScreenGoes) {
+    LumatraLoadingScreen* screen = mount(true);
+    int shown = 0;
+    bool loading_at_show = false;
+    screen->set_main_scene_shower([&] {
+        ++shown;
+        loading_at_show = loading.get() != nullptr;
+    });
+    run_until([&] { return opened > 0; });
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(shown, 0);  // built behind the loading screen this frame
+    EXPECT_TRUE(loading.get());
+    frame();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(loading_at_show);
+    frame();
+    EXPECT_FALSE(loading.get());
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(LoadingTest, AMainSceneThatDoesNotOpenShowsTheFailureAndRetryRunsItAllAgain) {
     LumatraLoadingScreen* screen = mount(false);
     run_until([&] { return screen->has_failed(); });

@@ -402,6 +402,10 @@ TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCa
     EXPECT_EQ(screen->tutorial_help_popup()->z_index(), lm::MainScreen::LAYER_HELP_POPUP);
     EXPECT_TRUE(saves().has_seen_tutorial_help_popup());
     EXPECT_EQ(context.value("id", ""), "old_street");  // handed the run's field
+    // Laid out in the frame it opens, drawn from the next.
+    EXPECT_FALSE(screen->tutorial_help_popup()->is_visible());
+    frame();
+    EXPECT_TRUE(screen->tutorial_help_popup()->is_visible());
     // Closed at once: never again by itself, but the help button opens it.
     screen->tutorial_help_popup()->queue_free();
     frame();
