@@ -105,6 +105,15 @@ bool CairoCanvas::_outside_damage(const Rect2f& bounds, float reach) const {
     return x1 + 2.0 <= _damage.x || y1 + 2.0 <= _damage.y || x0 - 2.0 >= _damage.right() || y0 - 2.0 >= _damage.bottom();
 }
 
+bool CairoCanvas::_points_outside_damage(const std::vector<Vec2f>& points, float reach) const {
+    if (!_damaged || points.empty()) return false;
+    Rect2f box(points.front(), Vec2f());
+    for (const Vec2f& p : points) {
+        if (finite_point(p)) box = box.expand(p);
+    }
+    return finite_point(box.position) && finite_point(box.size) && _outside_damage(box, reach);
+}
+
 CairoCanvas::~CairoCanvas() { cairo_destroy(_cr); }
 
 void CairoCanvas::clear(const Color& color) {
@@ -154,14 +163,8 @@ void CairoCanvas::draw_circle(const Vec2f& center, float radius, const Color& co
 void CairoCanvas::_stroke_polyline(const std::vector<Vec2f>& points, const Color& color, float width,
                                    bool antialiased, bool closed) {
     if (points.size() < 2 || color.a <= 0.0) return;
-    if (_damaged) {
-        Rect2f box(points.front(), Vec2f());
-        for (const Vec2f& p : points) {
-            if (finite_point(p)) box = box.expand(p);
-        }
-        // Half the width each side with round joins; a hairline is widened to a device pixel.
-        if (finite_point(box.position) && finite_point(box.size) && _outside_damage(box, std::max(width, 1.0f))) return;
-    }
+    // Half the width each side with round joins; a hairline is widened to a device pixel.
+    if (_points_outside_damage(points, std::max(width, 1.0f))) return;
     cairo_save(_cr);
     set_color(_cr, color);
     bool hairline = !(width > 0.0f);
@@ -234,13 +237,7 @@ void CairoCanvas::draw_polyline(const std::vector<Vec2f>& points, const Color& c
 
 void CairoCanvas::draw_colored_polygon(const std::vector<Vec2f>& points, const Color& color) {
     if (points.size() < 3 || color.a <= 0.0) return;
-    if (_damaged) {
-        Rect2f box(points.front(), Vec2f());
-        for (const Vec2f& p : points) {
-            if (finite_point(p)) box = box.expand(p);
-        }
-        if (finite_point(box.position) && finite_point(box.size) && _outside_damage(box, 0.0f)) return;
-    }
+    if (_points_outside_damage(points, 0.0f)) return;
     cairo_save(_cr);
     set_color(_cr, color);
     cairo_new_path(_cr);

@@ -89,6 +89,8 @@ private:
     // Whether a drawing within these local bounds (grown by `reach` local units) lies wholly outside the
     // damage rectangle, and so would change nothing.
     bool _outside_damage(const Rect2f& bounds, float reach) const;
+    // The same for a drawing within the box of these points (the finite ones).
+    bool _points_outside_damage(const std::vector<Vec2f>& points, float reach) const;
     // Draws a picture of a partial redraw with its samples where a whole draw puts them; false when it
     // cannot (nothing drawn then).
     bool _draw_matched_picture(cairo_pattern_t* pattern, const cairo_matrix_t& picture_matrix, const Rect2f& rect,
