@@ -104,15 +104,6 @@ PixelRect DamageTracker::bounds() const {
     return out;
 }
 
-bool DamageTracker::touches(const CanvasItem& item) const {
-    auto it = _records.find(item.object_id());
-    if (it == _records.end() || it->second.walk != _walk_count) return true;
-    for (const PixelRect& r : _rects) {
-        if (!r.intersected(it->second.area).empty()) return true;
-    }
-    return false;
-}
-
 bool DamageTracker::touches(const CanvasItem& item, const PixelRect& rect) const {
     auto it = _records.find(item.object_id());
     if (it == _records.end() || it->second.walk != _walk_count) return true;

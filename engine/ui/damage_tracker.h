@@ -40,9 +40,7 @@ public:
     const std::vector<PixelRect>& rects() const { return _rects; }
     // The smallest rectangle holding every changed one.
     PixelRect bounds() const;
-    // Whether the item's drawing meets a changed rectangle, or the given one (true for an item the last
-    // walk did not see).
-    bool touches(const CanvasItem& item) const;
+    // Whether the item's drawing meets the given rectangle (true for an item the last walk did not see).
     bool touches(const CanvasItem& item, const PixelRect& rect) const;
     size_t tracked_items() const { return _records.size(); }
 
