@@ -87,13 +87,13 @@ const EffectSpriteCache::Sprite* EffectSpriteCache::bar(float width_px, float le
 
 const EffectSpriteCache::Sprite* EffectSpriteCache::disc(float radius_px, const Color& color) {
     if (!(radius_px > 0.0f)) return nullptr;
+    const Color opaque(color.r, color.g, color.b, 1.0);
     Key key;
     key.kind = Kind::DISC;
-    key.tint = rgba8(Color(color.r, color.g, color.b, 1.0));
+    key.tint = rgba8(opaque);
     key.a = side_step(radius_px, SIZE_STEP);
     const float radius = static_cast<float>(side_of_step(key.a, SIZE_STEP));
     if (2.0f * radius > MAX_SIDE_PX) return nullptr;
-    const Color opaque(color.r, color.g, color.b, 1.0);
     return _find_or_make(key, Vec2f(2.0f * radius, 2.0f * radius), 2.0f * radius,
                          [&](eng::CairoCanvas& canvas, Vec2f centre) { canvas.draw_circle(centre, radius, opaque); });
 }
@@ -101,9 +101,10 @@ const EffectSpriteCache::Sprite* EffectSpriteCache::disc(float radius_px, const 
 const EffectSpriteCache::Sprite* EffectSpriteCache::_picture(const eng::Texture& source, const Color& tint, Vec2f size_px,
                                                              double angle, bool square) {
     if (!source || !(size_px.x > 0.0f) || !(size_px.y > 0.0f) || !std::isfinite(angle)) return nullptr;
+    const Color opaque(tint.r, tint.g, tint.b, 1.0);
     Key key;
     key.source = source.id();
-    key.tint = rgba8(Color(tint.r, tint.g, tint.b, 1.0));
+    key.tint = rgba8(opaque);
     const int steps = square ? ANGLE_STEPS : THIN_ANGLE_STEPS;
     key.angle = angle_step(angle, steps);
     Vec2f size;
@@ -121,7 +122,6 @@ const EffectSpriteCache::Sprite* EffectSpriteCache::_picture(const eng::Texture&
         side = size.y;
     }
     const double turn = angle_of_step(key.angle, steps);
-    const Color opaque(tint.r, tint.g, tint.b, 1.0);
     return _find_or_make(key, turned_box(size, turn), side, [&](eng::CairoCanvas& canvas, Vec2f centre) {
         canvas.push_transform(eng::Transform2D::translation(centre) * eng::Transform2D::rotation(static_cast<float>(turn)));
         canvas.draw_texture_rect(source, eng::Rect2f(size * -0.5f, size), opaque);
