@@ -173,11 +173,9 @@ void BM_ProcessingScratchStrokeFrame(benchmark::State& state) {
         for (size_t i = 0; i < lm::GameConfig::bid_checkpoints().size(); ++i) stone.mark_bid_checkpoint(static_cast<int64_t>(i));
     };
     for (const auto& owned : game->state.owned_stones) no_bids(*owned);
-    // The loading screen warms the effect pictures and the floating texts' fonts before any stroke.
-    lm::StoneView::dust_textures();
-    lm::StoneView::debris_textures();
-    lm::StoneView::spark_textures();
-    lm::StoneView::warm_float_text_fonts();
+    // The loading screen warms the effect pictures and the floating texts' fonts before any stroke (with
+    // this budget in one go).
+    const eng::Task<> warm = lm::StoneView::preload_vfx_async(1000);
     int64_t seed = 500;
     StrokeFrames stroke(clock, *view.tree, renderer, at);
     stroke.press();

@@ -205,11 +205,9 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
             renderer.render();
         } while (!screen.view->binding_complete());
     };
-    // The loading screen warms the effect pictures and the floating texts' fonts before any stroke.
-    lm::StoneView::dust_textures();
-    lm::StoneView::debris_textures();
-    lm::StoneView::spark_textures();
-    lm::StoneView::warm_float_text_fonts();
+    // The loading screen warms the effect pictures and the floating texts' fonts before any stroke (with
+    // this budget in one go).
+    const eng::Task<> warm = lm::StoneView::preload_vfx_async(1000);
     int64_t seed = 100;
     bind_fresh(seed);
     StrokeFrames stroke(clock, screen.tree, renderer, [&](float u, float v) {

@@ -608,11 +608,11 @@ eng::Task<> StoneView::preload_vfx_async(int64_t frame_budget_msec, WarmupProgre
         co_await scheduler.next_frame();
         start_usec = eng::Clock::ticks_usec();
     }
-    warm_float_text_fonts();
+    _warm_float_text_fonts();
     if (progress_callback) progress_callback(VFX_TOTAL, VFX_TOTAL, "预热火花特效");
 }
 
-void StoneView::warm_float_text_fonts() {
+void StoneView::_warm_float_text_fonts() {
     // The font the floating texts take: the display font, else the theme's default.
     const std::optional<eng::Font> display = PaperStyle::font_display();
     const eng::Font font = display ? *display : eng::Font();

@@ -293,8 +293,6 @@ public:
     static const std::vector<eng::Texture>& dust_textures();
     static const std::vector<eng::Texture>& debris_textures();
     static const std::vector<eng::Texture>& spark_textures();
-    // Lays out and draws the floating texts once in the display font at each of their sizes.
-    static void warm_float_text_fonts();
     // Loads all three kinds across frames, then warms the floating texts' fonts, reporting 3, 6 and 11
     // of 11.
     static eng::Task<> preload_vfx_async(int64_t frame_budget_msec = 8, WarmupProgress progress_callback = {});
@@ -400,6 +398,8 @@ private:
     // Overlay drawing (stone_view_overlay.cpp).
     void _draw_overlay(eng::Canvas& target);
     void _prewarm_scratch_vfx(eng::Canvas& target);
+    // Lays out and draws the floating texts once in the display font at each of their sizes.
+    static void _warm_float_text_fonts();
     void _draw_empty_state(eng::Canvas& canvas, const eng::Rect2f& rect);
     void _draw_brush_cursor(eng::Canvas& target, const eng::Rect2f& rect);
     void _draw_shape_overlay(eng::Canvas& target, const eng::Rect2f& rect);
