@@ -217,8 +217,11 @@ public:
     static constexpr float SIDE_ENTRY_SLIP_HEIGHT = 50;
     // Places a side entry at its slot: down the right edge on the desktop, down the left in portrait.
     void _place_side_entry(eng::Control& slot, int index, const eng::Vec2f& slot_size) const;
-    // The small red circle that says something waits on the parent, pinned to its top-right corner.
-    static void _add_red_dot(eng::Control& parent);
+    // A pill or round patch with a 2 px border that takes no input.
+    static std::unique_ptr<eng::Control> _round_patch(const char* name, const eng::Color& fill, const eng::Color& border);
+    // The small red circle that says something waits on the parent, added under that name with its
+    // top-right corner at `corner` from the parent's top-right corner.
+    static eng::Control& _add_red_dot(eng::Control& parent, const char* name, const eng::Color& rim, eng::Vec2f corner);
 
     // ---- Daily sign-in (inert while the save service's switch is off) ---------------------------------
     static constexpr double DAILY_MODAL_DIAMOND_SCALE = 1.5;

@@ -295,19 +295,24 @@ std::unique_ptr<eng::Control> LobbyScreen::_invoice_hairline(bool heavy) {
 
 // ---- Red dot --------------------------------------------------------------------------------------------
 
-void LobbyScreen::_add_red_dot(eng::Control& parent) {
-    constexpr float SIZE = 16;
-    constexpr eng::Color RIM = color8(246, 222, 150);
-    auto dot = std::make_unique<eng::Panel>("RedDot");
-    eng::StyleBox box = eng::StyleBox::flat(PaperStyle::WARM_RED);
-    box.border_color = RIM;
+std::unique_ptr<eng::Control> LobbyScreen::_round_patch(const char* name, const eng::Color& fill,
+                                                        const eng::Color& border) {
+    auto patch = std::make_unique<eng::Panel>(name);
+    eng::StyleBox box = eng::StyleBox::flat(fill);
+    box.border_color = border;
     box.set_border_width_all(2);
     box.set_corner_radius_all(999);
-    dot->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    dot->set_mouse_filter(eng::MouseFilter::IGNORE);
-    dot->set_z_index(1);
-    _pin(*dot, {1.0f, 0.0f, 1.0f, 0.0f, -SIZE - 2.0f, 2.0f, -2.0f, 2.0f + SIZE});
-    parent.add(std::move(dot));
+    patch->add_theme_stylebox_override("panel", eng::make_style_box(box));
+    patch->set_mouse_filter(eng::MouseFilter::IGNORE);
+    return patch;
+}
+
+eng::Control& LobbyScreen::_add_red_dot(eng::Control& parent, const char* name, const eng::Color& rim,
+                                        eng::Vec2f corner) {
+    constexpr float SIZE = 16;
+    auto dot = _round_patch(name, PaperStyle::WARM_RED, rim);
+    _pin(*dot, {1.0f, 0.0f, 1.0f, 0.0f, corner.x - SIZE, corner.y, corner.x, corner.y + SIZE});
+    return *parent.add(std::move(dot));
 }
 
 }  // namespace lm

@@ -177,7 +177,7 @@ void LobbyScreen::_build_daily_sign_in_entry() {
     lines->add(centred(status, 14, waiting ? PaperStyle::WARM_RED : PaperStyle::INK_SOFT, "DailySignStatusLabel"));
     auto entry = _make_side_entry("DailySignInEntry", LAYER_DAILY_ENTRY, daily_sign_icon_texture(), "DailySignIcon",
                                   ENTRY_ICON_SIZE, std::move(lines));
-    if (waiting) _add_red_dot(*entry);
+    if (waiting) _add_red_dot(*entry, "RedDot", color8(246, 222, 150), eng::Vec2f(-2.0f, 2.0f)).set_z_index(1);
     entry->pressed.connect(*this, [this] { _open_daily_modal(); });
     eng::Button* placed = add(std::move(entry));
     _place_side_entry(*placed, 1, eng::Vec2f(SIDE_ENTRY_WIDTH, SIDE_ENTRY_HEIGHT));

@@ -24,25 +24,12 @@ constexpr eng::Vec2f SWITCH_SIZE{390, 68};
 constexpr float SWITCH_INSET = 6;
 constexpr float LOCKED_SEGMENT_ALPHA = 0.42f;
 constexpr float LOCKED_BODY_MIN_HEIGHT = 235;
-constexpr float RED_DOT_SIZE = 16;
 
 SaveService* save_service() { return eng::find_service<SaveService>(); }
 
 bool permanent_unlocked() {
     SaveService* saves = save_service();
     return saves && saves->permanent_mode_unlocked();
-}
-
-// A pill or round patch with a 2 px border that takes no input.
-std::unique_ptr<eng::Panel> round_patch(const char* name, const eng::Color& fill, const eng::Color& border) {
-    auto patch = std::make_unique<eng::Panel>(name);
-    eng::StyleBox box = eng::StyleBox::flat(fill);
-    box.border_color = border;
-    box.set_border_width_all(2);
-    box.set_corner_radius_all(999);
-    patch->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    patch->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return patch;
 }
 
 }  // namespace
@@ -59,7 +46,7 @@ std::unique_ptr<eng::Control> LobbyScreen::_build_lobby_mode_switch() {
     track->add_theme_stylebox_override("panel", eng::make_style_box(box));
     track->set_mouse_filter(eng::MouseFilter::IGNORE);
 
-    auto thumb = round_patch("LobbyModeSwitchThumb", PaperStyle::JADE, PaperStyle::INK);
+    auto thumb = _round_patch("LobbyModeSwitchThumb", PaperStyle::JADE, PaperStyle::INK);
     const bool right = _lobby_mode == MODE_PERMANENT;
     _pin(*thumb, {right ? 0.5f : 0.0f, 0.0f, right ? 1.0f : 0.5f, 1.0f, SWITCH_INSET, SWITCH_INSET, -SWITCH_INSET,
                   -SWITCH_INSET});
@@ -101,9 +88,7 @@ std::unique_ptr<eng::Button> LobbyScreen::_make_lobby_mode_segment(const std::st
         segment->pressed.connect(*this, [this, mode] { _select_lobby_mode(mode); });
     }
     if (permanent && _permanent_switch_red_dot_visible()) {
-        auto dot = round_patch("LobbyModeRedDot", PaperStyle::WARM_RED, PaperStyle::CREAM);
-        _pin(*dot, {1.0f, 0.0f, 1.0f, 0.0f, -RED_DOT_SIZE - 22.0f, 10.0f, -22.0f, 10.0f + RED_DOT_SIZE});
-        segment->add(std::move(dot));
+        _add_red_dot(*segment, "LobbyModeRedDot", PaperStyle::CREAM, eng::Vec2f(-22.0f, 10.0f));
     }
     return segment;
 }
@@ -175,9 +160,7 @@ std::unique_ptr<eng::Control> LobbyScreen::_permanent_reward_action_row(int64_t 
     entry->set_default_cursor_shape(eng::CursorShape::POINTING_HAND);
     SaveService* saves = save_service();
     if (saves && saves->has_claimable_permanent_reward()) {
-        auto dot = round_patch("PermanentRewardRedDot", PaperStyle::WARM_RED, PaperStyle::CREAM);
-        _pin(*dot, {1.0f, 0.0f, 1.0f, 0.0f, -RED_DOT_SIZE + 4.0f, -6.0f, 4.0f, -6.0f + RED_DOT_SIZE});
-        entry->add(std::move(dot));
+        _add_red_dot(*entry, "PermanentRewardRedDot", PaperStyle::CREAM, eng::Vec2f(4.0f, -6.0f));
     }
     return entry;
 }

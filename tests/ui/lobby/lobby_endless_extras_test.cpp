@@ -3,12 +3,11 @@
 // modal and its claim, the guide's geometry and spotlight, and the guide walked by real presses.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../main_screen_fixture.h"
+#include "lobby_fixture.h"
 #include "../services/english_ui_walker.h"
 #include "engine/core/image.h"
 #include "engine/core/service_registry.h"
@@ -36,16 +35,12 @@ bool has_text(eng::Node& root, const std::string& wanted) {
     return std::find(texts.begin(), texts.end(), wanted) != texts.end();
 }
 
-class LobbyEndlessExtrasTest : public main_screen_testing::MainScreenTest {
+class LobbyEndlessExtrasTest : public lobby_testing::LobbyTest {
 protected:
     void SetUp() override {
         MainScreenTest::SetUp();
         complete_tutorial();
         saves().set_feature_switches_for_tests(true, false, true);
-    }
-    void TearDown() override {
-        lobby = nullptr;
-        MainScreenTest::TearDown();
     }
 
     // The endless mode unlocked at that highest day; the onboarding is pending on the first unlock.
@@ -57,17 +52,10 @@ protected:
     }
     // A desktop lobby is taken on from its main menu to the level select unless stay_on_menu.
     LobbyScreen& mount(Vec2f viewport, bool endless = false, bool stay_on_menu = false) {
-        if (lobby) {
-            lobby->queue_free();
-            frame();
-        }
-        tree->set_viewport_size(viewport);
-        lm::LobbyScreenOptions options;
-        options.layout_follows_viewport = true;
-        lobby = tree->root()->add(std::make_unique<LobbyScreen>(options));
-        lobby->permanent_run_requested.connect([this] { ++permanent_requests; });
-        lobby->start_run_requested.connect([this](const eng::Json&) { ++normal_requests; });
-        frame();
+        place_lobby(viewport, true, false, [this](LobbyScreen& made) {
+            made.permanent_run_requested.connect([this] { ++permanent_requests; });
+            made.start_run_requested.connect([this](const eng::Json&) { ++normal_requests; });
+        });
         if (lobby->current_layout() == lm::LobbyRules::Layout::PC_MAIN_MENU && !stay_on_menu) {
             endless ? lobby->_on_pc_permanent_menu_pressed() : lobby->_on_pc_start_menu_pressed();
         } else if (endless) {
@@ -112,15 +100,7 @@ protected:
         auto* mask = guide ? dynamic_cast<lm::LobbySpotlightMask*>(guide->find_child("TutorialSpotlightMask")) : nullptr;
         return mask ? mask->hole_rect() : Rect2f();
     }
-    int64_t diamonds() { return eng::find_service<lm::EconomyService>()->diamond_balance; }
-    eng::Json meta_on_disk() const {
-        std::ifstream in(lm::SaveService::meta_save_file());
-        std::stringstream text;
-        text << in.rdbuf();
-        return eng::Json::parse(text.str(), nullptr, false);
-    }
 
-    LobbyScreen* lobby = nullptr;
     int permanent_requests = 0;
     int normal_requests = 0;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../main_screen_fixture.h"
+#include "lobby_fixture.h"
 #include "../services/english_ui_walker.h"
 #include "engine/core/file_system.h"
 #include "engine/core/image.h"
@@ -31,56 +32,26 @@ using main_screen_testing::MainScreenTest;
 
 // The logic services over a private user folder and a tree, with a lobby mounted on its own (no main
 // screen) and its requests recorded.
-class LobbyScreenTest : public MainScreenTest {
+class LobbyScreenTest : public lobby_testing::LobbyTest {
 protected:
-    void TearDown() override {
-        lobby = nullptr;
-        if (!_previous_root.empty()) {
-            eng::FileSystem::set_resource_root(_previous_root);
-            reset_rules();
-        }
-        MainScreenTest::TearDown();
-    }
-
     // A desktop lobby opens on its main menu; with through_menu its start row leads on to the level select.
     lm::LobbyScreen& mount_lobby(eng::Vec2f viewport = {1280, 720}, bool follows_viewport = true,
                                  bool through_menu = true) {
-        if (lobby) {
-            lobby->queue_free();
-            frame();
-        }
-        tree->set_viewport_size(viewport);
-        lm::LobbyScreenOptions options;
-        options.layout_follows_viewport = follows_viewport;
-        auto made = std::make_unique<lm::LobbyScreen>(options);
-        made->start_run_requested.connect([this](const Json& field) { requests.push_back(field); });
-        made->continue_run_requested.connect([this] { ++continues; });
-        made->permanent_run_requested.connect([this] { ++permanent_requests; });
-        made->pc_meta_screen_requested.connect([this](const std::string& id) { meta_requests.push_back(id); });
-        lobby = tree->root()->add(std::move(made));
-        frame();
-        if (through_menu && lobby->current_layout() == lm::LobbyRules::Layout::PC_MAIN_MENU) {
-            auto* start = dynamic_cast<eng::Button*>(shown("PCMenuRow_start_stall"));
-            if (start) start->pressed.emit();
-            frame();
-        }
-        return *lobby;
+        return place_lobby(viewport, follows_viewport, through_menu, [this](lm::LobbyScreen& made) {
+            made.start_run_requested.connect([this](const Json& field) { requests.push_back(field); });
+            made.continue_run_requested.connect([this] { ++continues; });
+            made.permanent_run_requested.connect([this] { ++permanent_requests; });
+            made.pc_meta_screen_requested.connect([this](const std::string& id) { meta_requests.push_back(id); });
+        });
     }
 
     // A field list of our own: the resource root moves to a folder holding only that configuration.
     void use_fields(const Json& fields, int64_t default_index = 0) {
-        if (_previous_root.empty()) _previous_root = eng::FileSystem::resource_root();
         Json root = Json::object();
         root["default_selected_index"] = default_index;
         root["fields"] = fields;
         rules.write("config/field_config.json", root.dump());
-        eng::FileSystem::set_resource_root(rules.path());
-        reset_rules();
-    }
-    static void reset_rules() {
-        lm::FieldConfig::reset_cache();
-        lm::EconomyConfig::reset_cache();
-        lm::LobbyScreen::reset_asset_caches_for_tests();
+        use_rules_root();
     }
     static Json field(const std::string& id, bool locked = false, const std::string& unlock_id = {}) {
         Json f = Json::object();
@@ -99,12 +70,6 @@ protected:
         ASSERT_EQ(saves().saved_day(), 3);
     }
 
-    // The visible node of that name under the lobby that is not on its way out.
-    eng::Control* shown(const std::string& name) const {
-        eng::Node* node = lobby->find_by_name(name, [](const eng::Node& n) { return n.is_queued_for_deletion(); });
-        auto* control = dynamic_cast<eng::Control*>(node);
-        return control && control->is_visible_in_tree() && !control->is_queued_for_deletion() ? control : nullptr;
-    }
     std::vector<eng::Node*> live_named(const std::string& name) const {
         std::vector<eng::Node*> out;
         for (eng::Node* child : lobby->children()) {
@@ -114,15 +79,10 @@ protected:
     }
     std::string start_text() const { return lobby->start_button() ? lobby->start_button()->text() : std::string(); }
 
-    lm::LobbyScreen* lobby = nullptr;
     std::vector<Json> requests;
     int continues = 0;
     int permanent_requests = 0;
     std::vector<std::string> meta_requests;
-    testing_support::TempDir rules;
-
-private:
-    std::string _previous_root;
 };
 
 // ---- Layouts -------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../main_screen_fixture.h"
+#include "lobby_fixture.h"
 #include "../services/english_ui_walker.h"
 #include "engine/core/clock.h"
 #include "engine/core/file_system.h"
@@ -47,7 +48,7 @@ constexpr int64_t MARCH_9_AFTER_SPRING_FORWARD = 1773030600;
 constexpr const char* CHINA = "CST-8";
 constexpr const char* US_EASTERN = "EST5EDT,M3.2.0,M11.1.0";
 
-class LobbySideEntriesTest : public main_screen_testing::MainScreenTest {
+class LobbySideEntriesTest : public lobby_testing::LobbyTest {
 protected:
     void SetUp() override {
         MainScreenTest::SetUp();
@@ -57,7 +58,6 @@ protected:
         saves().set_feature_switches_for_tests(false, true, false);
     }
     void TearDown() override {
-        lobby = nullptr;
         eng::Clock::set_unix_source_for_tests(nullptr);
         if (_previous_tz) {
             setenv("TZ", _previous_tz->c_str(), 1);
@@ -65,11 +65,7 @@ protected:
             unsetenv("TZ");
         }
         tzset();
-        if (!_previous_root.empty()) {
-            eng::FileSystem::set_resource_root(_previous_root);
-            reset_rules();
-        }
-        MainScreenTest::TearDown();
+        LobbyTest::TearDown();
     }
 
     static void use_local_time(const char* tz, int64_t unix_seconds) {
@@ -77,17 +73,11 @@ protected:
         tzset();
         eng::Clock::set_unix_source_for_tests([unix_seconds] { return unix_seconds; });
     }
-    static void reset_rules() {
-        lm::FieldConfig::reset_cache();
-        lm::MonetizationConfig::reset_cache();
-        LobbyScreen::reset_asset_caches_for_tests();
-    }
     // The shipped resources with sign-in rewards of base 10, step 5 and max 40, and with the repair
     // placement enabled when asked.
     void use_daily_rewards(bool repair_placement) {
-        _previous_root = eng::FileSystem::resource_root();
         namespace fs = std::filesystem;
-        const fs::path from(_previous_root), to(rules.path());
+        const fs::path from(eng::FileSystem::resource_root()), to(rules.path());
         for (const char* shared : {"assets", "data", "localization"}) fs::create_directory_symlink(from / shared, to / shared);
         fs::copy(from / "config", to / "config", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         Json fields = eng::JsonReader::parse(*eng::FileSystem::read_file((from / "config/field_config.json").string()));
@@ -98,44 +88,18 @@ protected:
         if (repair_placement) {
             rules.write("config/monetization_config.json", R"({"rewarded_ads": {"daily_login_repair": {"enabled": true}}})");
         }
-        eng::FileSystem::set_resource_root(rules.path());
-        reset_rules();
+        use_rules_root();
     }
 
     // A desktop lobby opens on its main menu; with through_menu its start row leads to the level select.
     LobbyScreen& mount_lobby(eng::Vec2f viewport = {600, 1067}, bool through_menu = true) {
-        if (lobby) {
-            lobby->queue_free();
-            frame();
-        }
-        tree->set_viewport_size(viewport);
-        lm::LobbyScreenOptions options;
-        options.layout_follows_viewport = true;
-        lobby = tree->root()->add(std::make_unique<LobbyScreen>(options));
-        frame();
-        if (through_menu && lobby->current_layout() == lm::LobbyRules::Layout::PC_MAIN_MENU) {
-            if (auto* start = dynamic_cast<eng::Button*>(shown("PCMenuRow_start_stall"))) start->pressed.emit();
-            frame();
-        }
-        return *lobby;
+        return place_lobby(viewport, true, through_menu);
     }
-    // The visible node of that name under the lobby that is not on its way out.
-    eng::Control* shown(const std::string& name) const {
-        eng::Node* node = lobby->find_by_name(name, [](const eng::Node& n) { return n.is_queued_for_deletion(); });
-        auto* control = dynamic_cast<eng::Control*>(node);
-        return control && control->is_visible_in_tree() ? control : nullptr;
-    }
-    eng::Button* button(const std::string& name) const { return dynamic_cast<eng::Button*>(shown(name)); }
     std::string text_of(const std::string& name) const {
         if (auto* label = dynamic_cast<eng::Label*>(shown(name))) return label->text();
         if (eng::Button* b = button(name)) return b->text();
         return "<none>";
     }
-    static Json meta_on_disk() {
-        const auto text = eng::FileSystem::read_file(lm::SaveService::meta_save_file());
-        return text ? eng::JsonReader::parse(*text) : Json();
-    }
-    int64_t diamonds() { return eng::find_service<lm::EconomyService>()->diamond_balance; }
     // Runs frames until the modal's buttons took presses (a little over the arming delay).
     void wait_for_arming() { frames_for(192); }
 
@@ -167,15 +131,12 @@ protected:
         return info;
     }
 
-    LobbyScreen* lobby = nullptr;
-    testing_support::TempDir rules;
     FakePlatformEnvironment env;
     std::shared_ptr<FakeHostObject> tt = std::make_shared<FakeHostObject>();
     lm::HostObjectNode* tt_node = nullptr;
 
 private:
     std::optional<std::string> _previous_tz;
-    std::string _previous_root;
 };
 
 // ---- Daily sign-in ---------------------------------------------------------------------------------
