@@ -136,17 +136,14 @@ std::shared_ptr<const FloatPlane> JadeClipMask::for_silhouette(const eng::Textur
     auto bound = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, MAX_MARGIN_UV) : 0.0f; };
     const Vec2f margin(bound(margin_uv.x), bound(margin_uv.y));
     const ClipKey key{silhouette.id(), silhouette.version(), margin};
-    return cache().get(key, {silhouette.life()}, [&] {
-        std::shared_ptr<FloatPlane> made;
-        const auto packed = packed_cache().get(key, {silhouette.life()}, [&] {
-            made = compute(*image, margin);
-            return std::make_shared<const PackedFloatPlane>(made->row(0), made->width(), made->height());
+    return eng::get_through_packed(
+        cache(), packed_cache(), key, {silhouette.life()}, [&] { return compute(*image, margin); },
+        [](const FloatPlane& made) { return std::make_shared<const PackedFloatPlane>(made.row(0), made.width(), made.height()); },
+        [](const PackedFloatPlane& packed) {
+            auto plane = std::make_shared<FloatPlane>(packed.width(), packed.height());
+            packed.unpack(plane->row(0));
+            return std::shared_ptr<const FloatPlane>(std::move(plane));
         });
-        if (made) return std::shared_ptr<const FloatPlane>(std::move(made));
-        auto plane = std::make_shared<FloatPlane>(packed->width(), packed->height());
-        packed->unpack(plane->row(0));
-        return std::shared_ptr<const FloatPlane>(std::move(plane));
-    });
 }
 
 size_t JadeClipMask::cached_for_tests() { return cache().size(); }

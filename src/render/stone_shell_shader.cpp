@@ -198,14 +198,11 @@ TermsRef terms_for(const eng::Texture& picture, const eng::Texture& silhouette, 
     // Terms of pictures that are gone are of no further use; an unset silhouette has no life to watch.
     std::vector<eng::LifeBoundCache<TermsKey, Terms>::Life> lives{picture.life()};
     if (silhouette.id() != 0) lives.push_back(silhouette.life());
-    return terms_cache().get(key, lives, [&] {
-        TermsRef made;
-        const auto packed = packed_terms_cache().get(key, lives, [&] {
-            made = compute_terms(alpha, silhouette_plane, rim, width, height);
-            return std::make_shared<const PackedTerms>(*made);
-        });
-        return made ? made : packed->unpack();
-    });
+    return eng::get_through_packed(
+        terms_cache(), packed_terms_cache(), key, lives,
+        [&] { return compute_terms(alpha, silhouette_plane, rim, width, height); },
+        [](const Terms& made) { return std::make_shared<const PackedTerms>(made); },
+        [](const PackedTerms& packed) { return packed.unpack(); });
 }
 
 // True when the texture is small and every texel's red is the same: the flat closed and open masks,
