@@ -90,4 +90,20 @@ private:
     size_t _bytes = 0;
 };
 
+// A whole result kept in `whole` and, longer, a packed form of it in `packed`, under the same key and
+// lives: a result missing from both is made, packed and answered as made; one packed only is unpacked.
+template <class Key, class Whole, class Packed, class Make, class Pack, class Unpack>
+std::shared_ptr<const Whole> get_through_packed(LifeBoundCache<Key, Whole>& whole, LifeBoundCache<Key, Packed>& packed,
+                                                const Key& key, const std::vector<std::weak_ptr<const void>>& lives,
+                                                Make&& make, Pack&& pack, Unpack&& unpack) {
+    return whole.get(key, lives, [&] {
+        std::shared_ptr<const Whole> made;
+        const std::shared_ptr<const Packed> kept = packed.get(key, lives, [&] {
+            made = make();
+            return pack(*made);
+        });
+        return made ? made : unpack(*kept);
+    });
+}
+
 }  // namespace eng

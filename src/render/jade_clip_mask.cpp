@@ -8,6 +8,7 @@
 #include "engine/core/life_bound_cache.h"
 #include "engine/ui/channel_plane.h"
 #include "render/packed_float_plane.h"
+#include "render/pixel_runs.h"
 
 namespace lm {
 
@@ -87,7 +88,7 @@ std::shared_ptr<FloatPlane> compute(const eng::Image& image, Vec2f margin) {
     const int reach_x = static_cast<int>(std::ceil(margin.x * static_cast<float>(w))) + 2;
     const int reach_y = static_cast<int>(std::ceil(margin.y * static_cast<float>(h))) + 2;
     const ThinCounts thin(image, w, h);
-    std::vector<uint8_t> settled(static_cast<size_t>(w));
+    std::vector<uint8_t> unsettled(static_cast<size_t>(w));
     std::vector<float> tmp(static_cast<size_t>(w));
     std::vector<int> thin_boxes(static_cast<size_t>(w), 1);
     const int box_first = reach_x;
@@ -104,16 +105,10 @@ std::shared_ptr<FloatPlane> compute(const eng::Image& image, Vec2f margin) {
         for (int i = 0; i < w; ++i) {
             const bool outside = !(e[i] > 0.02f);
             const bool solid = thin_boxes[i] == 0;
-            settled[i] = outside || solid;
+            unsettled[i] = !(outside || solid);
             e[i] = outside ? 0.0f : (solid ? 1.0f : e[i]);
         }
-        for (int first = 0; first < w;) {
-            if (settled[first]) {
-                ++first;
-                continue;
-            }
-            int last = first;
-            while (last < w && !settled[last]) ++last;
+        for_runs(unsettled, w, [&](int first, int last) {
             const int n = last - first;
             for (int k = 1; k < 9; ++k) {
                 alpha.sample_row(tmp.data() + first, u.data() + first, first, n, w, v, taps[k], Vec2f(1, 1),
@@ -123,8 +118,7 @@ std::shared_ptr<FloatPlane> compute(const eng::Image& image, Vec2f margin) {
             // Full where the shell's rim starts to open (its inner edge is smooth(0.28, 0.72, E)), so the
             // jade reaches just under the rim and no seam shows between them.
             for (int i = first; i < last; ++i) e[i] = smooth(0.02f, 0.30f, e[i]);
-            first = last;
-        }
+        });
     }
     return out;
 }
@@ -142,17 +136,14 @@ std::shared_ptr<const FloatPlane> JadeClipMask::for_silhouette(const eng::Textur
     auto bound = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, MAX_MARGIN_UV) : 0.0f; };
     const Vec2f margin(bound(margin_uv.x), bound(margin_uv.y));
     const ClipKey key{silhouette.id(), silhouette.version(), margin};
-    return cache().get(key, {silhouette.life()}, [&] {
-        std::shared_ptr<FloatPlane> made;
-        const auto packed = packed_cache().get(key, {silhouette.life()}, [&] {
-            made = compute(*image, margin);
-            return std::make_shared<const PackedFloatPlane>(made->row(0), made->width(), made->height());
+    return eng::get_through_packed(
+        cache(), packed_cache(), key, {silhouette.life()}, [&] { return compute(*image, margin); },
+        [](const FloatPlane& made) { return std::make_shared<const PackedFloatPlane>(made.row(0), made.width(), made.height()); },
+        [](const PackedFloatPlane& packed) {
+            auto plane = std::make_shared<FloatPlane>(packed.width(), packed.height());
+            packed.unpack(plane->row(0));
+            return std::shared_ptr<const FloatPlane>(std::move(plane));
         });
-        if (made) return std::shared_ptr<const FloatPlane>(std::move(made));
-        auto plane = std::make_shared<FloatPlane>(packed->width(), packed->height());
-        packed->unpack(plane->row(0));
-        return std::shared_ptr<const FloatPlane>(std::move(plane));
-    });
 }
 
 size_t JadeClipMask::cached_for_tests() { return cache().size(); }

@@ -14,6 +14,7 @@
 #include "engine/ui/shader_inputs.h"
 #include "engine/ui/shader_row.h"
 #include "render/packed_float_plane.h"
+#include "render/pixel_runs.h"
 
 namespace lm {
 
@@ -115,11 +116,6 @@ Tap make_tap(const ChannelPlane& plane, Vec2f offset, const std::vector<float>& 
     return t;
 }
 
-void read_row(const ChannelPlane& plane, const Tap& tap, TextureWrap wrap, float* dst, const std::vector<float>& u,
-              int width, float v) {
-    plane.sample_row(dst, u.data(), 0, width, width, v, tap.offset, Vec2f(1, 1), wrap, tap.own ? nullptr : &tap.columns);
-}
-
 // Pixels first .. last - 1 of the row only, into the same places of dst.
 void read_span(const ChannelPlane& plane, const Tap& tap, TextureWrap wrap, float* dst, const std::vector<float>& u,
                int first, int last, int width, float v) {
@@ -127,19 +123,9 @@ void read_span(const ChannelPlane& plane, const Tap& tap, TextureWrap wrap, floa
                      tap.own ? nullptr : &tap.columns, first);
 }
 
-// Calls read(first, last) for each run of pixels where needed[i].
-template <class Read>
-void for_runs(const std::vector<uint8_t>& needed, int width, Read&& read) {
-    for (int first = 0; first < width;) {
-        if (!needed[first]) {
-            ++first;
-            continue;
-        }
-        int last = first;
-        while (last < width && needed[last]) ++last;
-        read(first, last);
-        first = last;
-    }
+void read_row(const ChannelPlane& plane, const Tap& tap, TextureWrap wrap, float* dst, const std::vector<float>& u,
+              int width, float v) {
+    read_span(plane, tap, wrap, dst, u, 0, width, width, v);
 }
 
 TermsRef compute_terms(const ChannelPlane& alpha, const ChannelPlane& silhouette, Vec2f rim, int width, int height) {
@@ -212,14 +198,11 @@ TermsRef terms_for(const eng::Texture& picture, const eng::Texture& silhouette, 
     // Terms of pictures that are gone are of no further use; an unset silhouette has no life to watch.
     std::vector<eng::LifeBoundCache<TermsKey, Terms>::Life> lives{picture.life()};
     if (silhouette.id() != 0) lives.push_back(silhouette.life());
-    return terms_cache().get(key, lives, [&] {
-        TermsRef made;
-        const auto packed = packed_terms_cache().get(key, lives, [&] {
-            made = compute_terms(alpha, silhouette_plane, rim, width, height);
-            return std::make_shared<const PackedTerms>(*made);
-        });
-        return made ? made : packed->unpack();
-    });
+    return eng::get_through_packed(
+        terms_cache(), packed_terms_cache(), key, lives,
+        [&] { return compute_terms(alpha, silhouette_plane, rim, width, height); },
+        [](const Terms& made) { return std::make_shared<const PackedTerms>(made); },
+        [](const PackedTerms& packed) { return packed.unpack(); });
 }
 
 // True when the texture is small and every texel's red is the same: the flat closed and open masks,

@@ -206,11 +206,12 @@ void StoneView::_show_bound_pictures() {
 
 namespace {
 
-// The device size a layer rectangle is drawn at, as the canvas measures it for shading.
-Vec2f drawn_size(const eng::TextureRect& rect) {
-    const eng::Transform2D t = rect.get_global_transform();
-    return Vec2f(t.basis_xform(Vec2f(rect.size().x, 0.0f)).length(), t.basis_xform(Vec2f(0.0f, rect.size().y)).length());
+// The device size a local size is drawn at under a transform, as the canvas measures it for shading.
+Vec2f drawn_size(const eng::Transform2D& t, Vec2f size) {
+    return Vec2f(t.basis_xform(Vec2f(size.x, 0.0f)).length(), t.basis_xform(Vec2f(0.0f, size.y)).length());
 }
+
+Vec2f drawn_size(const eng::TextureRect& rect) { return drawn_size(rect.get_global_transform(), rect.size()); }
 
 // What a layer shows: its texture through its material, as last shaded for its drawn size. A texture shown
 // as it is (a render target's output follows its next render) is held by its present picture.
@@ -255,10 +256,8 @@ bool StoneView::_run_bind_step() {
             while (_bind_sprite < sprites.size() && eng::Clock::ticks_usec() - start < BIND_STEP_BUDGET_USEC) {
                 auto* sprite = dynamic_cast<eng::Sprite2D*>(sprites[_bind_sprite++]);
                 if (!sprite || !sprite->material() || !sprite->texture()) continue;
-                const eng::Transform2D t = sprite->get_global_transform();
-                const Vec2f size = sprite->texture().size();
                 evaluator.shade(sprite->material(), sprite->texture(),
-                                Vec2f(t.basis_xform(Vec2f(size.x, 0.0f)).length(), t.basis_xform(Vec2f(0.0f, size.y)).length()));
+                                drawn_size(sprite->get_global_transform(), sprite->texture().size()));
             }
             if (_bind_sprite < sprites.size()) --_bind_step;
             break;
