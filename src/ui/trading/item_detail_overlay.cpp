@@ -24,13 +24,6 @@ using eng::Vec2f;
 
 namespace {
 
-std::unique_ptr<eng::Label> label(const std::string& text, int size, const eng::Color& color,
-                                  PaperLabel::Layout layout = PaperLabel::Layout::LINE, const std::string& name = "") {
-    auto made = PaperLabel::make(text, size, color, layout);
-    if (!name.empty()) made->set_name(name);
-    return made;
-}
-
 std::unique_ptr<eng::PanelContainer> panel(const std::string& name, eng::StyleBox box) {
     auto made = std::make_unique<eng::PanelContainer>(name);
     made->add_theme_stylebox_override("panel", eng::make_style_box(box));
@@ -40,7 +33,7 @@ std::unique_ptr<eng::PanelContainer> panel(const std::string& name, eng::StyleBo
 
 // A row standing for the levels the ladder leaves out.
 std::unique_ptr<eng::Control> gap_row() {
-    auto row = label("…", 16, PaperStyle::INK_SOFT, PaperLabel::Layout::CENTRED, "ItemEffectGap");
+    auto row = PaperLabel::make("…", 16, PaperStyle::INK_SOFT, PaperLabel::Layout::CENTRED, "ItemEffectGap");
     return row;
 }
 
@@ -109,20 +102,22 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build(const Content& content, c
     texts->set_separation(6);
     texts->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     texts->set_mouse_filter(eng::MouseFilter::IGNORE);
-    texts->add(label(def.display_name, 28, PaperStyle::INK, PaperLabel::Layout::LINE, "ItemDetailName"));
+    texts->add(PaperLabel::make(def.display_name, 28, PaperStyle::INK, PaperLabel::Layout::LINE, "ItemDetailName"));
     auto* level_row = texts->make_child<eng::HBoxContainer>("ItemDetailLevelRow");
     level_row->set_separation(10);
     level_row->set_mouse_filter(eng::MouseFilter::IGNORE);
-    level_row->add(label(eng::Log::format("%lld/%lld 级", eng::lld(content.level), eng::lld(content.maximum)), 18,
+    level_row->add(
+        PaperLabel::make(eng::Log::format("%lld/%lld 级", eng::lld(content.level), eng::lld(content.maximum)), 18,
                          PaperStyle::GOLD_DEEP, PaperLabel::Layout::LINE, "ItemDetailLevel"));
     auto pips = ScreenWidgets::level_pips(content.level, content.maximum);
     pips->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     level_row->add(std::move(pips));
-    texts->add(label(def.description, 17, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED, "ItemDetailDescription"));
+    texts->add(PaperLabel::make(def.description, 17, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED,
+                                "ItemDetailDescription"));
 
     column->add(PopupStyle::make_scroll_body(build_item_effect_ladder(def.item_id, content.level, content.maximum)));
-    column->add(label(content.price ? SHOP_NOTE : OWNED_NOTE, 16, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED,
-                      "ItemDetailNote"));
+    column->add(PaperLabel::make(content.price ? SHOP_NOTE : OWNED_NOTE, 16, PaperStyle::INK_SOFT,
+                                 PaperLabel::Layout::WRAPPED, "ItemDetailNote"));
 
     if (content.price) {
         auto button = widgets.make_cta(eng::Log::format("现金买入 %lld", eng::lld(*content.price)), PaperStyle::Tone::GOLD,
@@ -144,7 +139,7 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build_item_effect_ladder(const 
     auto* rows = ladder->make_child<eng::VBoxContainer>("ItemEffectRows");
     rows->set_separation(6);
     rows->set_mouse_filter(eng::MouseFilter::PASS);
-    rows->add(label(LADDER_HEAD, 18, PaperStyle::INK, PaperLabel::Layout::LINE, "ItemEffectHead"));
+    rows->add(PaperLabel::make(LADDER_HEAD, 18, PaperStyle::INK, PaperLabel::Layout::LINE, "ItemEffectHead"));
 
     const std::vector<int64_t> levels = ItemEffectTexts::ladder_levels(current_level, maximum);
     if (!levels.empty() && levels.front() > 1) rows->add(gap_row());
@@ -160,12 +155,12 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build_item_effect_ladder(const 
         line->set_separation(10);
         line->set_mouse_filter(eng::MouseFilter::IGNORE);
         const eng::Color& ink = to_come ? PaperStyle::INK_SOFT : PaperStyle::INK;
-        auto level_text = label(eng::Log::format("Lv.%lld", eng::lld(level)), 16, ink, PaperLabel::Layout::LINE,
-                                "ItemEffectLevel");
+        auto level_text = PaperLabel::make(eng::Log::format("Lv.%lld", eng::lld(level)), 16, ink,
+                                           PaperLabel::Layout::LINE, "ItemEffectLevel");
         level_text->set_custom_minimum_size(Vec2f(58, 0));
         line->add(std::move(level_text));
-        auto effect = label(ItemEffectTexts::effect_for_level(item_id, level), 16, ink, PaperLabel::Layout::WRAPPED,
-                            "ItemEffectText");
+        auto effect = PaperLabel::make(ItemEffectTexts::effect_for_level(item_id, level), 16, ink,
+                                       PaperLabel::Layout::WRAPPED, "ItemEffectText");
         effect->set_h_size_flags(eng::SIZE_EXPAND_FILL);
         line->add(std::move(effect));
         if (current) {
@@ -175,7 +170,7 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build_item_effect_ladder(const 
             auto badge = panel("ItemEffectCurrent", badge_box);
             badge->set_mouse_filter(eng::MouseFilter::IGNORE);
             badge->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-            badge->add(label(CURRENT_BADGE, 14, PaperStyle::CREAM, PaperLabel::Layout::CENTRED));
+            badge->add(PaperLabel::make(CURRENT_BADGE, 14, PaperStyle::CREAM, PaperLabel::Layout::CENTRED));
             line->add(std::move(badge));
         }
         rows->add(std::move(row));
