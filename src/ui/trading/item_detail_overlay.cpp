@@ -17,19 +17,13 @@
 #include "ui/visual/paper_style.h"
 #include "ui/visual/popup_style.h"
 #include "ui/visual/screen_widgets.h"
+#include "ui/visual/trading_widgets.h"
 
 namespace lm {
 
 using eng::Vec2f;
 
 namespace {
-
-std::unique_ptr<eng::PanelContainer> panel(const std::string& name, eng::StyleBox box) {
-    auto made = std::make_unique<eng::PanelContainer>(name);
-    made->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    made->set_mouse_filter(eng::MouseFilter::PASS);
-    return made;
-}
 
 // A row standing for the levels the ladder leaves out.
 std::unique_ptr<eng::Control> gap_row() {
@@ -135,7 +129,7 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build_item_effect_ladder(const 
                                                                           int64_t current_level, int64_t maximum) {
     eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_WARM, 2, 8);
     box.set_content_margins(12, 10, 12, 12);
-    auto ladder = panel(LADDER_NAME, box);
+    auto ladder = TradingWidgets::boxed_panel(LADDER_NAME, box, eng::MouseFilter::PASS);
     auto* rows = ladder->make_child<eng::VBoxContainer>("ItemEffectRows");
     rows->set_separation(6);
     rows->set_mouse_filter(eng::MouseFilter::PASS);
@@ -150,7 +144,8 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build_item_effect_ladder(const 
                                                                      : PaperStyle::Tone::PAPER_WARM);
         eng::StyleBox row_box = PaperStyle::chip_box(tone);
         row_box.set_content_margins(10, 5, 10, 5);
-        auto row = panel(LADDER_ROW_PREFIX + std::to_string(level), row_box);
+        auto row =
+            TradingWidgets::boxed_panel(LADDER_ROW_PREFIX + std::to_string(level), row_box, eng::MouseFilter::PASS);
         auto* line = row->make_child<eng::HBoxContainer>();
         line->set_separation(10);
         line->set_mouse_filter(eng::MouseFilter::IGNORE);
@@ -167,7 +162,7 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build_item_effect_ladder(const 
             eng::StyleBox badge_box = eng::StyleBox::flat(PaperStyle::JADE_DEEP);
             badge_box.set_corner_radius_all(9);
             badge_box.set_content_margins(8, 1, 8, 2);
-            auto badge = panel("ItemEffectCurrent", badge_box);
+            auto badge = TradingWidgets::boxed_panel("ItemEffectCurrent", badge_box, eng::MouseFilter::PASS);
             badge->set_mouse_filter(eng::MouseFilter::IGNORE);
             badge->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
             badge->add(PaperLabel::make(CURRENT_BADGE, 14, PaperStyle::CREAM, PaperLabel::Layout::CENTRED));

@@ -23,6 +23,7 @@
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 #include "ui/visual/screen_widgets.h"
+#include "ui/visual/trading_widgets.h"
 
 namespace lm {
 
@@ -40,13 +41,6 @@ constexpr float FOOTER_BUTTON_HEIGHT = 50.0f;
 constexpr int FOOTER_BUTTON_FONT = 20;
 // A faded card of a bought offer.
 constexpr eng::Color BOUGHT_DIM{0.78, 0.78, 0.76, 0.8};
-
-std::unique_ptr<eng::PanelContainer> panel(const std::string& name, const eng::StyleBox& box, eng::MouseFilter filter) {
-    auto made = std::make_unique<eng::PanelContainer>(name);
-    made->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    made->set_mouse_filter(filter);
-    return made;
-}
 
 TradingDragScroll::Options inventory_options() {
     TradingDragScroll::Options o;
@@ -243,7 +237,7 @@ std::unique_ptr<eng::Control> ItemShopScreen::item_card(const RogueItemDef& defi
 
     eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER);
     box.set_content_margins(12, 10, 12, 10);
-    auto card = panel(CARD_PREFIX + std::to_string(index), box, eng::MouseFilter::STOP);
+    auto card = TradingWidgets::boxed_panel(CARD_PREFIX + std::to_string(index), box, eng::MouseFilter::STOP);
     card->set_custom_minimum_size(Vec2f(0, CARD_MIN_HEIGHT));
     if (bought) {
         card->set_modulate(BOUGHT_DIM);
@@ -313,7 +307,7 @@ std::unique_ptr<eng::Control> ItemShopScreen::item_card_level_chip(int64_t level
                                  : eng::Log::format("Lv %lld/%lld", eng::lld(shown), eng::lld(top));
     eng::StyleBox box = PaperStyle::chip_box(PaperStyle::Tone::PAPER_COOL);
     box.set_content_margins(8, 2, 8, 3);
-    auto chip = panel("ItemLevelChip", box, eng::MouseFilter::IGNORE);
+    auto chip = TradingWidgets::boxed_panel("ItemLevelChip", box, eng::MouseFilter::IGNORE);
     chip->add(PaperLabel::make(text, 14, PaperStyle::INK, PaperLabel::Layout::CENTRED, "ItemLevelChipText"));
     return chip;
 }
@@ -322,7 +316,7 @@ std::unique_ptr<eng::Control> ItemShopScreen::empty_shop_slot() {
     eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_COOL, 2);
     box.bg_color.a = 0.45;
     box.border_color.a = 0.3;
-    auto slot = panel(EMPTY_SLOT_NAME, box, eng::MouseFilter::IGNORE);
+    auto slot = TradingWidgets::boxed_panel(EMPTY_SLOT_NAME, box, eng::MouseFilter::IGNORE);
     slot->set_custom_minimum_size(Vec2f(0, CARD_MIN_HEIGHT));
     return slot;
 }
