@@ -27,10 +27,6 @@ eng::StyleBox pill(const Color& fill, const Color& border, float side, float bot
     return b;
 }
 
-void fill_parent(eng::Control& control) {
-    control.set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-}
-
 }  // namespace
 
 bool ProcessingModeSwitch::craft_locked(const StoneData& stone) { return stone.opened_ratio < 1.0; }
@@ -86,7 +82,7 @@ std::unique_ptr<eng::Control> ProcessingModeSwitch::build_row(const StoneData& s
     auto* track = shell->make_child<eng::Panel>("ProcessingModeSwitchTrack");
     track->add_theme_stylebox_override("panel", eng::make_style_box(pill(PaperStyle::PAPER, PaperStyle::INK, 3, 4)));
     track->set_mouse_filter(eng::MouseFilter::IGNORE);
-    fill_parent(*track);
+    track->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     auto* thumb = shell->make_child<eng::Panel>("ProcessingModeSwitchThumb");
     thumb->add_theme_stylebox_override(
         "panel", eng::make_style_box(pill(PaperStyle::JADE, Color(PaperStyle::INK.r, PaperStyle::INK.g, PaperStyle::INK.b, 0.82), 2, 3)));
@@ -96,7 +92,7 @@ std::unique_ptr<eng::Control> ProcessingModeSwitch::build_row(const StoneData& s
     segments->set_separation(0);
     segments->set_mouse_filter(eng::MouseFilter::IGNORE);
     segments->set_z_index(2);
-    fill_parent(*segments);
+    segments->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
 
     bool thumb_right = false;
     if (stone.processed) {

@@ -35,8 +35,6 @@ constexpr float PROCESSED_PREVIEW_GREY = 0.85f;
 // Frames an owned stone card waits for its picture after the first build of a phase.
 constexpr int CARD_PICTURE_DELAY_FRAMES = 2;
 
-void fill_parent(eng::Control& control) { control.set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT); }
-
 eng::Task<> show_stone_later(eng::Scheduler& scheduler, eng::WeakRef<StoneThumbnailView> view,
                              std::shared_ptr<StoneData> stone) {
     for (int i = 0; i < CARD_PICTURE_DELAY_FRAMES; ++i) co_await scheduler.next_frame();
@@ -64,7 +62,7 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_stone_panel(std::unique_ptr<
     holder->set_mouse_filter(eng::MouseFilter::IGNORE);
     holder->set_clip_contents(false);
     StoneView* view_ptr = holder->add(std::move(view));
-    fill_parent(*view_ptr);
+    view_ptr->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     holder->set_custom_minimum_size(view_ptr->combined_minimum_size());
     view_ptr->minimum_size_changed.connect(*holder, [holder, view_ptr] {
         holder->set_custom_minimum_size(view_ptr->combined_minimum_size());
@@ -80,7 +78,7 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_stone_panel(std::unique_ptr<
     if (!stone.processed && game && game->phase == Phase::CRAFT && _context.value_matrix_visible()) {
         // Added after the value card, so it draws above it at the same layer.
         auto* matrix = holder->make_child<ValueMatrixOverlay>();
-        fill_parent(*matrix);
+        matrix->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
         matrix->set_mouse_filter(eng::MouseFilter::IGNORE);
         matrix->set_z_index(VALUE_MATRIX_LAYER);
         matrix->bind(view_ptr, game->selected_stone);
@@ -93,14 +91,14 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_stone_panel(std::unique_ptr<
 
 std::unique_ptr<eng::Control> ProcessingWorkspace::_build_processed_seal_overlay() {
     auto seal = std::make_unique<eng::Control>("ProcessingProcessedSeal");
-    fill_parent(*seal);
+    seal->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     seal->set_mouse_filter(eng::MouseFilter::IGNORE);
     seal->set_z_index(SEAL_LAYER);
 
     auto* wash = seal->make_child<eng::ColorRect>(
         "ProcessingProcessedWash",
         eng::Color(PaperStyle::PAPER_WARM.r, PaperStyle::PAPER_WARM.g, PaperStyle::PAPER_WARM.b, SEAL_WASH_ALPHA));
-    fill_parent(*wash);
+    wash->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     wash->set_mouse_filter(eng::MouseFilter::IGNORE);
 
     auto* band = seal->make_child<eng::PanelContainer>("ProcessingProcessedBand");
@@ -153,7 +151,7 @@ std::unique_ptr<eng::Control> ProcessingWorkspace::_owned_stone_card(const std::
     preview->set_custom_minimum_size(eng::Vec2f(CARD_PREVIEW_WIDTH, CARD_PREVIEW_HEIGHT));
     preview->set_mouse_filter(eng::MouseFilter::PASS);
     auto* thumbnail = preview->make_child<StoneThumbnailView>();
-    fill_parent(*thumbnail);
+    thumbnail->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     thumbnail->set_mouse_filter(eng::MouseFilter::PASS);
     if (_card_pictures_later && _context.screen().is_inside_tree()) {
         eng::Scheduler& scheduler = _context.screen().tree()->scheduler();

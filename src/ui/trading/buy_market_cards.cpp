@@ -29,13 +29,6 @@ constexpr Color PREVIEW_FRAME_FILL = color8(250, 243, 224);
 constexpr Color PREVIEW_FRAME_BORDER{0.0, 0.0, 0.0, 0.14};
 
 // A one-line label, named when a script or test looks it up.
-std::unique_ptr<eng::Label> card_label(const std::string& text, int size, const Color& color,
-                                       const std::string& name = "") {
-    auto label = PaperLabel::make(text, size, color);
-    label->set_name(name);
-    return label;
-}
-
 std::unique_ptr<eng::Control> number_tag(int64_t index) {
     auto tag = std::make_unique<eng::PanelContainer>("StoneMarketNumberTag");
     StyleBox box = StyleBox::flat(PaperStyle::INK);
@@ -43,7 +36,7 @@ std::unique_ptr<eng::Control> number_tag(int64_t index) {
     box.set_content_margins(8, 2, 8, 2);
     tag->add_theme_stylebox_override("panel", eng::make_style_box(box));
     tag->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-    tag->add(card_label(eng::Log::format("No.%02lld", eng::lld(index + 1)), 14, PaperStyle::CREAM));
+    tag->add(PaperLabel::make(eng::Log::format("No.%02lld", eng::lld(index + 1)), 14, PaperStyle::CREAM));
     return tag;
 }
 
@@ -201,18 +194,20 @@ std::unique_ptr<eng::Control> BuyMarketCards::stone_market_card(const std::share
     price_row->set_separation(4);
     price_row->set_mouse_filter(eng::MouseFilter::PASS);
     price_row->add(PaperStyle::make_coin_icon(20));
-    price_row->add(card_label(std::to_string(price.charged), 22, price.discounted ? PaperStyle::JADE_DEEP : PaperStyle::INK,
-                              "MarketCashPriceLabel"));
+    price_row->add(PaperLabel::make(std::to_string(price.charged), 22,
+                                    price.discounted ? PaperStyle::JADE_DEEP : PaperStyle::INK,
+                                    PaperLabel::Layout::LINE, "MarketCashPriceLabel"));
     if (price.discounted) {
-        price_row->add(card_label(eng::Log::format("原价 %lld", eng::lld(price.list)), 13, PaperStyle::INK_SOFT,
-                                  "MarketOriginalPriceLabel"));
+        price_row->add(PaperLabel::make(eng::Log::format("原价 %lld", eng::lld(price.list)), 13, PaperStyle::INK_SOFT,
+                                        PaperLabel::Layout::LINE, "MarketOriginalPriceLabel"));
     }
     if (stone && stone->appraised) {
         const int64_t mid = BuyMarketFigures::appraisal_midpoint(stone->appraisal_min_value, stone->appraisal_max_value);
-        bottom->add(card_label(eng::Log::format("原石估价 %lld", eng::lld(mid)), 15, PaperStyle::JADE_DEEP,
-                               "MarketAppraisalLabel"));
+        bottom->add(PaperLabel::make(eng::Log::format("原石估价 %lld", eng::lld(mid)), 15, PaperStyle::JADE_DEEP,
+                                     PaperLabel::Layout::LINE, "MarketAppraisalLabel"));
     }
-    auto name = card_label(stone ? stone->display_name : std::string(), 14, PaperStyle::INK_SOFT, "MarketStoneNameLabel");
+    auto name = PaperLabel::make(stone ? stone->display_name : std::string(), 14, PaperStyle::INK_SOFT,
+                                 PaperLabel::Layout::LINE, "MarketStoneNameLabel");
     name->set_text_overrun_behavior(eng::Label::OverrunBehavior::TRIM_ELLIPSIS);
     name->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     bottom->add(std::move(name));
@@ -260,10 +255,11 @@ std::unique_ptr<eng::Control> BuyMarketCards::stall_stone(const std::shared_ptr<
     price_row->set_separation(6);
     price_row->set_mouse_filter(eng::MouseFilter::PASS);
     price_row->add(PaperStyle::make_coin_icon(26));
-    price_row->add(card_label(std::to_string(price.charged), 30, price.discounted ? PaperStyle::JADE_DEEP : PaperStyle::INK,
-                              "StoneMarketPriceLabel"));
-    price_row->add(card_label(eng::Log::format("原价 %lld", eng::lld(price.list)), 14, PaperStyle::INK_SOFT,
-                              "StoneMarketOriginalPriceLabel"));
+    price_row->add(PaperLabel::make(std::to_string(price.charged), 30,
+                                    price.discounted ? PaperStyle::JADE_DEEP : PaperStyle::INK,
+                                    PaperLabel::Layout::LINE, "StoneMarketPriceLabel"));
+    price_row->add(PaperLabel::make(eng::Log::format("原价 %lld", eng::lld(price.list)), 14, PaperStyle::INK_SOFT,
+                                    PaperLabel::Layout::LINE, "StoneMarketOriginalPriceLabel"));
 
     auto name_tag = std::make_unique<eng::PanelContainer>("StoneMarketNameTag");
     StyleBox tag_box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_WARM, 2, 6);
@@ -272,7 +268,8 @@ std::unique_ptr<eng::Control> BuyMarketCards::stall_stone(const std::shared_ptr<
     name_tag->set_mouse_filter(eng::MouseFilter::PASS);
     auto* name_row = name_tag->make_child<eng::HBoxContainer>("StoneMarketNamePriceRow");
     name_row->set_mouse_filter(eng::MouseFilter::PASS);
-    auto name = card_label(stone ? stone->display_name : std::string(), 17, PaperStyle::INK, "StoneMarketNameLabel");
+    auto name = PaperLabel::make(stone ? stone->display_name : std::string(), 17, PaperStyle::INK,
+                                 PaperLabel::Layout::LINE, "StoneMarketNameLabel");
     name->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
     name->set_text_overrun_behavior(eng::Label::OverrunBehavior::TRIM_ELLIPSIS);
     name->set_h_size_flags(eng::SIZE_EXPAND_FILL);

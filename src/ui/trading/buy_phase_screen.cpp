@@ -28,13 +28,6 @@ constexpr float STICKER_ROOM = 132.0f;
 constexpr float STICKER_RISE = 8.0f;
 constexpr float STICKER_TILT = 4.0f;
 
-std::unique_ptr<eng::Label> plain_label(const std::string& text, int size, const eng::Color& color,
-                                        const std::string& name = "") {
-    auto label = PaperLabel::make(text, size, color);
-    label->set_name(name);
-    return label;
-}
-
 TradingDragScroll::Options market_options() {
     TradingDragScroll::Options o;
     o.axis = TradingDragScroll::Axis::VERTICAL;
@@ -140,8 +133,8 @@ std::unique_ptr<eng::Control> BuyPhaseScreen::buy_market_header_panel(const std:
     auto* row = panel->make_child<eng::HBoxContainer>();
     row->set_separation(12);
     row->set_mouse_filter(eng::MouseFilter::IGNORE);
-    row->add(plain_label(title, 24, PaperStyle::INK, "BuyMarketHeaderTitle"));
-    auto subtitle = plain_label(sub, 15, PaperStyle::INK_SOFT, "BuyMarketHeaderSub");
+    row->add(PaperLabel::make(title, 24, PaperStyle::INK, PaperLabel::Layout::LINE, "BuyMarketHeaderTitle"));
+    auto subtitle = PaperLabel::make(sub, 15, PaperStyle::INK_SOFT, PaperLabel::Layout::LINE, "BuyMarketHeaderSub");
     subtitle->set_text_overrun_behavior(eng::Label::OverrunBehavior::TRIM_ELLIPSIS);
     subtitle->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     row->add(std::move(subtitle));
@@ -162,12 +155,13 @@ std::unique_ptr<eng::Control> BuyPhaseScreen::build_buy_section_with_yesterday()
     auto content = std::make_unique<eng::VBoxContainer>();
     content->set_separation(0);
     content->set_mouse_filter(eng::MouseFilter::IGNORE);
-    content->add(plain_label("昨日入账", 13, PaperStyle::INK_SOFT));
+    content->add(PaperLabel::make("昨日入账", 13, PaperStyle::INK_SOFT));
     auto* amount_row = content->make_child<eng::HBoxContainer>();
     amount_row->set_separation(4);
     amount_row->set_mouse_filter(eng::MouseFilter::IGNORE);
     amount_row->add(PaperStyle::make_coin_icon(18));
-    amount_row->add(plain_label(eng::Log::format("+%lld", eng::lld(income)), 22, PaperStyle::JADE_DEEP, "BuyIncomeAmount"));
+    amount_row->add(PaperLabel::make(eng::Log::format("+%lld", eng::lld(income)), 22, PaperStyle::JADE_DEEP,
+                                     PaperLabel::Layout::LINE, "BuyIncomeAmount"));
     auto sticker = LobbyHomeStyle::make_note_panel(std::move(content), PaperStyle::Tone::PAPER_WARM, Vec2f(112, 0),
                                                    false, true, STICKER_TILT);
     sticker->set_name("BuyIncomeSticker");
@@ -210,10 +204,11 @@ std::unique_ptr<eng::Control> BuyPhaseScreen::build_footer() const {
     summary->set_alignment(eng::BoxContainer::Alignment::CENTER);
     summary->set_mouse_filter(eng::MouseFilter::IGNORE);
     const int64_t owned = game ? static_cast<int64_t>(game->state.owned_stones.size()) : 0;
-    summary->add(plain_label(eng::Log::format("已选 %lld 块", eng::lld(owned)), 17, PaperStyle::INK, "BuySummaryOwned"));
+    summary->add(PaperLabel::make(eng::Log::format("已选 %lld 块", eng::lld(owned)), 17, PaperStyle::INK,
+                                  PaperLabel::Layout::LINE, "BuySummaryOwned"));
     summary->add(PaperStyle::make_coin_icon(18));
-    summary->add(plain_label(eng::Log::format("现金 %lld", eng::lld(game ? game->state.cash : 0)), 17, PaperStyle::INK,
-                             "BuySummaryCash"));
+    summary->add(PaperLabel::make(eng::Log::format("现金 %lld", eng::lld(game ? game->state.cash : 0)), 17,
+                                  PaperStyle::INK, PaperLabel::Layout::LINE, "BuySummaryCash"));
     row->add(std::move(chip));
 
     ScreenContext* context = &_context;

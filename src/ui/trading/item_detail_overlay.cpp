@@ -17,6 +17,7 @@
 #include "ui/visual/paper_style.h"
 #include "ui/visual/popup_style.h"
 #include "ui/visual/screen_widgets.h"
+#include "ui/visual/trading_widgets.h"
 
 namespace lm {
 
@@ -24,23 +25,9 @@ using eng::Vec2f;
 
 namespace {
 
-std::unique_ptr<eng::Label> label(const std::string& text, int size, const eng::Color& color,
-                                  PaperLabel::Layout layout = PaperLabel::Layout::LINE, const std::string& name = "") {
-    auto made = PaperLabel::make(text, size, color, layout);
-    if (!name.empty()) made->set_name(name);
-    return made;
-}
-
-std::unique_ptr<eng::PanelContainer> panel(const std::string& name, eng::StyleBox box) {
-    auto made = std::make_unique<eng::PanelContainer>(name);
-    made->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    made->set_mouse_filter(eng::MouseFilter::PASS);
-    return made;
-}
-
 // A row standing for the levels the ladder leaves out.
 std::unique_ptr<eng::Control> gap_row() {
-    auto row = label("…", 16, PaperStyle::INK_SOFT, PaperLabel::Layout::CENTRED, "ItemEffectGap");
+    auto row = PaperLabel::make("…", 16, PaperStyle::INK_SOFT, PaperLabel::Layout::CENTRED, "ItemEffectGap");
     return row;
 }
 
@@ -109,20 +96,22 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build(const Content& content, c
     texts->set_separation(6);
     texts->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     texts->set_mouse_filter(eng::MouseFilter::IGNORE);
-    texts->add(label(def.display_name, 28, PaperStyle::INK, PaperLabel::Layout::LINE, "ItemDetailName"));
+    texts->add(PaperLabel::make(def.display_name, 28, PaperStyle::INK, PaperLabel::Layout::LINE, "ItemDetailName"));
     auto* level_row = texts->make_child<eng::HBoxContainer>("ItemDetailLevelRow");
     level_row->set_separation(10);
     level_row->set_mouse_filter(eng::MouseFilter::IGNORE);
-    level_row->add(label(eng::Log::format("%lld/%lld 级", eng::lld(content.level), eng::lld(content.maximum)), 18,
+    level_row->add(
+        PaperLabel::make(eng::Log::format("%lld/%lld 级", eng::lld(content.level), eng::lld(content.maximum)), 18,
                          PaperStyle::GOLD_DEEP, PaperLabel::Layout::LINE, "ItemDetailLevel"));
     auto pips = ScreenWidgets::level_pips(content.level, content.maximum);
     pips->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     level_row->add(std::move(pips));
-    texts->add(label(def.description, 17, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED, "ItemDetailDescription"));
+    texts->add(PaperLabel::make(def.description, 17, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED,
+                                "ItemDetailDescription"));
 
     column->add(PopupStyle::make_scroll_body(build_item_effect_ladder(def.item_id, content.level, content.maximum)));
-    column->add(label(content.price ? SHOP_NOTE : OWNED_NOTE, 16, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED,
-                      "ItemDetailNote"));
+    column->add(PaperLabel::make(content.price ? SHOP_NOTE : OWNED_NOTE, 16, PaperStyle::INK_SOFT,
+                                 PaperLabel::Layout::WRAPPED, "ItemDetailNote"));
 
     if (content.price) {
         auto button = widgets.make_cta(eng::Log::format("现金买入 %lld", eng::lld(*content.price)), PaperStyle::Tone::GOLD,
@@ -140,11 +129,11 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build_item_effect_ladder(const 
                                                                           int64_t current_level, int64_t maximum) {
     eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_WARM, 2, 8);
     box.set_content_margins(12, 10, 12, 12);
-    auto ladder = panel(LADDER_NAME, box);
+    auto ladder = TradingWidgets::boxed_panel(LADDER_NAME, box, eng::MouseFilter::PASS);
     auto* rows = ladder->make_child<eng::VBoxContainer>("ItemEffectRows");
     rows->set_separation(6);
     rows->set_mouse_filter(eng::MouseFilter::PASS);
-    rows->add(label(LADDER_HEAD, 18, PaperStyle::INK, PaperLabel::Layout::LINE, "ItemEffectHead"));
+    rows->add(PaperLabel::make(LADDER_HEAD, 18, PaperStyle::INK, PaperLabel::Layout::LINE, "ItemEffectHead"));
 
     const std::vector<int64_t> levels = ItemEffectTexts::ladder_levels(current_level, maximum);
     if (!levels.empty() && levels.front() > 1) rows->add(gap_row());
@@ -155,27 +144,28 @@ std::unique_ptr<eng::Control> ItemDetailOverlay::build_item_effect_ladder(const 
                                                                      : PaperStyle::Tone::PAPER_WARM);
         eng::StyleBox row_box = PaperStyle::chip_box(tone);
         row_box.set_content_margins(10, 5, 10, 5);
-        auto row = panel(LADDER_ROW_PREFIX + std::to_string(level), row_box);
+        auto row =
+            TradingWidgets::boxed_panel(LADDER_ROW_PREFIX + std::to_string(level), row_box, eng::MouseFilter::PASS);
         auto* line = row->make_child<eng::HBoxContainer>();
         line->set_separation(10);
         line->set_mouse_filter(eng::MouseFilter::IGNORE);
         const eng::Color& ink = to_come ? PaperStyle::INK_SOFT : PaperStyle::INK;
-        auto level_text = label(eng::Log::format("Lv.%lld", eng::lld(level)), 16, ink, PaperLabel::Layout::LINE,
-                                "ItemEffectLevel");
+        auto level_text = PaperLabel::make(eng::Log::format("Lv.%lld", eng::lld(level)), 16, ink,
+                                           PaperLabel::Layout::LINE, "ItemEffectLevel");
         level_text->set_custom_minimum_size(Vec2f(58, 0));
         line->add(std::move(level_text));
-        auto effect = label(ItemEffectTexts::effect_for_level(item_id, level), 16, ink, PaperLabel::Layout::WRAPPED,
-                            "ItemEffectText");
+        auto effect = PaperLabel::make(ItemEffectTexts::effect_for_level(item_id, level), 16, ink,
+                                       PaperLabel::Layout::WRAPPED, "ItemEffectText");
         effect->set_h_size_flags(eng::SIZE_EXPAND_FILL);
         line->add(std::move(effect));
         if (current) {
             eng::StyleBox badge_box = eng::StyleBox::flat(PaperStyle::JADE_DEEP);
             badge_box.set_corner_radius_all(9);
             badge_box.set_content_margins(8, 1, 8, 2);
-            auto badge = panel("ItemEffectCurrent", badge_box);
+            auto badge = TradingWidgets::boxed_panel("ItemEffectCurrent", badge_box, eng::MouseFilter::PASS);
             badge->set_mouse_filter(eng::MouseFilter::IGNORE);
             badge->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
-            badge->add(label(CURRENT_BADGE, 14, PaperStyle::CREAM, PaperLabel::Layout::CENTRED));
+            badge->add(PaperLabel::make(CURRENT_BADGE, 14, PaperStyle::CREAM, PaperLabel::Layout::CENTRED));
             line->add(std::move(badge));
         }
         rows->add(std::move(row));

@@ -23,6 +23,7 @@
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 #include "ui/visual/screen_widgets.h"
+#include "ui/visual/trading_widgets.h"
 
 namespace lm {
 
@@ -40,20 +41,6 @@ constexpr float FOOTER_BUTTON_HEIGHT = 50.0f;
 constexpr int FOOTER_BUTTON_FONT = 20;
 // A faded card of a bought offer.
 constexpr eng::Color BOUGHT_DIM{0.78, 0.78, 0.76, 0.8};
-
-std::unique_ptr<eng::Label> label(const std::string& text, int size, const eng::Color& color,
-                                  PaperLabel::Layout layout = PaperLabel::Layout::LINE, const std::string& name = "") {
-    auto made = PaperLabel::make(text, size, color, layout);
-    if (!name.empty()) made->set_name(name);
-    return made;
-}
-
-std::unique_ptr<eng::PanelContainer> panel(const std::string& name, const eng::StyleBox& box, eng::MouseFilter filter) {
-    auto made = std::make_unique<eng::PanelContainer>(name);
-    made->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    made->set_mouse_filter(filter);
-    return made;
-}
 
 TradingDragScroll::Options inventory_options() {
     TradingDragScroll::Options o;
@@ -216,8 +203,8 @@ std::unique_ptr<eng::Control> ItemShopScreen::shop_section_banner(const std::str
     auto content = std::make_unique<eng::VBoxContainer>("ItemShopBannerText");
     content->set_separation(2);
     content->set_mouse_filter(eng::MouseFilter::IGNORE);
-    content->add(label(title, 26, PaperStyle::INK, PaperLabel::Layout::CENTRED, "ItemShopBannerTitle"));
-    content->add(label(sub, 14, PaperStyle::INK_SOFT, PaperLabel::Layout::CENTRED, "ItemShopBannerSub"));
+    content->add(PaperLabel::make(title, 26, PaperStyle::INK, PaperLabel::Layout::CENTRED, "ItemShopBannerTitle"));
+    content->add(PaperLabel::make(sub, 14, PaperStyle::INK_SOFT, PaperLabel::Layout::CENTRED, "ItemShopBannerSub"));
     auto banner = LobbyHomeStyle::make_note_panel(std::move(content), PaperStyle::Tone::PAPER_PINK, Vec2f(300, 0), false,
                                                   false, BANNER_TILT);
     banner->set_name("ItemShopBanner");
@@ -250,7 +237,7 @@ std::unique_ptr<eng::Control> ItemShopScreen::item_card(const RogueItemDef& defi
 
     eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER);
     box.set_content_margins(12, 10, 12, 10);
-    auto card = panel(CARD_PREFIX + std::to_string(index), box, eng::MouseFilter::STOP);
+    auto card = TradingWidgets::boxed_panel(CARD_PREFIX + std::to_string(index), box, eng::MouseFilter::STOP);
     card->set_custom_minimum_size(Vec2f(0, CARD_MIN_HEIGHT));
     if (bought) {
         card->set_modulate(BOUGHT_DIM);
@@ -278,14 +265,15 @@ std::unique_ptr<eng::Control> ItemShopScreen::item_card(const RogueItemDef& defi
     auto* title = texts->make_child<eng::HBoxContainer>("ItemCardTitle");
     title->set_separation(8);
     title->set_mouse_filter(eng::MouseFilter::IGNORE);
-    auto name = label(definition.display_name, 20, PaperStyle::INK, PaperLabel::Layout::LINE, "ItemCardName");
+    auto name =
+        PaperLabel::make(definition.display_name, 20, PaperStyle::INK, PaperLabel::Layout::LINE, "ItemCardName");
     name->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     title->add(std::move(name));
     auto level_display = landscape ? item_card_level_chip(level, maximum) : ScreenWidgets::level_pips(level, maximum);
     level_display->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     title->add(std::move(level_display));
-    texts->add(label(definition.description, 15, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED,
-                     "ItemCardDescription"));
+    texts->add(PaperLabel::make(definition.description, 15, PaperStyle::INK_SOFT, PaperLabel::Layout::WRAPPED,
+                                "ItemCardDescription"));
 
     auto* buttons = texts->make_child<eng::HBoxContainer>("ItemCardButtons");
     buttons->set_alignment(eng::BoxContainer::Alignment::END);
@@ -319,8 +307,8 @@ std::unique_ptr<eng::Control> ItemShopScreen::item_card_level_chip(int64_t level
                                  : eng::Log::format("Lv %lld/%lld", eng::lld(shown), eng::lld(top));
     eng::StyleBox box = PaperStyle::chip_box(PaperStyle::Tone::PAPER_COOL);
     box.set_content_margins(8, 2, 8, 3);
-    auto chip = panel("ItemLevelChip", box, eng::MouseFilter::IGNORE);
-    chip->add(label(text, 14, PaperStyle::INK, PaperLabel::Layout::CENTRED, "ItemLevelChipText"));
+    auto chip = TradingWidgets::boxed_panel("ItemLevelChip", box, eng::MouseFilter::IGNORE);
+    chip->add(PaperLabel::make(text, 14, PaperStyle::INK, PaperLabel::Layout::CENTRED, "ItemLevelChipText"));
     return chip;
 }
 
@@ -328,7 +316,7 @@ std::unique_ptr<eng::Control> ItemShopScreen::empty_shop_slot() {
     eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_COOL, 2);
     box.bg_color.a = 0.45;
     box.border_color.a = 0.3;
-    auto slot = panel(EMPTY_SLOT_NAME, box, eng::MouseFilter::IGNORE);
+    auto slot = TradingWidgets::boxed_panel(EMPTY_SLOT_NAME, box, eng::MouseFilter::IGNORE);
     slot->set_custom_minimum_size(Vec2f(0, CARD_MIN_HEIGHT));
     return slot;
 }

@@ -13,6 +13,7 @@
 #include "ui/trading/item_shop_screen.h"
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
+#include "ui/visual/trading_widgets.h"
 
 namespace lm {
 
@@ -24,7 +25,6 @@ constexpr float ICON_SQUARE = 56.0f;
 
 // The framed square every slot centres; owned ones are cream, free ones faint.
 std::unique_ptr<eng::PanelContainer> slot_square(bool owned) {
-    auto square = std::make_unique<eng::PanelContainer>("ItemSlotSquare");
     eng::StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER, 2, 8);
     if (owned) {
         box.bg_color = PaperStyle::CREAM;
@@ -33,8 +33,7 @@ std::unique_ptr<eng::PanelContainer> slot_square(bool owned) {
         box.border_color.a = 0.25;
     }
     box.set_content_margins(6, 6, 6, 6);
-    square->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    square->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto square = TradingWidgets::boxed_panel("ItemSlotSquare", box, eng::MouseFilter::IGNORE);
     square->set_custom_minimum_size(Vec2f(ICON_SQUARE, ICON_SQUARE));
     square->set_anchor(eng::SIDE_LEFT, 0.5f);
     square->set_anchor(eng::SIDE_RIGHT, 0.5f);

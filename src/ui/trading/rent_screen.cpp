@@ -31,12 +31,6 @@ constexpr float PC_COLUMN_WIDTH = 470.0f;
 constexpr float INVOICE_TILT_DEG = -1.2f;
 constexpr float STICKER_TILT_DEG = -4.0f;
 
-std::unique_ptr<eng::Label> line_label(const std::string& text, int size, const eng::Color& color) {
-    auto label = PaperLabel::make(text, size, color);
-    label->set_mouse_filter(eng::MouseFilter::IGNORE);
-    return label;
-}
-
 }  // namespace
 
 RentScreen::InvoiceSplit RentScreen::invoice_split(int64_t due, const std::vector<double>& shares) {
@@ -78,15 +72,16 @@ std::unique_ptr<eng::Control> RentScreen::_build_calc_panel(int64_t due, int64_t
     const int64_t after = cash - due;
     auto row = std::make_unique<eng::HBoxContainer>("RentCashAfter");
     row->set_mouse_filter(eng::MouseFilter::IGNORE);
-    eng::Label* title = row->add(line_label("交租后", pc ? ScreenWidgets::INVOICE_LABEL_PC : ScreenWidgets::INVOICE_LABEL,
-                                            PaperStyle::INK));
+    eng::Label* title = row->add(PaperLabel::make(
+        "交租后", pc ? ScreenWidgets::INVOICE_LABEL_PC : ScreenWidgets::INVOICE_LABEL, PaperStyle::INK));
     title->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     title->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     auto coin = PaperStyle::make_coin_icon(pc ? ScreenWidgets::INVOICE_COIN_PC : ScreenWidgets::INVOICE_COIN);
     coin->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     row->add(std::move(coin));
-    row->add(line_label(cash_after_text(after), pc ? ScreenWidgets::INVOICE_AMOUNT_PC + 4 : ScreenWidgets::INVOICE_AMOUNT + 4,
-                        after >= 0 ? PaperStyle::JADE_DEEP : PaperStyle::WARM_RED))
+    row->add(PaperLabel::make(cash_after_text(after),
+                              pc ? ScreenWidgets::INVOICE_AMOUNT_PC + 4 : ScreenWidgets::INVOICE_AMOUNT + 4,
+                              after >= 0 ? PaperStyle::JADE_DEEP : PaperStyle::WARM_RED))
         ->set_name("RentCashAfterValue");
     column->add(std::move(row));
     return panel;
@@ -101,13 +96,13 @@ std::unique_ptr<eng::Control> RentScreen::_build_invoice(int64_t due, const RunS
     auto header = std::make_unique<eng::HBoxContainer>("RentInvoiceHeader");
     header->set_mouse_filter(eng::MouseFilter::IGNORE);
     header->set_separation(12);
-    header->add(line_label("租金单", pc ? 26 : 34, PaperStyle::INK));
+    header->add(PaperLabel::make("租金单", pc ? 26 : 34, PaperStyle::INK));
     auto stamp = PaperStyle::make_stamp("催", PaperStyle::WARM_RED, -8);
     stamp->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     header->add(std::move(stamp));
     column->add(std::move(header));
-    column->add(line_label(eng::Log::format("市集摊位费 · 第 %lld 天", eng::lld(state.day)), pc ? 15 : 20,
-                           PaperStyle::INK_SOFT));
+    column->add(PaperLabel::make(eng::Log::format("市集摊位费 · 第 %lld 天", eng::lld(state.day)), pc ? 15 : 20,
+                                 PaperStyle::INK_SOFT));
 
     column->add(ScreenWidgets::dashed_hairline());
     const InvoiceSplit split = invoice_split(due, EconomyConfig::rent_invoice_split());
@@ -121,11 +116,12 @@ std::unique_ptr<eng::Control> RentScreen::_build_invoice(int64_t due, const RunS
     auto total = std::make_unique<eng::HBoxContainer>("RentTotalRow");
     total->set_mouse_filter(eng::MouseFilter::IGNORE);
     total->set_separation(8);
-    eng::Label* sum = total->add(line_label("合计", pc ? 22 : 30, PaperStyle::INK));
+    eng::Label* sum = total->add(PaperLabel::make("合计", pc ? 22 : 30, PaperStyle::INK));
     sum->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     sum->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     if (lowered) {
-        auto original = line_label(eng::Log::format("原价 %lld", eng::lld(state.rent_due)), pc ? 15 : 20, PaperStyle::INK_SOFT);
+        auto original = PaperLabel::make(eng::Log::format("原价 %lld", eng::lld(state.rent_due)), pc ? 15 : 20,
+                                         PaperStyle::INK_SOFT);
         original->set_name("RentOriginalPrice");
         original->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
         total->add(std::move(original));
@@ -133,7 +129,9 @@ std::unique_ptr<eng::Control> RentScreen::_build_invoice(int64_t due, const RunS
     auto coin = PaperStyle::make_coin_icon(pc ? 22 : 30);
     coin->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     total->add(std::move(coin));
-    total->add(line_label(std::to_string(due), pc ? 30 : 40, lowered ? PaperStyle::JADE_DEEP : PaperStyle::WARM_RED))
+    total
+        ->add(
+            PaperLabel::make(std::to_string(due), pc ? 30 : 40, lowered ? PaperStyle::JADE_DEEP : PaperStyle::WARM_RED))
         ->set_name("RentTotalValue");
     column->add(std::move(total));
     column->add(_build_calc_panel(due, state.cash, pc));
@@ -150,11 +148,12 @@ std::unique_ptr<eng::Control> RentScreen::_build_income_sticker(const RunState& 
     auto row = std::make_unique<eng::HBoxContainer>();
     row->set_separation(6);
     row->set_mouse_filter(eng::MouseFilter::IGNORE);
-    row->add(line_label("今日入账", 16, PaperStyle::INK_SOFT))->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
+    row->add(PaperLabel::make("今日入账", 16, PaperStyle::INK_SOFT))->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     auto coin = PaperStyle::make_coin_icon(20);
     coin->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
     row->add(std::move(coin));
-    row->add(line_label("+" + std::to_string(std::max<int64_t>(0, state.cash_earned_today)), 22, PaperStyle::JADE_DEEP))
+    row->add(PaperLabel::make("+" + std::to_string(std::max<int64_t>(0, state.cash_earned_today)), 22,
+                              PaperStyle::JADE_DEEP))
         ->set_name("RentIncomeValue");
     auto sticker = LobbyHomeStyle::make_note_panel(TradingWidgets::padded(std::move(row), 10, 4, 4),
                                                    PaperStyle::Tone::PAPER_WARM, {}, false, false, STICKER_TILT_DEG);

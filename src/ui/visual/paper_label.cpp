@@ -3,8 +3,8 @@
 namespace lm {
 
 std::unique_ptr<eng::Label> PaperLabel::make(const std::string& text, int font_size, const eng::Color& color,
-                                             Layout layout) {
-    auto label = std::make_unique<eng::Label>("", text);
+                                             Layout layout, const std::string& name) {
+    auto label = std::make_unique<eng::Label>(name, text);
     label->set_font_size(font_size);
     label->set_font_color(color);
     label->set_mouse_filter(eng::MouseFilter::IGNORE);

@@ -4,7 +4,7 @@
 //   WRAPPED  word-wrapped, taking the full width of its row (body text, hints, notes)
 //   WRAPPED_CENTRED  as WRAPPED with every line centred (dialog bodies and subtitles)
 // Every label passes the pointer through to what lies under it. Size and colour are the caller's:
-// take them from PaperStyle's palette.
+// take them from PaperStyle's palette. The name, when given, is the label's node name.
 #pragma once
 
 #include <memory>
@@ -22,7 +22,7 @@ public:
     enum class Layout { LINE, CENTRED, WRAPPED, WRAPPED_CENTRED };
 
     static std::unique_ptr<eng::Label> make(const std::string& text, int font_size, const eng::Color& color,
-                                            Layout layout = Layout::LINE);
+                                            Layout layout = Layout::LINE, const std::string& name = {});
 };
 
 }  // namespace lm

@@ -50,12 +50,18 @@ std::unique_ptr<eng::Button> TradingWidgets::make_stamp_button(const std::string
     return button;
 }
 
+std::unique_ptr<eng::PanelContainer> TradingWidgets::boxed_panel(const std::string& name, const StyleBox& box,
+                                                                 eng::MouseFilter filter) {
+    auto panel = std::make_unique<eng::PanelContainer>(name);
+    panel->add_theme_stylebox_override("panel", eng::make_style_box(box));
+    panel->set_mouse_filter(filter);
+    return panel;
+}
+
 std::unique_ptr<eng::PanelContainer> TradingWidgets::section_banner(const std::string& title, const std::string& sub) {
-    auto panel = std::make_unique<eng::PanelContainer>("SectionBanner");
     StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER_WARM);
     box.set_content_margins(18, 12, 18, 12);
-    panel->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    panel->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto panel = boxed_panel("SectionBanner", box, eng::MouseFilter::IGNORE);
     auto* column = panel->make_child<eng::VBoxContainer>();
     column->set_separation(4);
     column->set_mouse_filter(eng::MouseFilter::IGNORE);
@@ -65,11 +71,9 @@ std::unique_ptr<eng::PanelContainer> TradingWidgets::section_banner(const std::s
 }
 
 std::unique_ptr<eng::PanelContainer> TradingWidgets::note_card(const std::string& text) {
-    auto panel = std::make_unique<eng::PanelContainer>("NoteCard");
     StyleBox box = PaperStyle::paper_box(PaperStyle::Tone::PAPER);
     box.set_content_margins(16, 10, 16, 10);
-    panel->add_theme_stylebox_override("panel", eng::make_style_box(box));
-    panel->set_mouse_filter(eng::MouseFilter::IGNORE);
+    auto panel = boxed_panel("NoteCard", box, eng::MouseFilter::IGNORE);
     auto label = PaperLabel::make(text, NOTE_FONT_SIZE, PaperStyle::INK, PaperLabel::Layout::WRAPPED);
     label->set_name("NoteCardText");
     panel->add(std::move(label));

@@ -45,6 +45,9 @@ public:
     // One face: bg filled, accent border, a soft shadow; pressed has no shadow and sits the label lower.
     static eng::StyleBox stamp_button_box(const eng::Color& bg, const eng::Color& accent, bool pressed);
 
+    // An empty panel named name, drawn with box, its pointer handling set to filter.
+    static std::unique_ptr<eng::PanelContainer> boxed_panel(const std::string& name, const eng::StyleBox& box,
+                                                            eng::MouseFilter filter);
     // A title over a smaller subtitle on warm paper; neither line wraps.
     static std::unique_ptr<eng::PanelContainer> section_banner(const std::string& title, const std::string& sub);
     // One line of guidance on plain paper, wrapping at word boundaries rather than widening.
