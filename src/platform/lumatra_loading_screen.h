@@ -10,6 +10,7 @@
 #include <utility>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
@@ -34,6 +35,8 @@ public:
     static constexpr double IDLE_CREEP_LIMIT = 0.72;
     static constexpr double EASING = 0.14;
     static constexpr int64_t WARMUP_FRAME_BUDGET_MSEC = 8;
+    // Font sizes of the main menu loaded per frame while the content is prepared.
+    static constexpr size_t FONT_SIZES_PER_FRAME = 3;
 
     // Puts the main screen in the window; false when it could not (the error is the opener's to log).
     using MainSceneOpener = std::function<bool(std::string* error)>;
@@ -48,6 +51,7 @@ public:
 
     // For tests and the scripts' probes.
     double target_progress() const { return _target; }
+    bool fonts_warmed() const { return _fonts_warmed >= _font_sizes.size(); }
     double displayed_progress() const { return _displayed; }
     bool has_failed() const { return _failed; }
     const std::string& status_text() const;
@@ -69,6 +73,7 @@ private:
     eng::Task<void> _warm_and_enter(int64_t attempt);
     void _show_failure(const std::string& message);
     void _set_status(const std::string& text);
+    void _warm_next_font_sizes();
 
     PlatformEnvironment& _env;
     MainSceneOpener _open_main_scene;
@@ -84,6 +89,9 @@ private:
     bool _failed = false;
     bool _built = false;
     int64_t _attempt = 0;
+    std::vector<int> _font_sizes;
+    size_t _fonts_warmed = 0;
+    bool _first_frame_passed = false;
     eng::Task<void> _entering;
 };
 
