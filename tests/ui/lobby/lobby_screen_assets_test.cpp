@@ -65,7 +65,7 @@ TEST_F(LobbyAssets, WarmedSurfacesAreWhatTheFirstDrawWouldMakeAndSpareItsConvers
     eng::TextureSurfaceCache& cache = eng::TextureSurfaceCache::shared();
     cache.clear();
     const std::vector<eng::Texture> pictures = LobbyScreen::first_drawn_pictures();
-    ASSERT_GE(pictures.size(), 4u);
+    ASSERT_NE(std::find(pictures.begin(), pictures.end(), LobbyScreen::lobby_wall_background_texture()), pictures.end());
     eng::Task<void> warmup = LobbyScreen::warm_first_drawn_surfaces_async();
     for (int i = 0; i < 400 && !warmup.done(); ++i) tree->run_frame();
     ASSERT_TRUE(warmup.done());
@@ -108,11 +108,14 @@ class LobbyFontWarmUp : public lobby_testing::LobbyTest {};
 
 TEST_F(LobbyFontWarmUp, TheWarmedSizesCoverTheDesktopMenuAndTheLevelSelect) {
     SizeRecorder recorder;
-    eng::TextMeasure* previous = &eng::TextMeasure::current();
+    struct Restore {
+        eng::TextMeasure* previous = &eng::TextMeasure::current();
+        ~Restore() { eng::TextMeasure::set_current(previous); }
+    } restore;
     eng::TextMeasure::set_current(&recorder);
     place_lobby({1280, 720}, true, true);
     ASSERT_NE(shown(LobbyScreen::START_BUTTON_NAME), nullptr);
-    eng::TextMeasure::set_current(previous);
+    ASSERT_FALSE(recorder.sizes.empty());
     const std::vector<int> warmed = LobbyScreen::warm_up_font_sizes();
     for (int size : recorder.sizes) {
         EXPECT_NE(std::find(warmed.begin(), warmed.end(), size), warmed.end()) << "size " << size;
