@@ -1,7 +1,7 @@
 // The screen the game opens with: the emblem and title over the cutting mat, a status line and a
-// progress bar that creeps on its own. It runs the content pack loader, then the lobby's picture
-// warm-up, and then hands the window to the main screen through the opener it was given, freeing
-// itself. When the content cannot be prepared, or the main screen cannot be opened, it shows why and a
+// progress bar that creeps on its own. It runs the content pack loader (loading the main menu's font
+// sizes meanwhile), then the lobby's picture warm-up and the making of the menu's picture surfaces, and
+// then hands the window to the main screen through the opener it was given, freeing itself. When the content cannot be prepared, or the main screen cannot be opened, it shows why and a
 // retry button that starts the whole preparation again.
 #pragma once
 
