@@ -184,14 +184,14 @@ void LumatraLoadingScreen::_process(double) {
 // loaded here a few a frame, in the theme's font and in the one a label uses before it has a parent.
 void LumatraLoadingScreen::_warm_next_font_sizes() {
     // Not in the frame this screen is built in.
-    if (fonts_warmed() || !_first_frame_passed) {
+    if (_fonts_warmed_all() || !_first_frame_passed) {
         _first_frame_passed = true;
         return;
     }
     const eng::Font themed = get_theme_font("font", "Label");
     const eng::Font plain = eng::Theme::engine_default().default_font().value_or(eng::Font());
     eng::TextMeasure& measure = eng::TextMeasure::current();
-    for (size_t n = 0; n < FONT_SIZES_PER_FRAME && !fonts_warmed(); ++n) {
+    for (size_t n = 0; n < FONT_SIZES_PER_FRAME && !_fonts_warmed_all(); ++n) {
         const int size = _font_sizes[_fonts_warmed++];
         measure.metrics(themed, size);
         if (plain.id() != themed.id()) measure.metrics(plain, size);

@@ -51,7 +51,6 @@ public:
 
     // For tests and the scripts' probes.
     double target_progress() const { return _target; }
-    bool fonts_warmed() const { return _fonts_warmed >= _font_sizes.size(); }
     double displayed_progress() const { return _displayed; }
     bool has_failed() const { return _failed; }
     const std::string& status_text() const;
@@ -74,6 +73,7 @@ private:
     void _show_failure(const std::string& message);
     void _set_status(const std::string& text);
     void _warm_next_font_sizes();
+    bool _fonts_warmed_all() const { return _fonts_warmed >= _font_sizes.size(); }
 
     PlatformEnvironment& _env;
     MainSceneOpener _open_main_scene;
