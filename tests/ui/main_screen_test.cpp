@@ -26,6 +26,7 @@
 #include "systems/runtime/tutorial_stones.h"
 #include "debug/debug_tools_part.h"
 #include "ui/lobby/lobby_screen.h"
+#include "ui/modals/tutorial_help_popup.h"
 #include "ui/overlays/sale_coin_flight.h"
 #include "ui/processing/processing_collector_bids.h"
 #include "ui/services/english_ui_walker.h"
@@ -416,6 +417,81 @@ TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCa
     dynamic_cast<eng::Button*>(screen->find_by_name("TutorialHelpButton"))->pressed.emit();
     EXPECT_NE(screen->tutorial_help_popup(), nullptr);
     EXPECT_EQ(built, 2);
+}
+
+// The help that opens by itself is made while the intro waits: hidden, handed over to the run view.
+TEST_F(MainScreenTest, HelpDueByItselfIsBuiltBehindTheIntroAndIsTheOneTheRunViewShows) {
+    std::vector<eng::WeakRef<eng::Control>> made;
+    before_mount = [&made](lm::MainScreen& m) {
+        m.set_tutorial_help_popup_factory([&made](const eng::Json&) {
+            auto popup = std::make_unique<lm::TutorialHelpPopup>();
+            made.emplace_back(popup.get());
+            return popup;
+        });
+    };
+    complete_tutorial();
+    mount();
+    open_level_select();
+    screen->lobby()->start_button()->pressed.emit();
+    frame();
+    ASSERT_EQ(screen->shown_screen(), "intro");
+    // A route to anything but the run view leaves it behind: a restart mounts a new intro.
+    while (made.empty() && screen->shown_screen() == "intro") frame();
+    ASSERT_EQ(made.size(), 1u);
+    screen->_restart_run();
+    frame();
+    EXPECT_EQ(eng::alive(made[0]), nullptr);
+    ASSERT_EQ(screen->shown_screen(), "intro");
+
+    while (screen->shown_screen() == "intro") {
+        frame();
+        if (made.size() < 2 || !eng::alive(made[1])) continue;
+        EXPECT_FALSE(made[1].get()->is_visible_in_tree());
+        EXPECT_EQ(screen->tutorial_help_popup(), nullptr);
+    }
+    ASSERT_EQ(made.size(), 2u);
+    auto* ahead = dynamic_cast<lm::TutorialHelpPopup*>(eng::alive(made[1]));
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_TRUE(ahead->is_built());
+    EXPECT_GT(ahead->card()->size().x, 0.0f);  // laid out for the screen it will show on
+    EXPECT_FALSE(saves().has_seen_tutorial_help_popup());  // seen only once it opens
+    for (int i = 0; i < 4 && !(screen->tutorial_help_popup() && screen->tutorial_help_popup()->is_visible()); ++i) frame();
+    EXPECT_EQ(screen->tutorial_help_popup(), ahead);
+    EXPECT_TRUE(ahead->is_visible_in_tree());
+    EXPECT_EQ(made.size(), 2u);
+    EXPECT_TRUE(saves().has_seen_tutorial_help_popup());
+    EXPECT_EQ(named_with_prefix("TutorialHelpPopup").size(), 1u);
+}
+
+// The run view after the intro is built under the intro's card and shown on the next frame, where it
+// takes the pointer like any view.
+TEST_F(MainScreenTest, RunViewAfterTheIntroShowsOneFrameLaterAndThenTakesClicks) {
+    complete_tutorial();
+    saves().mark_tutorial_help_popup_seen();
+    mount();
+    open_level_select();
+    screen->lobby()->start_button()->pressed.emit();
+    frame();
+    while (screen->shown_screen() == "intro") frame();
+    ASSERT_EQ(screen->shown_screen(), "run");
+    // The frame the intro closed: its card is still what is drawn, over everything.
+    auto* card = dynamic_cast<eng::Control*>(screen->find_by_name("RunIntroCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->is_visible_in_tree());
+    EXPECT_FALSE(screen->run_root()->is_visible_in_tree());
+    EXPECT_TRUE(screen->run_intro_passed());
+    frame();
+    EXPECT_EQ(screen->find_by_name("RunIntroCard"), nullptr);
+    EXPECT_EQ(screen->find_by_name("RunIntroScreen"), nullptr);
+    EXPECT_TRUE(screen->run_root()->is_visible_in_tree());
+    frame();
+    auto* help = dynamic_cast<eng::Control*>(screen->find_by_name("TutorialHelpButton"));
+    ASSERT_NE(help, nullptr);
+    const eng::Vec2f at = help->global_rect().center();
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, at, eng::MOUSE_MASK_LEFT));
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, at));
+    frame();
+    EXPECT_NE(screen->tutorial_help_popup(), nullptr);
 }
 
 // ---- Events and run actions -------------------------------------------------------------------------
