@@ -138,8 +138,12 @@ void MainScreen::_ready() {
 
 void MainScreen::_process(double delta) {
     const uint64_t frame = tree()->scheduler().frame_count();
-    if (eng::alive(_intro_screen)) _prepare_tutorial_help_behind_intro();
-    if (_run_view_show_frame != 0 && frame >= _run_view_show_frame) _show_held_run_view();
+    if (eng::alive(_intro_screen)) _prepare_behind_intro();
+    if (_run_view_show_frame != 0 && frame >= _run_view_show_frame) {
+        _show_held_run_view();
+        // The help that opens by itself waits for the frame after the view's first draw.
+        if (_auto_help_frame != 0 && _auto_help_frame <= frame) _auto_help_frame = frame + 1;
+    }
     if (_auto_help_show_frame != 0 && frame >= _auto_help_show_frame) {
         _auto_help_show_frame = 0;
         if (eng::Control* popup = eng::alive(_tutorial_help_popup)) popup->set_visible(true);
@@ -147,9 +151,10 @@ void MainScreen::_process(double delta) {
     if (_auto_help_frame != 0 && frame >= _auto_help_frame) {
         _auto_help_frame = 0;
         const bool was_open = eng::alive(_tutorial_help_popup) != nullptr;
+        const bool built_ahead = eng::alive(_help_popup_ahead) != nullptr;
         _maybe_auto_open_tutorial_help_popup();
         // Built and laid out this frame, drawn from the next: the two halves of its cost fall apart.
-        if (eng::Control* popup = was_open ? nullptr : eng::alive(_tutorial_help_popup)) {
+        if (eng::Control* popup = was_open || built_ahead ? nullptr : eng::alive(_tutorial_help_popup)) {
             popup->set_visible(false);
             _auto_help_show_frame = frame + 1;
         }
@@ -196,7 +201,10 @@ void MainScreen::_route_now() {
     // The intro's card and the help built behind it outlive the route only into the run view.
     eng::Control* ahead = eng::alive(_help_popup_ahead);
     RunIntroScreen* intro = is_inside_tree() ? eng::alive(_intro_screen) : nullptr;
-    _show_held_run_view();
+    // A run view held under an intro's card goes with the rest.
+    _run_view_held.clear();
+    _intro_cover.reset();
+    _run_view_show_frame = 0;
     _clear_children(this, {ahead, intro});
     _reset_members_on_route();
     _maybe_start_first_tutorial_run();
@@ -216,7 +224,10 @@ void MainScreen::_route_now() {
     } else {
         _mount_run_layout();
         if (ahead) move_child(ahead, -1);
-        if (intro) _hold_run_view_under_intro(*intro);
+        if (intro) {
+            _hold_run_view_under_intro(*intro);
+            _run_view_show_frame = tree()->scheduler().frame_count() + 1;
+        }
         _connect_events();
         _refresh();
     }

@@ -225,8 +225,9 @@ public:
     // The help would open by itself once the run view is up (the intro aside).
     bool _tutorial_help_due_by_itself() const;
     // While the intro waits on a ready day: builds the help that will open by itself, hidden, and on
-    // the next frame draws it once out of sight, so the run view's first frames only show it.
-    void _prepare_tutorial_help_behind_intro();
+    // the next frame draws it once out of sight, so the run view's first frames only show it. True
+    // when it did one of the two this frame.
+    bool _prepare_tutorial_help_behind_intro();
     // Draws the control's children once into a scratch picture the size of the screen (box pictures,
     // text layouts and image conversions are made and kept by their caches).
     void _draw_ahead(eng::Control& control) const;
@@ -257,10 +258,14 @@ public:
 
     // ---- Run intro --------------------------------------------------------------------------------
     void _mount_intro_screen();
+    // Shows the run view held behind the card when there is one, else routes to it.
     void _dismiss_intro();
-    // Keeps the intro's card (kept by the route) over the run view just mounted, which stays hidden
-    // until the next frame.
+    // One step a frame while the intro waits on a ready day: the help (see above), then the run view
+    // of a field run mounted and built under the card, then drawn once out of sight.
+    void _prepare_behind_intro();
+    // Hides the run view just mounted and puts the intro's card over everything.
     void _hold_run_view_under_intro(RunIntroScreen& intro);
+    // Shows the held run view and frees the card.
     void _show_held_run_view();
     void _on_lobby_start_requested(const eng::Json& field);
     void _on_lobby_permanent_requested();
@@ -363,11 +368,13 @@ private:
     // Run intro.
     bool _intro_shown_this_run = false;
     eng::WeakRef<RunIntroScreen> _intro_screen;
-    // The run view after the intro is built under the intro's card, hidden, and shown on the next frame
-    // (its build and its first draw fall in different frames).
+    // The run view is built under the intro's card, hidden: while the intro waits (then drawn once
+    // out of sight and shown when it closes), or else when it closes (shown on the next frame). Either
+    // way its build and its first draw fall in different frames.
     eng::WeakRef<RunIntroScreen> _intro_cover;
     std::vector<eng::WeakRef<eng::CanvasItem>> _run_view_held;
     uint64_t _run_view_show_frame = 0;
+    bool _run_view_drawn_ahead = false;
 
     // Tutorial start.
     bool _starting_tutorial_run = false;

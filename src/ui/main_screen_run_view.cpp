@@ -393,22 +393,20 @@ void MainScreen::_maybe_auto_open_tutorial_help_popup() {
     _open_tutorial_help_popup(false);
 }
 
-void MainScreen::_prepare_tutorial_help_behind_intro() {
-    // The day's load has the intro's frames to itself until it is done.
-    GameService* game = _game_service();
-    if (!game || !game->day_assets_are_ready) return;
+bool MainScreen::_prepare_tutorial_help_behind_intro() {
     if (eng::Control* ahead = eng::alive(_help_popup_ahead)) {
-        if (_help_popup_ahead_drawn) return;
+        if (_help_popup_ahead_drawn) return false;
         _help_popup_ahead_drawn = true;
         _draw_ahead(*ahead);
-        return;
+        return true;
     }
-    if (_help_popup_ahead_asked || eng::alive(_tutorial_help_popup) || !_tutorial_help_due_by_itself()) return;
+    if (_help_popup_ahead_asked || eng::alive(_tutorial_help_popup) || !_tutorial_help_due_by_itself()) return false;
     _help_popup_ahead_asked = true;
     std::unique_ptr<eng::Control> popup = _make_tutorial_help_popup();
-    if (!popup) return;
+    if (!popup) return false;
     popup->set_visible(false);
     _help_popup_ahead = eng::WeakRef<eng::Control>(add(std::move(popup)));
+    return true;
 }
 
 void MainScreen::_draw_ahead(eng::Control& control) const {

@@ -386,6 +386,7 @@ TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCa
     int built = 0;
     before_mount = [](lm::MainScreen& made) { made.set_tutorial_help_popup_factory(nullptr); };
     start_run_into_view();
+    frame();  // the run view shows on the frame after the intro closed
     // Nothing to show it with: it stays due.
     EXPECT_EQ(screen->tutorial_help_popup(), nullptr);
     EXPECT_FALSE(saves().has_seen_tutorial_help_popup());
@@ -463,35 +464,58 @@ TEST_F(MainScreenTest, HelpDueByItselfIsBuiltBehindTheIntroAndIsTheOneTheRunView
     EXPECT_EQ(named_with_prefix("TutorialHelpPopup").size(), 1u);
 }
 
-// The run view after the intro is built under the intro's card and shown on the next frame, where it
-// takes the pointer like any view.
+// The run view after the intro is built under the intro's card, hidden: a field run's while the intro
+// waits, the tutorial's when it closes. It shows on the frame after the intro closed and then takes the
+// pointer like any view.
 TEST_F(MainScreenTest, RunViewAfterTheIntroShowsOneFrameLaterAndThenTakesClicks) {
-    complete_tutorial();
-    saves().mark_tutorial_help_popup_seen();
-    mount();
-    open_level_select();
-    screen->lobby()->start_button()->pressed.emit();
-    frame();
-    while (screen->shown_screen() == "intro") frame();
-    ASSERT_EQ(screen->shown_screen(), "run");
-    // The frame the intro closed: its card is still what is drawn, over everything.
-    auto* card = dynamic_cast<eng::Control*>(screen->find_by_name("RunIntroCard"));
-    ASSERT_NE(card, nullptr);
-    EXPECT_TRUE(card->is_visible_in_tree());
-    EXPECT_FALSE(screen->run_root()->is_visible_in_tree());
-    EXPECT_TRUE(screen->run_intro_passed());
-    frame();
-    EXPECT_EQ(screen->find_by_name("RunIntroCard"), nullptr);
-    EXPECT_EQ(screen->find_by_name("RunIntroScreen"), nullptr);
-    EXPECT_TRUE(screen->run_root()->is_visible_in_tree());
-    frame();
-    auto* help = dynamic_cast<eng::Control*>(screen->find_by_name("TutorialHelpButton"));
-    ASSERT_NE(help, nullptr);
-    const eng::Vec2f at = help->global_rect().center();
-    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, at, eng::MOUSE_MASK_LEFT));
-    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, at));
-    frame();
-    EXPECT_NE(screen->tutorial_help_popup(), nullptr);
+    for (const bool tutorial : {true, false}) {
+        SCOPED_TRACE(tutorial ? "tutorial run" : "field run");
+        if (screen) {
+            screen->queue_free();
+            frame();
+            screen = nullptr;
+            game().enter_lobby();
+        }
+        saves().set_tutorial_completed_for_tests(!tutorial);
+        saves().mark_tutorial_help_popup_seen();
+        mount();
+        if (!tutorial) {
+            open_level_select();
+            screen->lobby()->start_button()->pressed.emit();
+            frame();
+        }
+        ASSERT_EQ(screen->shown_screen(), "intro");
+        bool built_behind = false;
+        while (screen->shown_screen() == "intro") {
+            frame();
+            if (screen->shown_screen() == "intro" && screen->run_root()) {
+                built_behind = true;
+                EXPECT_FALSE(screen->run_root()->is_visible_in_tree());
+            }
+        }
+        EXPECT_EQ(built_behind, !tutorial);
+        ASSERT_EQ(screen->shown_screen(), "run");
+        // The frame the intro closed: its card is still what is drawn, over everything.
+        auto* card = dynamic_cast<eng::Control*>(screen->find_by_name("RunIntroCard"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->is_visible_in_tree());
+        EXPECT_FALSE(screen->run_root()->is_visible_in_tree());
+        EXPECT_TRUE(screen->run_intro_passed());
+        frame();
+        EXPECT_EQ(screen->find_by_name("RunIntroCard"), nullptr);
+        EXPECT_EQ(screen->find_by_name("RunIntroScreen"), nullptr);
+        EXPECT_TRUE(screen->run_root()->is_visible_in_tree());
+        EXPECT_TRUE(screen->hud_row()->is_visible_in_tree());
+        if (tutorial) continue;  // the guide holds the pointer there
+        frame();
+        auto* help = dynamic_cast<eng::Control*>(screen->find_by_name("TutorialHelpButton"));
+        ASSERT_NE(help, nullptr);
+        const eng::Vec2f at = help->global_rect().center();
+        tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, at, eng::MOUSE_MASK_LEFT));
+        tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, at));
+        frame();
+        EXPECT_NE(screen->tutorial_help_popup(), nullptr);
+    }
 }
 
 // ---- Events and run actions -------------------------------------------------------------------------
