@@ -10,7 +10,8 @@
 //   main_screen_parts.cpp       the wiring: every part and the debug tools, created and added
 //   main_screen_run_view.cpp    run layout, heads-up row, rebuild, responsive layout, help
 //   main_screen_actions.cpp     event handlers, requests, toasts and run actions
-//   main_screen_intro.cpp       mounting the run intro (RunIntroScreen) and the lobby's start handlers
+//   main_screen_intro.cpp       mounting the run intro (RunIntroScreen), the run view built under its
+//                               card, and the lobby's start handlers
 //   main_screen_tutorial.cpp    the automatic tutorial start
 #pragma once
 

@@ -1,5 +1,5 @@
-// Mounting the run intro (its card and loading are RunIntroScreen's) and the lobby's start, endless and
-// continue handlers, which decide whether it shows.
+// Mounting the run intro (its card and loading are RunIntroScreen's), the run view built and held under
+// its card, and the lobby's start, endless and continue handlers, which decide whether it shows.
 #include "engine/core/json_reader.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/weak_ref.h"
