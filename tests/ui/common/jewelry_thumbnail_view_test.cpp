@@ -140,6 +140,39 @@ TEST_F(JewelryThumbnailViewTest, TwoViewsOfOnePieceShareOneBake) {
     EXPECT_EQ(JewelryThumbnailView::baked_texture_bake_count_for_tests(item.get()), 1);
 }
 
+TEST_F(JewelryThumbnailViewTest, PrebakeLeavesTheBodyAViewWouldBakeAndNoViewBehind) {
+    const auto item = piece(TABLET);
+    // What a view bakes by itself.
+    auto* own = add_view<JewelryThumbnailView>(Vec2f(0, 0), Vec2f(100, 130));
+    own->set_jewelry(item);
+    const auto own_body = own->body_texture().image();
+    ASSERT_NE(own_body, nullptr);
+    own->queue_free();
+    frame();
+    JewelryThumbnailView::clear_runtime_caches();
+
+    // Nothing without a piece or for a host outside the tree.
+    eng::Node detached("Detached");
+    JewelryThumbnailView::prebake(item, detached);
+    JewelryThumbnailView::prebake(nullptr, *tree.root());
+    EXPECT_EQ(JewelryThumbnailView::baked_texture_cache_size_for_tests(), 0u);
+
+    JewelryThumbnailView::prebake(item, *tree.root());
+    JewelryThumbnailView::prebake(item, *tree.root());
+    EXPECT_EQ(JewelryThumbnailView::baked_texture_bake_count_for_tests(item.get()), 1);
+    ASSERT_EQ(tree.root()->child_count(), 1);
+    EXPECT_EQ(tree.root()->child(0), JewelryThumbnailBakeCache::root());
+
+    auto* later = add_view<JewelryThumbnailView>(Vec2f(0, 0), Vec2f(100, 130));
+    later->set_jewelry(item);
+    EXPECT_EQ(JewelryThumbnailView::baked_texture_bake_count_for_tests(item.get()), 1);
+    const auto body = later->body_texture().image();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->width(), own_body->width());
+    ASSERT_EQ(body->height(), own_body->height());
+    EXPECT_TRUE(body->bytes() == own_body->bytes()) << "the hidden bake draws what a shown view draws";
+}
+
 TEST_F(JewelryThumbnailViewTest, TwentyFiveBakesKeepTwentyFourAndTheEvictedViewKeepsDrawing) {
     std::vector<JewelryThumbnailView*> views;
     std::vector<std::shared_ptr<JewelryData>> items;
