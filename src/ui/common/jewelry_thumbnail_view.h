@@ -78,6 +78,10 @@ public:
     // freed at once, so a screen built later finds it. Nothing for a null piece, a host outside the tree
     // or a body the cache already holds.
     static void prebake(std::shared_ptr<const JewelryData> jewelry, eng::Node& host);
+    // Shades the layers of a hidden view of this size under host (baking first if need be) as drawing it
+    // at scale 1 would, so a view of that size finds its shaded pictures made. Nothing for a null piece, a
+    // host outside the tree or a size without area.
+    static void preshade(std::shared_ptr<const JewelryData> jewelry, eng::Node& host, eng::Vec2f view_size);
 
     // Border width for a product texture whose longer side is this many pixels.
     static int padding_for_longer_side(int longer_side);
@@ -135,6 +139,8 @@ private:
     void _refresh_outline_material();
     eng::MaterialRef _body_clip_material() const;
     eng::Rect2f _visible_region();
+    // Shades each layer that has a material as drawing it at its own size would.
+    void _shade_layers() const;
 
     // Class-wide caches of this half.
     // A blueprint's product, mask and light pictures with the border for the product's size, and the

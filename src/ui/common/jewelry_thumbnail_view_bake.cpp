@@ -10,10 +10,12 @@
 #include "data/stone_layer_data.h"
 #include "engine/core/file_system.h"
 #include "engine/core/json_reader.h"
-#include "engine/ui/worker_pool.h"
+#include "engine/ui/material_evaluator.h"
 #include "engine/ui/node2d.h"
 #include "engine/ui/render_target.h"
 #include "engine/ui/sprite2d.h"
+#include "engine/ui/texture_rect.h"
+#include "engine/ui/worker_pool.h"
 #include "render/jade_spawner.h"
 #include "render/jewelry_shaders.h"
 #include "systems/runtime/craft_blueprint_library.h"
@@ -109,15 +111,40 @@ void JewelryThumbnailView::decode_product_pictures(const std::vector<std::shared
     }
 }
 
+namespace {
+
+// A hidden view of the piece under host for one call: entering the tree rebuilds it, which bakes and
+// hands the body to the cache when the cache lacks it.
+template <class Use>
+void with_hidden_view(std::shared_ptr<const JewelryData> jewelry, eng::Node& host, eng::Vec2f size, Use use) {
+    auto view = std::make_unique<JewelryThumbnailView>();
+    view->set_visible(false);
+    if (size.x > 0.0f && size.y > 0.0f) view->set_size(size);
+    view->set_jewelry(std::move(jewelry));
+    auto* added = host.add(std::move(view));
+    if (!added) return;
+    use(*added);
+    host.remove_child(added);
+}
+
+}  // namespace
+
 void JewelryThumbnailView::prebake(std::shared_ptr<const JewelryData> jewelry, eng::Node& host) {
     if (!jewelry || !host.is_inside_tree()) return;
     if (JewelryThumbnailBakeCache::find(JewelryThumbnailBakeCache::key_for(jewelry.get()))) return;
-    auto view = std::make_unique<JewelryThumbnailView>();
-    view->set_visible(false);
-    view->set_jewelry(std::move(jewelry));
-    // Entering the tree rebuilds, which bakes and hands the body to the cache.
-    eng::Node* added = host.add_child(std::move(view));
-    if (added) host.remove_child(added);
+    with_hidden_view(std::move(jewelry), host, eng::Vec2f(), [](JewelryThumbnailView&) {});
+}
+
+void JewelryThumbnailView::preshade(std::shared_ptr<const JewelryData> jewelry, eng::Node& host, eng::Vec2f view_size) {
+    if (!jewelry || !host.is_inside_tree() || !(view_size.x > 0.0f && view_size.y > 0.0f)) return;
+    with_hidden_view(std::move(jewelry), host, view_size, [](JewelryThumbnailView& view) { view._shade_layers(); });
+}
+
+void JewelryThumbnailView::_shade_layers() const {
+    for (const eng::TextureRect* layer : {_outline_layer, _jade_layer, _light_layer}) {
+        if (!layer || !layer->material() || layer->texture().is_null()) continue;
+        (void)eng::MaterialEvaluator::shared().shade(layer->material(), layer->texture(), layer->size());
+    }
 }
 
 const eng::Texture& JewelryThumbnailView::_white_silhouette() {

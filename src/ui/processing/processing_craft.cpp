@@ -24,6 +24,7 @@
 #include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
 #include "ui/processing/processing_workspace.h"
+#include "ui/trading/sell_shelf.h"
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 #include "ui/visual/screen_widgets.h"
@@ -301,6 +302,7 @@ void ProcessingCraft::_prepare_pieces_ahead(const RunState::JewelryList& pieces)
     if (!tree) return;
     _prepare_pieces.insert(_prepare_pieces.end(), pieces.begin(), pieces.end());
     _prepare_decoded = false;
+    _prepare_baked = false;
     // The cut's own rebuild and the prompt that follows it take the next two frames.
     _prepare_frame = tree->scheduler().frame_count() + 3;
 }
@@ -309,6 +311,7 @@ void ProcessingCraft::_drop_prepared_pieces() {
     _prepare_pieces.clear();
     _prepare_frame = 0;
     _prepare_decoded = false;
+    _prepare_baked = false;
 }
 
 void ProcessingCraft::process(double delta) {
@@ -325,8 +328,16 @@ void ProcessingCraft::process(double delta) {
         return;
     }
     const std::shared_ptr<JewelryData> piece = _prepare_pieces.front();
+    if (!_prepare_baked) {
+        _prepare_baked = true;
+        JewelryThumbnailView::prebake(piece, *tree->root());
+        return;
+    }
+    _prepare_baked = false;
     _prepare_pieces.erase(_prepare_pieces.begin());
-    JewelryThumbnailView::prebake(piece, *tree->root());
+    // At the shelf tile's size, so the stall's first frame finds the piece's layers shaded.
+    JewelryThumbnailView::preshade(piece, *tree->root(),
+                                   SellShelf::thumb_size_for_jewelry(piece.get(), SellShelf::THUMB_MAX_LONG, SellShelf::THUMB_MAX_SHORT));
 }
 
 }  // namespace lm

@@ -85,7 +85,8 @@ public:
     void reset_on_route() override { _drop_prepared_pieces(); }
     void reset_for_run_restart() override { _drop_prepared_pieces(); }
     // The pictures of the pieces just cut are made ahead of the sell screen, one step per frame from the
-    // third frame after the cut: their product pictures decoded, then one jade body baked per frame.
+    // third frame after the cut: their product pictures decoded, then per piece its jade body baked and,
+    // on the next frame, its layers shaded at the shelf tile's size.
     void process(double delta) override;
 
     // ---- Craft controls and the mould bar ------------------------------------------------------------
@@ -133,10 +134,12 @@ private:
     eng::ConnectionId _shape_changed_connection = 0;
     eng::ConnectionId _drag_finished_connection = 0;
     eng::ConnectionId _shape_deleted_connection = 0;
-    // Pieces cut whose pictures are made ahead, the frame of the next step and whether the decode is done.
+    // Pieces cut whose pictures are made ahead, the frame of the next step, whether the decode is done
+    // and whether the first piece is baked (its shading is next).
     RunState::JewelryList _prepare_pieces;
     uint64_t _prepare_frame = 0;
     bool _prepare_decoded = false;
+    bool _prepare_baked = false;
 };
 
 }  // namespace lm
