@@ -14,7 +14,9 @@
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/style_box.h"
+#include "engine/ui/text_measure.h"
 #include "engine/ui/texture_prefetch.h"
+#include "engine/ui/theme.h"
 #include "platform/content_pack_loader.h"
 #include "ui/lobby/lobby_screen.h"
 #include "ui/visual/lobby_home_style.h"
@@ -71,6 +73,7 @@ void LumatraLoadingScreen::_ready() {
     _built = true;
     // The lobby's pictures decode on a worker while the content is prepared.
     eng::TexturePrefetch::start(LobbyScreen::warm_up_picture_paths());
+    _font_sizes = LobbyScreen::warm_up_font_sizes();
     _build();
     set_process(true);
     // The first attempt starts at the end of the frame the screen was built in.
@@ -165,6 +168,7 @@ void LumatraLoadingScreen::_set_status(const std::string& text) {
 }
 
 void LumatraLoadingScreen::_process(double) {
+    _warm_next_font_sizes();
     const double idle = eng::clampf(static_cast<double>(eng::Clock::ticks_msec() - _start_msec) / IDLE_CREEP_MSEC, 0.0,
                                     IDLE_CREEP_LIMIT);
     const double wanted = _failed ? 1.0 : std::max(_target, idle);
@@ -173,6 +177,24 @@ void LumatraLoadingScreen::_process(double) {
     if (eng::Control* fill = _bar_fill.get()) fill->set_anchor(eng::SIDE_RIGHT, static_cast<float>(shown), true);
     if (eng::Label* percent = _percent.get()) {
         percent->set_text(eng::Log::format("%lld%%", eng::lld(eng::round_half_away(shown * 100.0))));
+    }
+}
+
+// Loading a font at a new size is slow the first time (the font set is sorted); the main menu's sizes are
+// loaded here a few a frame, in the theme's font and in the one a label uses before it has a parent.
+void LumatraLoadingScreen::_warm_next_font_sizes() {
+    // Not in the frame this screen is built in.
+    if (_fonts_warmed_all() || !_first_frame_passed) {
+        _first_frame_passed = true;
+        return;
+    }
+    const eng::Font themed = get_theme_font("font", "Label");
+    const eng::Font plain = eng::Theme::engine_default().default_font().value_or(eng::Font());
+    eng::TextMeasure& measure = eng::TextMeasure::current();
+    for (size_t n = 0; n < FONT_SIZES_PER_FRAME && !_fonts_warmed_all(); ++n) {
+        const int size = _font_sizes[_fonts_warmed++];
+        measure.metrics(themed, size);
+        if (plain.id() != themed.id()) measure.metrics(plain, size);
     }
 }
 
@@ -223,6 +245,9 @@ eng::Task<void> LumatraLoadingScreen::_warm_and_enter(int64_t attempt) {
             screen->_target = 0.95 + 0.04 * static_cast<double>(done) / static_cast<double>(total);
             if (!label.empty()) screen->_set_status(label);
         });
+    if (!self.get() || attempt != _attempt) co_return;
+    // The menu's pictures become surfaces while this screen shows, not in the menu's first draw.
+    co_await LobbyScreen::warm_first_drawn_surfaces_async();
     if (!self.get() || attempt != _attempt) co_return;
     _target = 1.0;
     _set_status(ENTERING_STATUS);

@@ -1,7 +1,7 @@
 // The screen the game opens with: the emblem and title over the cutting mat, a status line and a
-// progress bar that creeps on its own. It runs the content pack loader, then the lobby's picture
-// warm-up, and then hands the window to the main screen through the opener it was given, freeing
-// itself. When the content cannot be prepared, or the main screen cannot be opened, it shows why and a
+// progress bar that creeps on its own. It runs the content pack loader (loading the main menu's font
+// sizes meanwhile), then the lobby's picture warm-up and the making of the menu's picture surfaces, and
+// then hands the window to the main screen through the opener it was given, freeing itself. When the content cannot be prepared, or the main screen cannot be opened, it shows why and a
 // retry button that starts the whole preparation again.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <utility>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
@@ -34,6 +35,8 @@ public:
     static constexpr double IDLE_CREEP_LIMIT = 0.72;
     static constexpr double EASING = 0.14;
     static constexpr int64_t WARMUP_FRAME_BUDGET_MSEC = 8;
+    // Font sizes of the main menu loaded per frame while the content is prepared.
+    static constexpr size_t FONT_SIZES_PER_FRAME = 3;
 
     // Puts the main screen in the window; false when it could not (the error is the opener's to log).
     using MainSceneOpener = std::function<bool(std::string* error)>;
@@ -69,6 +72,8 @@ private:
     eng::Task<void> _warm_and_enter(int64_t attempt);
     void _show_failure(const std::string& message);
     void _set_status(const std::string& text);
+    void _warm_next_font_sizes();
+    bool _fonts_warmed_all() const { return _fonts_warmed >= _font_sizes.size(); }
 
     PlatformEnvironment& _env;
     MainSceneOpener _open_main_scene;
@@ -84,6 +89,9 @@ private:
     bool _failed = false;
     bool _built = false;
     int64_t _attempt = 0;
+    std::vector<int> _font_sizes;
+    size_t _fonts_warmed = 0;
+    bool _first_frame_passed = false;
     eng::Task<void> _entering;
 };
 

@@ -3,6 +3,7 @@
 #include "ui/main_screen.h"
 #include "ui/run_intro_screen.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/log.h"
@@ -137,6 +138,12 @@ void MainScreen::_ready() {
 
 void MainScreen::_process(double delta) {
     const uint64_t frame = tree()->scheduler().frame_count();
+    if (eng::alive(_intro_screen)) _prepare_behind_intro();
+    if (_run_view_show_frame != 0 && frame >= _run_view_show_frame) {
+        _show_held_run_view();
+        // The help that opens by itself waits for the frame after the view's first draw.
+        if (_auto_help_frame != 0 && _auto_help_frame <= frame) _auto_help_frame = frame + 1;
+    }
     if (_auto_help_show_frame != 0 && frame >= _auto_help_show_frame) {
         _auto_help_show_frame = 0;
         if (eng::Control* popup = eng::alive(_tutorial_help_popup)) popup->set_visible(true);
@@ -144,9 +151,10 @@ void MainScreen::_process(double delta) {
     if (_auto_help_frame != 0 && frame >= _auto_help_frame) {
         _auto_help_frame = 0;
         const bool was_open = eng::alive(_tutorial_help_popup) != nullptr;
+        const bool built_ahead = eng::alive(_help_popup_ahead) != nullptr;
         _maybe_auto_open_tutorial_help_popup();
         // Built and laid out this frame, drawn from the next: the two halves of its cost fall apart.
-        if (eng::Control* popup = was_open ? nullptr : eng::alive(_tutorial_help_popup)) {
+        if (eng::Control* popup = was_open || built_ahead ? nullptr : eng::alive(_tutorial_help_popup)) {
             popup->set_visible(false);
             _auto_help_show_frame = frame + 1;
         }
@@ -190,11 +198,24 @@ void MainScreen::_route_now() {
     _auto_help_frame = 0;
     _auto_help_show_frame = 0;
     ++_rebuild_generation;
-    _clear_children(this);
+    // The intro's card and the help built behind it outlive the route only into the run view.
+    eng::Control* ahead = eng::alive(_help_popup_ahead);
+    RunIntroScreen* intro = is_inside_tree() ? eng::alive(_intro_screen) : nullptr;
+    // A run view held under an intro's card goes with the rest.
+    _run_view_held.clear();
+    _intro_cover.reset();
+    _run_view_show_frame = 0;
+    _clear_children(this, {ahead, intro});
     _reset_members_on_route();
     _maybe_start_first_tutorial_run();
 
     GameService* game = _game_service();
+    const bool run_view = game && !game->in_lobby && _intro_shown_this_run;
+    for (eng::Node* kept : std::initializer_list<eng::Node*>{ahead, intro}) {
+        if (kept && !run_view) _retire(*kept);
+    }
+    if (!run_view) ahead = intro = nullptr;
+    if (!ahead) _help_popup_ahead.reset();
     if (!game || game->in_lobby) {
         _intro_shown_this_run = false;
         _mount_lobby();
@@ -202,6 +223,11 @@ void MainScreen::_route_now() {
         _mount_intro_screen();
     } else {
         _mount_run_layout();
+        if (ahead) move_child(ahead, -1);
+        if (intro) {
+            _hold_run_view_under_intro(*intro);
+            _run_view_show_frame = tree()->scheduler().frame_count() + 1;
+        }
         _connect_events();
         _refresh();
     }
@@ -245,14 +271,18 @@ void MainScreen::_mount_lobby() {
     }
 }
 
-void MainScreen::_clear_children(eng::Node* node) {
+void MainScreen::_clear_children(eng::Node* node, std::initializer_list<const eng::Node*> keep) {
     if (!node) return;
     for (eng::Node* child : node->children()) {
-        // Renamed first, so a look-up by name in this frame finds only what replaces it.
-        child->set_name(FREEING_PREFIX + child->name());
-        if (auto* item = dynamic_cast<eng::CanvasItem*>(child)) item->hide();
-        child->queue_free();
+        if (std::find(keep.begin(), keep.end(), child) == keep.end()) _retire(*child);
     }
+}
+
+void MainScreen::_retire(eng::Node& node) {
+    // Renamed first, so a look-up by name in this frame finds only what replaces it.
+    node.set_name(FREEING_PREFIX + node.name());
+    if (auto* item = dynamic_cast<eng::CanvasItem*>(&node)) item->hide();
+    node.queue_free();
 }
 
 eng::Node* ScreenContext::find_named(const eng::Node& root, std::string_view name) {

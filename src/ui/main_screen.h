@@ -10,13 +10,15 @@
 //   main_screen_parts.cpp       the wiring: every part and the debug tools, created and added
 //   main_screen_run_view.cpp    run layout, heads-up row, rebuild, responsive layout, help
 //   main_screen_actions.cpp     event handlers, requests, toasts and run actions
-//   main_screen_intro.cpp       mounting the run intro (RunIntroScreen) and the lobby's start handlers
+//   main_screen_intro.cpp       mounting the run intro (RunIntroScreen), the run view built under its
+//                               card, and the lobby's start handlers
 //   main_screen_tutorial.cpp    the automatic tutorial start
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +73,8 @@ public:
     static constexpr float PC_LANDSCAPE_MIN_WIDTH = 1000.0f;
     static constexpr float PC_LANDSCAPE_RUN_TOP_MARGIN = 16.0f;
     static constexpr float TOAST_FONT_SIZE = 18.0f;
+    // The intro's card over the run view while that is built (above every layer).
+    static constexpr int INTRO_COVER_Z = LAYER_SALE_COINS + 1;
 
 
     // Node names others look up.
@@ -186,7 +190,9 @@ public:
     void _route();
     void _route_now();
     void _mount_lobby();
-    void _clear_children(eng::Node* node);
+    // Hides and frees every child of node but those kept.
+    void _clear_children(eng::Node* node, std::initializer_list<const eng::Node*> keep = {});
+    static void _retire(eng::Node& node);
     bool _is_pc_meta_system_visible() const;
     void _open_pc_meta_screen(const std::string& screen_id);
     void _close_pc_meta_overlay();
@@ -213,8 +219,19 @@ public:
     eng::Json _tutorial_help_field_context() const;
     bool _current_run_is_permanent() const;
     void _open_tutorial_help_popup(bool play_sound = true);
+    // Named and placed on its layer; nullptr when the factory makes none.
+    std::unique_ptr<eng::Control> _make_tutorial_help_popup() const;
     void _on_tutorial_help_closed();
     void _maybe_auto_open_tutorial_help_popup();
+    // The help would open by itself once the run view is up (the intro aside).
+    bool _tutorial_help_due_by_itself() const;
+    // While the intro waits on a ready day: builds the help that will open by itself, hidden, and on
+    // the next frame draws it once out of sight, so the run view's first frames only show it. True
+    // when it did one of the two this frame.
+    bool _prepare_tutorial_help_behind_intro();
+    // Draws the control's children once into a scratch picture the size of the screen (box pictures,
+    // text layouts and image conversions are made and kept by their caches).
+    void _draw_ahead(eng::Control& control) const;
     void _restart_tutorial_from_debug();
     void _toggle_value_matrix() { set_value_matrix_visible(!_value_matrix_on); }
     bool _value_matrix_visible() const { return _value_matrix_on; }
@@ -242,7 +259,15 @@ public:
 
     // ---- Run intro --------------------------------------------------------------------------------
     void _mount_intro_screen();
+    // Shows the run view held behind the card when there is one, else routes to it.
     void _dismiss_intro();
+    // One step a frame while the intro waits on a ready day: the help (see above), then the run view
+    // of a field run mounted and built under the card, then drawn once out of sight.
+    void _prepare_behind_intro();
+    // Hides the run view just mounted and puts the intro's card over everything.
+    void _hold_run_view_under_intro(RunIntroScreen& intro);
+    // Shows the held run view and frees the card.
+    void _show_held_run_view();
     void _on_lobby_start_requested(const eng::Json& field);
     void _on_lobby_permanent_requested();
     void _on_lobby_continue_requested();
@@ -319,6 +344,11 @@ private:
 
     // The help popup (reset on route).
     eng::WeakRef<eng::Control> _tutorial_help_popup;
+    // The help built behind the intro; kept by the route into the run view, whose automatic opening
+    // shows it. Asked for and drawn once per intro.
+    eng::WeakRef<eng::Control> _help_popup_ahead;
+    bool _help_popup_ahead_asked = false;
+    bool _help_popup_ahead_drawn = false;
     bool _value_matrix_on = false;  // lasts for the screen's life
     HelpPopupFactory _help_popup_factory;
     MetaOverlayFactory _pc_meta_factory;
@@ -339,6 +369,13 @@ private:
     // Run intro.
     bool _intro_shown_this_run = false;
     eng::WeakRef<RunIntroScreen> _intro_screen;
+    // The run view is built under the intro's card, hidden: while the intro waits (then drawn once
+    // out of sight and shown when it closes), or else when it closes (shown on the next frame). Either
+    // way its build and its first draw fall in different frames.
+    eng::WeakRef<RunIntroScreen> _intro_cover;
+    std::vector<eng::WeakRef<eng::CanvasItem>> _run_view_held;
+    uint64_t _run_view_show_frame = 0;
+    bool _run_view_drawn_ahead = false;
 
     // Tutorial start.
     bool _starting_tutorial_run = false;

@@ -2,12 +2,15 @@
 // tools, the rebuild after every change of the run, the responsive layout and the one-time rules help.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
 #include "engine/platform/os.h"
+#include "engine/ui/cairo_canvas.h"
+#include "engine/ui/surface_conversion.h"
 #include "engine/ui/scene_tree.h"
 #include "platform/platform_service.h"
 #include "services/event_bus.h"
@@ -348,30 +351,83 @@ void MainScreen::_open_tutorial_help_popup(bool play_sound) {
     if (play_sound) {
         if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->play_guide_click();
     }
-    std::unique_ptr<eng::Control> popup = _help_popup_factory(_tutorial_help_field_context());
+    // The one built behind the intro is already laid out.
+    if (eng::Control* ahead = eng::alive(_help_popup_ahead)) {
+        _help_popup_ahead.reset();
+        ahead->set_visible(true);
+        _tutorial_help_popup = eng::WeakRef<eng::Control>(ahead);
+        return;
+    }
+    std::unique_ptr<eng::Control> popup = _make_tutorial_help_popup();
     if (!popup) return;
+    _tutorial_help_popup = eng::WeakRef<eng::Control>(add(std::move(popup)));
+}
+
+std::unique_ptr<eng::Control> MainScreen::_make_tutorial_help_popup() const {
+    std::unique_ptr<eng::Control> popup = _help_popup_factory(_tutorial_help_field_context());
+    if (!popup) return nullptr;
     popup->set_name("TutorialHelpPopup");
     popup->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     // The popup puts itself on its layer and frees itself when closed; the weak reference then reads as
     // closed.
     if (popup->z_index() == 0) popup->set_z_index(LAYER_HELP_POPUP);
-    _tutorial_help_popup = eng::WeakRef<eng::Control>(add(std::move(popup)));
+    return popup;
 }
 
 void MainScreen::_on_tutorial_help_closed() { _tutorial_help_popup.reset(); }
 
-void MainScreen::_maybe_auto_open_tutorial_help_popup() {
+bool MainScreen::_tutorial_help_due_by_itself() const {
     GameService* game = _game_service();
-    if (!game || game->in_lobby) return;
-    if (game->tutorial_run_active || game->tutorial_result_active) return;
-    if (!_intro_shown_this_run || eng::alive(_intro_screen)) return;
-    if (eng::alive(_tutorial_help_popup)) return;
-    // Without a popup to show, the player has not seen it: keep it due.
-    if (!_help_popup_factory) return;
+    if (!game || game->in_lobby) return false;
+    if (game->tutorial_run_active || game->tutorial_result_active) return false;
+    // Without a popup to show, the player has not seen it: it stays due, but nothing opens.
+    if (!_help_popup_factory) return false;
     auto* saves = eng::find_service<SaveService>();
-    if (!saves || saves->has_seen_tutorial_help_popup()) return;
-    saves->mark_tutorial_help_popup_seen();
+    return saves && !saves->has_seen_tutorial_help_popup();
+}
+
+void MainScreen::_maybe_auto_open_tutorial_help_popup() {
+    if (!_intro_shown_this_run || eng::alive(_intro_screen)) return;
+    if (eng::alive(_tutorial_help_popup) || !_tutorial_help_due_by_itself()) return;
+    if (auto* saves = eng::find_service<SaveService>()) saves->mark_tutorial_help_popup_seen();
     _open_tutorial_help_popup(false);
+}
+
+bool MainScreen::_prepare_tutorial_help_behind_intro() {
+    if (eng::Control* ahead = eng::alive(_help_popup_ahead)) {
+        if (_help_popup_ahead_drawn) return false;
+        _help_popup_ahead_drawn = true;
+        _draw_ahead(*ahead);
+        return true;
+    }
+    if (_help_popup_ahead_asked || eng::alive(_tutorial_help_popup) || !_tutorial_help_due_by_itself()) return false;
+    _help_popup_ahead_asked = true;
+    std::unique_ptr<eng::Control> popup = _make_tutorial_help_popup();
+    if (!popup) return false;
+    popup->set_visible(false);
+    _help_popup_ahead = eng::WeakRef<eng::Control>(add(std::move(popup)));
+    return true;
+}
+
+void MainScreen::_draw_ahead(eng::Control& control) const {
+    eng::SceneTree* t = tree();
+    if (!t) return;
+    const double scale = t->content_scale() > 0.0f ? t->content_scale() : 1.0;
+    const eng::Vec2f viewport = viewport_size();
+    const int width = static_cast<int>(std::ceil(viewport.x * scale));
+    const int height = static_cast<int>(std::ceil(viewport.y * scale));
+    if (width <= 0 || height <= 0) return;
+    eng::SurfaceRef scratch = eng::SurfaceConversion::make_surface(width, height);
+    if (!scratch) return;
+    eng::CairoCanvas canvas(scratch.get());
+    if (scale != 1.0) {
+        canvas.push_transform(eng::Transform2D::scaling(eng::Vec2f(static_cast<float>(scale), static_cast<float>(scale))));
+    }
+    for (eng::Node* child : control.children()) {
+        const auto* item = dynamic_cast<const eng::CanvasItem*>(child);
+        if (item && item->is_visible() && !child->is_queued_for_deletion()) eng::SceneTree::draw_subtree(*child, canvas);
+    }
+    if (scale != 1.0) canvas.pop_transform();
 }
 
 }  // namespace lm

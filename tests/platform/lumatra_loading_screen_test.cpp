@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/file_system.h"
 #include "engine/core/resource_pack_mounts.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
+#include "engine/ui/texture_surface_cache.h"
 #include "platform/content_pack_loader.h"
 #include "platform_fixture.h"
 #include "ui/services/english_ui_walker.h"
 #include "support/platform/fake_host_object.h"
+#include "support/test_support.h"
 #include "ui/lobby/lobby_screen.h"
 
 namespace {
@@ -85,6 +88,10 @@ protected:
 };
 
 TEST_F(LoadingTest, LocalContentWarmsTheLobbyAndHandsTheWindowToTheMainScreen) {
+    const std::string png = eng::FileSystem::read_file(testing_support::source_dir() + "/assets/ui/icons/settings.png")
+                                .value_or("");
+    ASSERT_FALSE(png.empty());
+    dir.write(lm::LobbyScreen::WALL_BACKGROUND_PATH, png);
     LumatraLoadingScreen* screen = mount(true);
     EXPECT_EQ(screen->percent_text(), "0%");
     run_until([&] { return opened > 0; });
@@ -94,6 +101,13 @@ TEST_F(LoadingTest, LocalContentWarmsTheLobbyAndHandsTheWindowToTheMainScreen) {
         << ::testing::PrintToString(statuses);
     // The screen may be gone by now: the bar was full when it handed the window over.
     EXPECT_DOUBLE_EQ(progress_at_open, 1.0);
+    // The menu's first draw finds its pictures' surfaces made.
+    eng::TextureSurfaceCache& cache = eng::TextureSurfaceCache::shared();
+    const size_t conversions = cache.conversions();
+    const std::vector<eng::Texture> pictures = lm::LobbyScreen::first_drawn_pictures();
+    EXPECT_FALSE(pictures.empty());
+    for (const eng::Texture& picture : pictures) EXPECT_TRUE(cache.surface(picture)) << picture.resource_path();
+    EXPECT_EQ(cache.conversions(), conversions);
     frame();
     EXPECT_FALSE(loading.get());  // replaced: freed with its loader
 }

@@ -26,6 +26,7 @@
 #include "systems/runtime/tutorial_stones.h"
 #include "debug/debug_tools_part.h"
 #include "ui/lobby/lobby_screen.h"
+#include "ui/modals/tutorial_help_popup.h"
 #include "ui/overlays/sale_coin_flight.h"
 #include "ui/processing/processing_collector_bids.h"
 #include "ui/services/english_ui_walker.h"
@@ -385,6 +386,7 @@ TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCa
     int built = 0;
     before_mount = [](lm::MainScreen& made) { made.set_tutorial_help_popup_factory(nullptr); };
     start_run_into_view();
+    frame();  // the run view shows on the frame after the intro closed
     // Nothing to show it with: it stays due.
     EXPECT_EQ(screen->tutorial_help_popup(), nullptr);
     EXPECT_FALSE(saves().has_seen_tutorial_help_popup());
@@ -416,6 +418,104 @@ TEST_F(MainScreenTest, HelpPopupOpensByItselfOnceAfterTheTutorialAndOnlyWhenItCa
     dynamic_cast<eng::Button*>(screen->find_by_name("TutorialHelpButton"))->pressed.emit();
     EXPECT_NE(screen->tutorial_help_popup(), nullptr);
     EXPECT_EQ(built, 2);
+}
+
+// The help that opens by itself is made while the intro waits: hidden, handed over to the run view.
+TEST_F(MainScreenTest, HelpDueByItselfIsBuiltBehindTheIntroAndIsTheOneTheRunViewShows) {
+    std::vector<eng::WeakRef<eng::Control>> made;
+    before_mount = [&made](lm::MainScreen& m) {
+        m.set_tutorial_help_popup_factory([&made](const eng::Json&) {
+            auto popup = std::make_unique<lm::TutorialHelpPopup>();
+            made.emplace_back(popup.get());
+            return popup;
+        });
+    };
+    complete_tutorial();
+    mount();
+    open_level_select();
+    screen->lobby()->start_button()->pressed.emit();
+    frame();
+    ASSERT_EQ(screen->shown_screen(), "intro");
+    // A route to anything but the run view leaves it behind: a restart mounts a new intro.
+    while (made.empty() && screen->shown_screen() == "intro") frame();
+    ASSERT_EQ(made.size(), 1u);
+    screen->_restart_run();
+    frame();
+    EXPECT_EQ(eng::alive(made[0]), nullptr);
+    ASSERT_EQ(screen->shown_screen(), "intro");
+
+    while (screen->shown_screen() == "intro") {
+        frame();
+        if (made.size() < 2 || !eng::alive(made[1])) continue;
+        EXPECT_FALSE(made[1].get()->is_visible_in_tree());
+        EXPECT_EQ(screen->tutorial_help_popup(), nullptr);
+    }
+    ASSERT_EQ(made.size(), 2u);
+    auto* ahead = dynamic_cast<lm::TutorialHelpPopup*>(eng::alive(made[1]));
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_TRUE(ahead->is_built());
+    EXPECT_GT(ahead->card()->size().x, 0.0f);  // laid out for the screen it will show on
+    EXPECT_FALSE(saves().has_seen_tutorial_help_popup());  // seen only once it opens
+    for (int i = 0; i < 4 && !(screen->tutorial_help_popup() && screen->tutorial_help_popup()->is_visible()); ++i) frame();
+    EXPECT_EQ(screen->tutorial_help_popup(), ahead);
+    EXPECT_TRUE(ahead->is_visible_in_tree());
+    EXPECT_EQ(made.size(), 2u);
+    EXPECT_TRUE(saves().has_seen_tutorial_help_popup());
+    EXPECT_EQ(named_with_prefix("TutorialHelpPopup").size(), 1u);
+}
+
+// The run view after the intro is built under the intro's card, hidden: a field run's while the intro
+// waits, the tutorial's when it closes. It shows on the frame after the intro closed and then takes the
+// pointer like any view.
+TEST_F(MainScreenTest, RunViewAfterTheIntroShowsOneFrameLaterAndThenTakesClicks) {
+    for (const bool tutorial : {true, false}) {
+        SCOPED_TRACE(tutorial ? "tutorial run" : "field run");
+        if (screen) {
+            screen->queue_free();
+            frame();
+            screen = nullptr;
+            game().enter_lobby();
+        }
+        saves().set_tutorial_completed_for_tests(!tutorial);
+        saves().mark_tutorial_help_popup_seen();
+        mount();
+        if (!tutorial) {
+            open_level_select();
+            screen->lobby()->start_button()->pressed.emit();
+            frame();
+        }
+        ASSERT_EQ(screen->shown_screen(), "intro");
+        bool built_behind = false;
+        while (screen->shown_screen() == "intro") {
+            frame();
+            if (screen->shown_screen() == "intro" && screen->run_root()) {
+                built_behind = true;
+                EXPECT_FALSE(screen->run_root()->is_visible_in_tree());
+            }
+        }
+        EXPECT_EQ(built_behind, !tutorial);
+        ASSERT_EQ(screen->shown_screen(), "run");
+        // The frame the intro closed: its card is still what is drawn, over everything.
+        auto* card = dynamic_cast<eng::Control*>(screen->find_by_name("RunIntroCard"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->is_visible_in_tree());
+        EXPECT_FALSE(screen->run_root()->is_visible_in_tree());
+        EXPECT_TRUE(screen->run_intro_passed());
+        frame();
+        EXPECT_EQ(screen->find_by_name("RunIntroCard"), nullptr);
+        EXPECT_EQ(screen->find_by_name("RunIntroScreen"), nullptr);
+        EXPECT_TRUE(screen->run_root()->is_visible_in_tree());
+        EXPECT_TRUE(screen->hud_row()->is_visible_in_tree());
+        if (tutorial) continue;  // the guide holds the pointer there
+        frame();
+        auto* help = dynamic_cast<eng::Control*>(screen->find_by_name("TutorialHelpButton"));
+        ASSERT_NE(help, nullptr);
+        const eng::Vec2f at = help->global_rect().center();
+        tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, at, eng::MOUSE_MASK_LEFT));
+        tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, at));
+        frame();
+        EXPECT_NE(screen->tutorial_help_popup(), nullptr);
+    }
 }
 
 // ---- Events and run actions -------------------------------------------------------------------------

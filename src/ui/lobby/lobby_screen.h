@@ -155,6 +155,14 @@ public:
     static eng::Task<void> preload_lobby_assets_async(int64_t frame_budget_msec = 8, WarmupProgress progress = {});
     // The resources of that warm-up, in its order, for a decode started ahead of it.
     static std::vector<std::string> warm_up_picture_paths();
+    // The pictures the desktop main menu and the level select draw first (the loaded ones only).
+    static std::vector<eng::Texture> first_drawn_pictures();
+    // Makes their drawing surfaces on a worker and hands them to the shared surface cache, so the first
+    // draw converts none; a picture replaced meanwhile is left to its draw. Frames go on while it works.
+    static eng::Task<void> warm_first_drawn_surfaces_async();
+    // The font sizes the desktop main menu and the level select lay out, in their order of first use,
+    // for their fonts to be loaded ahead of the build.
+    static std::vector<int> warm_up_font_sizes();
     static void reset_asset_caches_for_tests();
     // The top bar's settings picture, loaded once (null when missing).
     static const eng::Texture& settings_icon_texture();

@@ -1,6 +1,9 @@
 // The lobby's pictures: class-level caches kept for the process, and their warm-up.
 #include <cctype>
+#include <chrono>
+#include <future>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
+#include "engine/ui/texture_surface_cache.h"
 #include "services/save_service.h"
 #include "ui/lobby/lobby_screen.h"
 #include "ui/services/localization_service.h"
@@ -15,6 +19,9 @@
 namespace lm {
 
 namespace {
+
+// How long a frame waits for the surfaces before it goes on.
+constexpr std::chrono::milliseconds SURFACE_WAIT_SHARE{1};
 
 struct SceneCache {
     std::map<std::string, eng::Texture> pictures;
@@ -108,6 +115,44 @@ std::vector<std::string> LobbyScreen::warm_up_picture_paths() {
     if (daily_sign_in_on()) paths.push_back(DAILY_SIGN_ICON_PATH);
     paths.push_back(SIDEBAR_GUIDE_PATH);
     return paths;
+}
+
+std::vector<eng::Texture> LobbyScreen::first_drawn_pictures() {
+    std::vector<eng::Texture> pictures;
+    for (const eng::Texture& picture : {lobby_wall_background_texture(), lobby_title_sign_texture(),
+                                        settings_icon_texture(), lobby_level_board_texture()}) {
+        if (picture) pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+eng::Task<void> LobbyScreen::warm_first_drawn_surfaces_async() {
+    struct Source {
+        eng::Texture picture;
+        int64_t version;
+        std::shared_ptr<const eng::Image> image;
+    };
+    std::vector<Source> sources;
+    for (const eng::Texture& picture : first_drawn_pictures()) sources.push_back({picture, picture.version(), picture.image()});
+    std::vector<std::shared_ptr<const eng::Image>> images;
+    for (const Source& source : sources) images.push_back(source.image);
+    std::future<std::vector<eng::SurfaceRef>> converting = std::async(std::launch::async, [images] {
+        std::vector<eng::SurfaceRef> surfaces;
+        for (const auto& image : images) surfaces.push_back(image ? eng::SurfaceConversion::to_surface(*image) : nullptr);
+        return surfaces;
+    });
+    eng::Scheduler& scheduler = eng::Scheduler::main();
+    while (scheduler.loop_running() && converting.wait_for(SURFACE_WAIT_SHARE) != std::future_status::ready)
+        co_await scheduler.next_frame();
+    const std::vector<eng::SurfaceRef> surfaces = converting.get();
+    for (size_t i = 0; i < sources.size() && i < surfaces.size(); ++i) {
+        if (surfaces[i] && sources[i].picture.version() == sources[i].version)
+            eng::TextureSurfaceCache::shared().put(sources[i].picture, surfaces[i]);
+    }
+}
+
+std::vector<int> LobbyScreen::warm_up_font_sizes() {
+    return {18, 20, 22, 28, 13, 34, 19, 11, 15, 24, 29, 38, 27, 26, 36, 30};
 }
 
 eng::Task<void> LobbyScreen::preload_lobby_assets_async(int64_t frame_budget_msec, WarmupProgress progress) {

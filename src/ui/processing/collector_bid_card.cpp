@@ -139,16 +139,27 @@ std::unique_ptr<eng::Control> CollectorBidCard::build_character_portrait(const e
 std::unique_ptr<eng::Control> CollectorBidCard::build_bid_overlay(const Offer& offer, bool desktop, eng::Vec2f viewport,
                                                                   std::function<void()> decline,
                                                                   std::function<void(eng::Control*)> accept) {
+    std::unique_ptr<eng::Control> overlay = make_overlay_layer();
+    fill_bid_overlay(*overlay, offer, desktop, viewport, std::move(decline), std::move(accept));
+    return overlay;
+}
+
+std::unique_ptr<eng::Control> CollectorBidCard::make_overlay_layer() {
     auto overlay = std::make_unique<eng::Control>(OVERLAY_NAME);
     overlay->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     overlay->set_z_index(ScreenContext::LAYER_BID_CARD);
     overlay->set_mouse_filter(eng::MouseFilter::STOP);
     overlay->set_theme(PaperStyle::create_default_theme());
-    auto* dim = overlay->make_child<eng::ColorRect>("CollectorBidDim", DIM_COLOR);
+    return overlay;
+}
+
+void CollectorBidCard::fill_bid_overlay(eng::Control& layer, const Offer& offer, bool desktop, eng::Vec2f viewport,
+                                        std::function<void()> decline, std::function<void(eng::Control*)> accept) {
+    auto* dim = layer.make_child<eng::ColorRect>("CollectorBidDim", DIM_COLOR);
     dim->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     dim->set_mouse_filter(eng::MouseFilter::STOP);
 
-    auto* card = overlay->make_child<eng::PanelContainer>(CARD_NAME);
+    auto* card = layer.make_child<eng::PanelContainer>(CARD_NAME);
     card->add_theme_stylebox_override("panel", eng::make_style_box(PopupStyle::popup_paper_box(Tone::PAPER)));
     card->set_mouse_filter(eng::MouseFilter::STOP);
     PopupStyle::add_tape_strips(*card);
@@ -167,7 +178,6 @@ std::unique_ptr<eng::Control> CollectorBidCard::build_bid_overlay(const Offer& o
     top->add(_build_offer_body(offer));
     column->add(_build_breakdown_row(offer));
     column->add(_build_actions(offer.price, std::move(decline), std::move(accept)));
-    return overlay;
 }
 
 void CollectorBidCard::place_offer_card(eng::Control& card, bool desktop, eng::Vec2f viewport) {

@@ -59,6 +59,11 @@ public:
     static std::unique_ptr<eng::Control> build_bid_overlay(const Offer& offer, bool desktop, eng::Vec2f viewport,
                                                            std::function<void()> decline,
                                                            std::function<void(eng::Control*)> accept);
+    // The two halves of build_bid_overlay: the empty layer, which already takes every press over the
+    // screen and draws nothing, and the dim with the card added to it.
+    static std::unique_ptr<eng::Control> make_overlay_layer();
+    static void fill_bid_overlay(eng::Control& layer, const Offer& offer, bool desktop, eng::Vec2f viewport,
+                                 std::function<void()> decline, std::function<void(eng::Control*)> accept);
     // Places the card for the viewport (its width rule and vertical span).
     static void place_offer_card(eng::Control& card, bool desktop, eng::Vec2f viewport);
 

@@ -2,8 +2,13 @@
 
 #include "data/character_db.h"
 #include "data/stone_data.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
+#include "engine/core/transform2d.h"
+#include "engine/ui/cairo_canvas.h"
+#include "engine/ui/scene_tree.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/surface_conversion.h"
 #include "services/build_profile_switches.h"
 #include "services/event_bus.h"
 #include "services/save_service.h"
@@ -11,7 +16,6 @@
 #include "systems/runtime/tutorial_stones.h"
 #include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
-#include "ui/processing/collector_bid_card.h"
 #include "ui/processing/collector_bid_characters.h"
 #include "ui/processing/processing_value_column.h"
 #include "ui/processing/processing_workspace.h"
@@ -45,7 +49,20 @@ void ProcessingCollectorBids::reset_on_route() {
     // Routing freed every child of the screen, the card with them.
     _bid_overlay.reset();
     _bid_overlay_price = -1;
+    _card_step = CardStep::NONE;
     _syncing_brush = false;
+}
+
+void ProcessingCollectorBids::process(double delta) {
+    (void)delta;
+    if (_card_step == CardStep::NONE || !eng::alive(_bid_overlay)) return;
+    eng::SceneTree* tree = _context.screen().tree();
+    if (tree && tree->scheduler().frame_count() < _card_step_frame) return;
+    if (_card_step == CardStep::FILL) {
+        _fill_pending_card();
+    } else {
+        _show_pending_card();
+    }
 }
 
 void ProcessingCollectorBids::before_rebuild(Phase phase) {
@@ -119,7 +136,7 @@ int64_t ProcessingCollectorBids::_try_offer_collector_bid(const StoneData* stone
     if (price <= 0) return 0;
     _stop_scratch_for_collector_bid(interrupt_scratch);
     _workspace.update_scratch_live_status();
-    _workspace.refresh_scratch_bottom();
+    _open_bid_overlay_in_coming_frames();
     return price;
 }
 
@@ -167,37 +184,29 @@ void ProcessingCollectorBids::_stop_scratch_for_collector_bid(bool cancel_pointe
     if (auto* sfx = eng::find_service<AudioSfxService>()) sfx->stop_scratch_loop();
 }
 
-void ProcessingCollectorBids::_open_bid_overlay(const StoneData* stone) {
+CollectorBidCard::Offer ProcessingCollectorBids::_offer_for(const StoneData& stone, int64_t price) const {
     GameService* game = _context.game();
-    const int64_t price = game ? game->last_bid_price : 0;
-    if (price <= 0 || !stone) {
-        _close_bid_overlay();
-        return;
-    }
-    _stop_scratch_for_collector_bid(true);
-    const bool desktop = _context.is_pc_landscape_viewport();
-    // Kept across rebuilds while it shows this price in this layout (a resize into the other layout
-    // builds it again with that layout's portrait).
-    if (bid_overlay() && _bid_overlay_price == price && _bid_overlay_desktop == desktop) return;
-    _close_bid_overlay();
-
-    const double multiplier = game->last_bid_multiplier;
-    const eng::Json character = CollectorBidCharacters::collector_character_for(stone, multiplier);
+    const double multiplier = game ? game->last_bid_multiplier : 1.0;
+    const eng::Json character = CollectorBidCharacters::collector_character_for(&stone, multiplier);
     CollectorBidCard::Offer offer;
     offer.collector_name = CollectorBidCharacters::display_name(character);
     const int64_t tier = CollectorBidCharacters::affinity_tier_for(character, _is_pc_meta_system_visible(),
                                                                    eng::find_service<SaveService>());
     const CharacterDb::Art art = CharacterDb::standing_texture(character, tier);
     if (const auto* texture = static_cast<const eng::Texture*>(art.get())) offer.portrait = *texture;
-    offer.line = CollectorBidCharacters::collector_description_for(stone, price, multiplier);
+    offer.line = CollectorBidCharacters::collector_description_for(&stone, price, multiplier);
     offer.price = price;
-    offer.purchase_price = stone->purchase_price;
-    offer.appraisal_text = ProcessingValueColumn::appraisal_text(stone->raw_appraisal_range());
+    offer.purchase_price = stone.purchase_price;
+    offer.appraisal_text = ProcessingValueColumn::appraisal_text(stone.raw_appraisal_range());
+    return offer;
+}
 
+void ProcessingCollectorBids::_fill_bid_overlay(eng::Control& layer, const StoneData& stone, int64_t price,
+                                                bool desktop) {
     // One answer per card, however fast its stamps are pressed.
     auto answered = std::make_shared<bool>(false);
-    auto overlay = CollectorBidCard::build_bid_overlay(
-        offer, desktop, _context.viewport_size(),
+    CollectorBidCard::fill_bid_overlay(
+        layer, _offer_for(stone, price), desktop, _context.viewport_size(),
         [this, answered] {
             if (*answered) return;
             *answered = true;
@@ -212,10 +221,99 @@ void ProcessingCollectorBids::_open_bid_overlay(const StoneData* stone) {
             if (bid_overlay()) *answered = false;
             _context.refresh_tutorial_guide_deferred();
         });
-    _bid_overlay = eng::WeakRef<eng::Control>(_context.screen().add(std::move(overlay)));
     _bid_overlay_price = price;
     _bid_overlay_desktop = desktop;
+}
+
+void ProcessingCollectorBids::_open_bid_overlay(const StoneData* stone) {
+    GameService* game = _context.game();
+    const int64_t price = game ? game->last_bid_price : 0;
+    if (price <= 0 || !stone) {
+        _close_bid_overlay();
+        return;
+    }
+    _stop_scratch_for_collector_bid(true);
+    const bool desktop = _context.is_pc_landscape_viewport();
+    // Kept across rebuilds while it shows this price in this layout (a resize into the other layout
+    // builds it again with that layout's portrait); one still being built goes on being built.
+    if (bid_overlay() && _bid_overlay_price == price && _bid_overlay_desktop == desktop) return;
+    _close_bid_overlay();
+
+    std::unique_ptr<eng::Control> layer = CollectorBidCard::make_overlay_layer();
+    _fill_bid_overlay(*layer, *stone, price, desktop);
+    _bid_overlay = eng::WeakRef<eng::Control>(_context.screen().add(std::move(layer)));
     // The guide moves to the card's stamp in the next frame.
+    _context.refresh_tutorial_guide_deferred();
+}
+
+uint64_t ProcessingCollectorBids::_next_frame_number() const {
+    eng::SceneTree* tree = _context.screen().tree();
+    if (!tree) return 0;
+    const eng::Scheduler& scheduler = tree->scheduler();
+    // Between frames the coming frame is the one this input belongs to.
+    return scheduler.frame_count() + (scheduler.in_frame() ? 1 : 2);
+}
+
+void ProcessingCollectorBids::_open_bid_overlay_in_coming_frames() {
+    GameService* game = _context.game();
+    const int64_t price = game ? game->last_bid_price : 0;
+    if (price <= 0 || !game->selected_stone) return;
+    _close_bid_overlay();
+    _bid_overlay = eng::WeakRef<eng::Control>(_context.screen().add(CollectorBidCard::make_overlay_layer()));
+    _bid_overlay_price = price;
+    _bid_overlay_desktop = _context.is_pc_landscape_viewport();
+    _card_step = CardStep::FILL;
+    _card_step_frame = _next_frame_number();
+    // Outside a tree no frame comes: the card is made at once.
+    if (_card_step_frame == 0) {
+        _fill_pending_card();
+        _show_pending_card();
+    }
+}
+
+void ProcessingCollectorBids::_fill_pending_card() {
+    eng::Control* layer = bid_overlay();
+    GameService* game = _context.game();
+    const std::shared_ptr<StoneData> stone = game ? game->selected_stone : nullptr;
+    if (!layer || !stone || game->phase != Phase::SCRATCH || game->last_bid_price <= 0) {
+        _close_bid_overlay();
+        return;
+    }
+    _fill_bid_overlay(*layer, *stone, game->last_bid_price, _context.is_pc_landscape_viewport());
+    _draw_card_offscreen(*layer);
+    // Laid out in this frame, drawn from the next.
+    for (eng::Node* child : layer->children()) {
+        if (auto* control = dynamic_cast<eng::Control*>(child)) control->set_visible(false);
+    }
+    _card_step = CardStep::SHOW;
+    _card_step_frame = _next_frame_number();
+}
+
+void ProcessingCollectorBids::_draw_card_offscreen(eng::Control& layer) {
+    eng::SceneTree* tree = layer.tree();
+    if (!tree) return;
+    tree->layout_now();
+    // Drawn once onto a single pixel, placed and scaled as on screen: the box pictures, glyphs and
+    // laid-out texts it makes are the ones the frame that shows the card finds ready.
+    eng::SurfaceRef pixel = eng::SurfaceConversion::make_surface(1, 1);
+    if (!pixel) return;
+    eng::CairoCanvas canvas(pixel.get());
+    const float scale = tree->content_scale();
+    canvas.push_transform(eng::Transform2D::scaling(eng::Vec2f(scale, scale)));
+    canvas.push_transform(eng::Transform2D::translation(layer.global_position()));
+    eng::SceneTree::draw_subtree(layer, canvas);
+    canvas.pop_all();
+}
+
+void ProcessingCollectorBids::_show_pending_card() {
+    eng::Control* layer = bid_overlay();
+    _card_step = CardStep::NONE;
+    if (!layer) return;
+    for (eng::Node* child : layer->children()) {
+        if (auto* control = dynamic_cast<eng::Control*>(child)) control->set_visible(true);
+    }
+    // The bar under the card shows the bid note (the card itself is kept as it is).
+    _workspace.refresh_scratch_bottom();
     _context.refresh_tutorial_guide_deferred();
 }
 
@@ -226,6 +324,7 @@ void ProcessingCollectorBids::_close_bid_overlay() {
     }
     _bid_overlay.reset();
     _bid_overlay_price = -1;
+    _card_step = CardStep::NONE;
 }
 
 std::string ProcessingCollectorBids::collector_display_name(const StoneData& stone) {

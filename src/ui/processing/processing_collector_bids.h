@@ -15,6 +15,7 @@
 #include "engine/ui/control.h"
 #include "services/game_service.h"
 #include "ui/main_screen_part.h"
+#include "ui/processing/collector_bid_card.h"
 #include "ui/processing/processing_scratch_side.h"
 #include "ui/screen_context.h"
 
@@ -38,6 +39,7 @@ public:
     // ---- Part hooks --------------------------------------------------------------------------------
     std::vector<PartRequest> answers() const override;
     void reset_on_route() override;
+    void process(double delta) override;
     void on_phase_changed() override { _close_bid_overlay(); }
     void before_rebuild(Phase phase) override;
     void apply_layout(Phase phase) override;
@@ -72,6 +74,10 @@ public:
     // Opens the card for the pending bid (kept when it already shows that price in this layout); every
     // call stops the scratch.
     void _open_bid_overlay(const StoneData* stone);
+    // The card for a bid a stroke brought: the empty layer takes the presses at once, the card is built
+    // hidden in the next frame and shown, with the bottom bar's bid note, in the one after, so that the
+    // stroke, the card's text layout and its first draw each have a frame of their own.
+    void _open_bid_overlay_in_coming_frames();
     void _close_bid_overlay();
     // Cancels the stroke in progress without its end event (cancel_pointer) and stops the scratch sound.
     void _stop_scratch_for_collector_bid(bool cancel_pointer);
@@ -79,13 +85,25 @@ public:
     int64_t bid_overlay_price() const { return _bid_overlay_price; }
 
 private:
+    enum class CardStep { NONE, FILL, SHOW };
+
     bool _is_pc_meta_system_visible() const;
+    CollectorBidCard::Offer _offer_for(const StoneData& stone, int64_t price) const;
+    void _fill_bid_overlay(eng::Control& layer, const StoneData& stone, int64_t price, bool desktop);
+    // The scheduler's number of the frame after the one now running (or coming, between frames); 0
+    // outside a tree.
+    uint64_t _next_frame_number() const;
+    void _fill_pending_card();
+    void _draw_card_offscreen(eng::Control& layer);
+    void _show_pending_card();
 
     ScreenContext& _context;
     ProcessingWorkspace& _workspace;
     eng::WeakRef<eng::Control> _bid_overlay;
     int64_t _bid_overlay_price = -1;
     bool _bid_overlay_desktop = false;  // the layout the open card was built for
+    CardStep _card_step = CardStep::NONE;  // what the card opened by a stroke still waits for
+    uint64_t _card_step_frame = 0;
     bool _syncing_brush = false;
     eng::ConnectionId _brush_radius_connection = 0;
 };

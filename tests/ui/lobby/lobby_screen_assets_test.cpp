@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/file_system.h"
 #include "engine/core/scheduler.h"
 #include "engine/ui/scene_tree.h"
+#include "engine/ui/surface_conversion.h"
+#include "engine/ui/texture_surface_cache.h"
+#include "engine/ui/fixed_advance_text_measure.h"
+#include "lobby_fixture.h"
 #include "support/test_support.h"
 #include "ui/lobby/lobby_screen.h"
 
@@ -47,6 +53,73 @@ TEST_F(LobbyAssets, AWarmUpWithNoBudgetWaitsAFrameAfterEveryStepButTheLast) {
     EXPECT_EQ(frames, 4);
     EXPECT_EQ(reports, (std::vector<std::string>{"1/5 预热主界面背景", "2/5 预热主标题牌", "3/5 预热关卡信息板",
                                                  "4/5 预热侧边栏奖励图", "5/5 预热侧边栏引导图"}));
+}
+
+bool same_pixels(const eng::SurfaceRef& a, const eng::SurfaceRef& b) {
+    if (!a || !b) return false;
+    const eng::Image ia = eng::SurfaceConversion::to_image(a.get()), ib = eng::SurfaceConversion::to_image(b.get());
+    return ia.width() == ib.width() && ia.height() == ib.height() && ia.bytes() == ib.bytes();
+}
+
+TEST_F(LobbyAssets, WarmedSurfacesAreWhatTheFirstDrawWouldMakeAndSpareItsConversion) {
+    eng::TextureSurfaceCache& cache = eng::TextureSurfaceCache::shared();
+    cache.clear();
+    const std::vector<eng::Texture> pictures = LobbyScreen::first_drawn_pictures();
+    ASSERT_NE(std::find(pictures.begin(), pictures.end(), LobbyScreen::lobby_wall_background_texture()), pictures.end());
+    eng::Task<void> warmup = LobbyScreen::warm_first_drawn_surfaces_async();
+    for (int i = 0; i < 400 && !warmup.done(); ++i) tree->run_frame();
+    ASSERT_TRUE(warmup.done());
+    for (const eng::Texture& picture : pictures) {
+        const eng::SurfaceRef drawn = cache.surface(picture);
+        EXPECT_TRUE(same_pixels(drawn, eng::SurfaceConversion::to_surface(*picture.image()))) << picture.resource_path();
+    }
+    EXPECT_EQ(cache.conversions(), 0u);
+    cache.clear();
+}
+
+TEST_F(LobbyAssets, APictureReplacedWhileItsSurfaceIsMadeIsNotServedStale) {
+    eng::TextureSurfaceCache& cache = eng::TextureSurfaceCache::shared();
+    cache.clear();
+    eng::Texture wall = LobbyScreen::lobby_wall_background_texture();
+    ASSERT_TRUE(wall);
+    eng::Task<void> warmup = LobbyScreen::warm_first_drawn_surfaces_async();
+    // The wall alone takes the worker longer than the first frame's wait.
+    ASSERT_FALSE(warmup.done());
+    auto replaced = std::make_shared<eng::Image>(wall.width(), wall.height(), eng::PixelFormat::RGBA8);
+    wall.set_image(replaced);
+    for (int i = 0; i < 400 && !warmup.done(); ++i) tree->run_frame();
+    ASSERT_TRUE(warmup.done());
+    EXPECT_TRUE(same_pixels(cache.surface(wall), eng::SurfaceConversion::to_surface(*replaced)));
+    EXPECT_EQ(cache.conversions(), 1u);
+    cache.clear();
+}
+
+// Records the font sizes layout asks for.
+class SizeRecorder : public eng::FixedAdvanceTextMeasure {
+public:
+    eng::FontMetrics metrics(const eng::Font& font, int font_size) override {
+        sizes.insert(font_size);
+        return FixedAdvanceTextMeasure::metrics(font, font_size);
+    }
+    std::set<int> sizes;
+};
+
+class LobbyFontWarmUp : public lobby_testing::LobbyTest {};
+
+TEST_F(LobbyFontWarmUp, TheWarmedSizesCoverTheDesktopMenuAndTheLevelSelect) {
+    SizeRecorder recorder;
+    struct Restore {
+        eng::TextMeasure* previous = &eng::TextMeasure::current();
+        ~Restore() { eng::TextMeasure::set_current(previous); }
+    } restore;
+    eng::TextMeasure::set_current(&recorder);
+    place_lobby({1280, 720}, true, true);
+    ASSERT_NE(shown(LobbyScreen::START_BUTTON_NAME), nullptr);
+    ASSERT_FALSE(recorder.sizes.empty());
+    const std::vector<int> warmed = LobbyScreen::warm_up_font_sizes();
+    for (int size : recorder.sizes) {
+        EXPECT_NE(std::find(warmed.begin(), warmed.end(), size), warmed.end()) << "size " << size;
+    }
 }
 
 TEST_F(LobbyAssets, AMissingPictureIsTriedOnceForTheWholeProcess) {

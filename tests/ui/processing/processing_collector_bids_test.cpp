@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/character_db.h"
 #include "data/stone_data.h"
+#include "engine/core/image.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rich_text_label.h"
+#include "engine/ui/screen_renderer.h"
 #include "engine/ui/slider.h"
 #include "services/save_service.h"
 #include "systems/runtime/tutorial_stones.h"
@@ -335,6 +338,115 @@ TEST_F(CollectorBidsTest, ABrushChangedOnTheViewMovesTheOpenSliderWithoutSetting
     screen->stone_ops().brush_radius_changed.disconnect(counting);
 }
 
+// A stroke's bid: the layer takes the presses at once, the card is made a frame later and shown
+// (with the bar's bid note) the frame after that.
+class StrokeBidTest : public CollectorBidsTest {
+protected:
+    // A stroke in progress on the view reaches the first checkpoint, which bids; false when no seed bids.
+    bool stroke_brings_a_bid() {
+        lm::StoneView* view = workspace().stone_view();
+        if (!view) return false;
+        tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, view->global_rect().center()));
+        frame();
+        if (!view->is_scratching()) return false;
+        game().selected_stone->purchase_price = 1;
+        const int64_t seed = seed_bidding_first_at(0, 0.37);
+        if (seed <= 0) return false;
+        lm::StoneData& stone = *game().selected_stone;
+        stone.seed = seed;
+        stone.evaluated_bid_indices.clear();
+        stone.opened_ratio = 0.37;
+        // Between frames, as pointer input comes.
+        screen->stone_ops().scratched.emit(game().selected_stone);
+        tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, view->global_rect().center()));
+        return game().last_bid_price > 0;
+    }
+    eng::Control* card() const {
+        return dynamic_cast<eng::Control*>(lm::ScreenContext::find_named(*screen, CollectorBidCard::CARD_NAME));
+    }
+    bool bid_note_shown() const { return lm::ScreenContext::find_named(*screen, "ProcessingBidPendingNote") != nullptr; }
+};
+
+TEST_F(StrokeBidTest, TheLayerTakesPressesAtOnceAndTheCardAndNoteShowTogetherTwoFramesLater) {
+    scratch_one_stone();
+    eng::ScreenRenderer renderer(*tree);
+    renderer.render(true);
+    ASSERT_TRUE(stroke_brings_a_bid());
+    lm::StoneView* view = workspace().stone_view();
+    ASSERT_NE(bids().bid_overlay(), nullptr);
+    EXPECT_EQ(bids().bid_overlay()->z_index(), lm::ScreenContext::LAYER_BID_CARD);
+    EXPECT_EQ(bids().bid_overlay_price(), game().last_bid_price);
+    EXPECT_TRUE(bids().is_bid_overlay_open());
+
+    // The stroke's own frame: a new press on the stone meets the layer and scratches nothing.
+    const double opened = game().selected_stone->opened_ratio;
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, true, view->global_rect().center()));
+    frame();
+    renderer.render();
+    EXPECT_FALSE(view->is_scratching());
+    EXPECT_EQ(game().selected_stone->opened_ratio, opened);
+    EXPECT_EQ(card(), nullptr);
+    EXPECT_FALSE(bid_note_shown());
+    tree->push_input(eng::InputEvent::mouse_button(eng::MouseButton::LEFT, false, view->global_rect().center()));
+
+    frame();
+    renderer.render();
+    ASSERT_NE(card(), nullptr);
+    EXPECT_FALSE(card()->is_visible_in_tree());
+    EXPECT_FALSE(bid_note_shown());
+
+    frame();
+    renderer.render();
+    ASSERT_NE(card(), nullptr);
+    EXPECT_TRUE(card()->is_visible_in_tree());
+    EXPECT_TRUE(bid_note_shown());
+    EXPECT_EQ(named_with_prefix(CollectorBidCard::CARD_NAME).size(), 1u);
+    // The frames drawn part by part end on the picture a whole draw makes.
+    const eng::Image kept = renderer.image();
+    const eng::Image whole = eng::ScreenRenderer::render_to_image(*tree);
+    ASSERT_EQ(kept.width(), whole.width());
+    ASSERT_EQ(kept.height(), whole.height());
+    EXPECT_TRUE(kept.bytes() == whole.bytes());
+
+    // The stamps answer as on a card opened at once.
+    auto* decline = dynamic_cast<eng::Button*>(bids().bid_overlay()->find_by_name(CollectorBidCard::DECLINE_NAME));
+    ASSERT_NE(decline, nullptr);
+    decline->pressed.emit();
+    EXPECT_EQ(bids().bid_overlay(), nullptr);
+    EXPECT_EQ(game().last_bid_price, 0);
+}
+
+TEST_F(StrokeBidTest, ACardStillBeingMadeGoesWithItsBidAndSurvivesARebuild) {
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool card_stays;
+    };
+    const std::vector<Case> cases = {
+        {"closed", [this] { bids().close_bid_card(); }, false},
+        {"phase changed", [this] { bids().on_phase_changed(); }, false},
+        {"declined", [this] { screen->decline_collector_bid(); }, false},
+        {"rebuilt", [this] { screen->refresh(); }, true},
+    };
+    scratch_one_stone();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(stroke_brings_a_bid()) << c.what;
+        c.meanwhile();
+        frames_for(5 * 16);
+        EXPECT_EQ(named_with_prefix(CollectorBidCard::CARD_NAME).size(), c.card_stays ? 1u : 0u) << c.what;
+        EXPECT_EQ(bids().bid_overlay() != nullptr, c.card_stays) << c.what;
+        if (c.card_stays) {
+            ASSERT_NE(card(), nullptr) << c.what;
+            EXPECT_TRUE(card()->is_visible_in_tree()) << c.what;
+            EXPECT_TRUE(bid_note_shown()) << c.what;
+        }
+        // Back to a scratch without a bid for the next case.
+        bids().close_bid_card();
+        game().last_bid_price = 0;
+        frame();
+    }
+}
+
 // The tutorial: the collector stone's forced bid and the quick open after declining it.
 class TutorialCollectorBidTest : public CollectorBidsTest {
 protected:
@@ -362,6 +474,8 @@ TEST_F(TutorialCollectorBidTest, TheForcedBidComesOnceAtTwentyTwoPercentAndItsDe
     screen->stone_ops().scratch_ended.emit(game().selected_stone);
     EXPECT_EQ(game().last_bid_price, lm::GameService::TUTORIAL_COLLECTOR_BID);
     EXPECT_TRUE(saves().tutorial_step_seen(lm::ProcessingCollectorBids::TUTORIAL_FORCED_COLLECTOR_STEP));
+    // The stroke's frame, then the one that makes the card.
+    frame();
     frame();
     ASSERT_NE(bids().bid_overlay(), nullptr);
     EXPECT_NE(bids().bid_overlay()->find_by_name(CollectorBidCard::ACCEPT_NAME), nullptr);

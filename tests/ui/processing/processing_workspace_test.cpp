@@ -191,6 +191,8 @@ TEST_F(ProcessingWorkspaceTest, StrokeEndingFullyOpenReplacesTheSwitchInPlaceAnd
 
     open_to(1.0);
     screen->stone_ops().scratch_ended.emit(game().selected_stone);
+    // The stroke's frame, then the two that make and show the card of a bid it brings, with the new bar.
+    frames_for(3 * 16);
 
     EXPECT_EQ(workspace().rebuild_generation(), generation);  // no full rebuild
     EXPECT_EQ(workspace().stone_view(), view);
