@@ -239,19 +239,12 @@ void JewelryThumbnailView::_rebuild() {
         _layout();
         return;
     }
-    const std::string product_path =
-        blueprint->product_texture_path.empty() ? blueprint->finished_texture_path : blueprint->product_texture_path;
-    const eng::Texture product = _source_texture(product_path, product_image);
-    const eng::Texture mask =
-        mask_image == product_image ? product : _source_texture(blueprint->product_mask_texture_path, mask_image);
-    const auto light_image = blueprint->product_light_texture();
-    const eng::Texture light = light_image ? _source_texture(blueprint->product_light_texture_path, light_image)
-                                           : eng::Texture();
-
-    const int padding = padding_for_longer_side(std::max(product.width(), product.height()));
-    _display_product = _padded_texture(product, padding);
-    _display_mask = _padded_texture(mask, padding);
-    _display_light = light ? _padded_texture(light, padding) : eng::Texture();
+    const BorderedPictures pictures = _bordered_pictures(*blueprint, product_image, mask_image);
+    const eng::Texture& product = pictures.source;
+    const int padding = pictures.padding;
+    _display_product = pictures.product;
+    _display_mask = pictures.mask;
+    _display_light = pictures.light;
     const float bw = static_cast<float>(std::max(1, _display_mask.width()));
     const float bh = static_cast<float>(std::max(1, _display_mask.height()));
     _body_source_uv_position = eng::Vec2f(padding / bw, padding / bh);
@@ -334,6 +327,25 @@ void JewelryThumbnailView::_layout() {
 
 // ---------------------------------------------------------------------------------------------------------
 // Class-wide textures
+
+JewelryThumbnailView::BorderedPictures JewelryThumbnailView::_bordered_pictures(
+    const CraftBlueprintDef& blueprint, const std::shared_ptr<const eng::Image>& product_image,
+    const std::shared_ptr<const eng::Image>& mask_image) {
+    const std::string& product_path =
+        blueprint.product_texture_path.empty() ? blueprint.finished_texture_path : blueprint.product_texture_path;
+    BorderedPictures out;
+    out.source = _source_texture(product_path, product_image);
+    const eng::Texture mask =
+        mask_image == product_image ? out.source : _source_texture(blueprint.product_mask_texture_path, mask_image);
+    const auto light_image = blueprint.product_light_texture();
+    const eng::Texture light = light_image ? _source_texture(blueprint.product_light_texture_path, light_image)
+                                           : eng::Texture();
+    out.padding = padding_for_longer_side(std::max(out.source.width(), out.source.height()));
+    out.product = _padded_texture(out.source, out.padding);
+    out.mask = _padded_texture(mask, out.padding);
+    out.light = light ? _padded_texture(light, out.padding) : eng::Texture();
+    return out;
+}
 
 eng::Texture JewelryThumbnailView::_source_texture(const std::string& path, const std::shared_ptr<const eng::Image>& image) {
     if (!image) return {};

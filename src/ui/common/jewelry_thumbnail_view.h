@@ -21,6 +21,7 @@
 #include "engine/ui/texture.h"
 
 namespace eng {
+class Node;
 class Node2D;
 class RenderTarget;
 class TextureRect;
@@ -70,6 +71,17 @@ public:
     static bool uses_diagonal_product_display(const JewelryData* jewelry);
     // Releases the bake cache, the bordered textures and the visible regions (restart, return to lobby).
     static void clear_runtime_caches();
+    // Decodes the product pictures of these pieces' blueprints side by side (each product with its light,
+    // then the masks) and borders them, so the views made next find them ready.
+    static void decode_product_pictures(const std::vector<std::shared_ptr<JewelryData>>& pieces);
+    // Bakes the piece's jade body into the bake cache now, through a hidden view added under host and
+    // freed at once, so a screen built later finds it. Nothing for a null piece, a host outside the tree
+    // or a body the cache already holds.
+    static void prebake(std::shared_ptr<const JewelryData> jewelry, eng::Node& host);
+    // Shades the layers of a hidden view of this size under host (baking first if need be) as drawing it
+    // at scale 1 would, so a view of that size finds its shaded pictures made. Nothing for a null piece, a
+    // host outside the tree or a size without area.
+    static void preshade(std::shared_ptr<const JewelryData> jewelry, eng::Node& host, eng::Vec2f view_size);
 
     // Border width for a product texture whose longer side is this many pixels.
     static int padding_for_longer_side(int longer_side);
@@ -127,8 +139,19 @@ private:
     void _refresh_outline_material();
     eng::MaterialRef _body_clip_material() const;
     eng::Rect2f _visible_region();
+    // Shades each layer that has a material as drawing it at its own size would.
+    void _shade_layers() const;
 
     // Class-wide caches of this half.
+    // A blueprint's product, mask and light pictures with the border for the product's size, and the
+    // unbordered product; the images are the blueprint's decoded product and mask (both non-null).
+    struct BorderedPictures {
+        eng::Texture source, product, mask, light;
+        int padding = 0;
+    };
+    static BorderedPictures _bordered_pictures(const CraftBlueprintDef& blueprint,
+                                               const std::shared_ptr<const eng::Image>& product_image,
+                                               const std::shared_ptr<const eng::Image>& mask_image);
     static eng::Texture _source_texture(const std::string& path, const std::shared_ptr<const eng::Image>& image);
     static std::string _texture_key(const eng::Texture& texture);
     static eng::Texture _padded_texture(const eng::Texture& texture, int padding);

@@ -10,9 +10,12 @@
 #include "data/stone_layer_data.h"
 #include "engine/core/file_system.h"
 #include "engine/core/json_reader.h"
+#include "engine/ui/material_evaluator.h"
 #include "engine/ui/node2d.h"
 #include "engine/ui/render_target.h"
 #include "engine/ui/sprite2d.h"
+#include "engine/ui/texture_rect.h"
+#include "engine/ui/worker_pool.h"
 #include "render/jade_spawner.h"
 #include "render/jewelry_shaders.h"
 #include "systems/runtime/craft_blueprint_library.h"
@@ -56,6 +59,9 @@ int64_t int_or(const eng::Json& object, const char* key, int64_t fallback) {
     return value;
 }
 
+// Threads that decode the pieces' product pictures side by side, the caller's among them.
+constexpr int PICTURE_THREADS = 6;
+
 const std::string& clamped_entry(const std::vector<std::string>& list, int64_t index) {
     static const std::string none;
     if (list.empty()) return none;
@@ -71,6 +77,74 @@ double JewelryThumbnailView::snapshot_sprite_scale(double largest_radius, double
                              : snapshot_scale * 0.9;
     // A value from a broken save stays drawable.
     return std::isfinite(scale) ? std::clamp(scale, 0.15, 64.0) : 0.15;
+}
+
+void JewelryThumbnailView::decode_product_pictures(const std::vector<std::shared_ptr<JewelryData>>& pieces) {
+    std::vector<CraftBlueprintLibrary::BlueprintPtr> blueprints;
+    for (const auto& piece : pieces) {
+        if (!piece) continue;
+        CraftBlueprintLibrary::BlueprintPtr blueprint = CraftBlueprintLibrary::get_blueprint(piece->blueprint_id);
+        if (blueprint && std::find(blueprints.begin(), blueprints.end(), blueprint) == blueprints.end()) {
+            blueprints.push_back(std::move(blueprint));
+        }
+    }
+    if (blueprints.empty()) return;
+    const int count = static_cast<int>(blueprints.size());
+    // The resource root is found on first use: settle it before the threads read it.
+    (void)eng::FileSystem::resource_root();
+    eng::WorkerPool pool(std::min(2 * count, PICTURE_THREADS));
+    pool.run(2 * count, [&](int i, int) {
+        const CraftBlueprintDef& blueprint = *blueprints[static_cast<size_t>(i / 2)];
+        if (i % 2 == 0) {
+            blueprint.product_texture();
+        } else {
+            blueprint.product_light_texture();
+        }
+    });
+    // A mask may be its product, so the masks wait for the products.
+    pool.run(count, [&](int i, int) { blueprints[static_cast<size_t>(i)]->product_mask_texture(); });
+    // The bordered pictures the views show, made here rather than in the first view's rebuild.
+    for (const auto& blueprint : blueprints) {
+        const auto product = blueprint->product_texture();
+        const auto mask = blueprint->product_mask_texture();
+        if (product && mask) _bordered_pictures(*blueprint, product, mask);
+    }
+}
+
+namespace {
+
+// A hidden view of the piece under host for one call: entering the tree rebuilds it, which bakes and
+// hands the body to the cache when the cache lacks it.
+template <class Use>
+void with_hidden_view(std::shared_ptr<const JewelryData> jewelry, eng::Node& host, eng::Vec2f size, Use use) {
+    auto view = std::make_unique<JewelryThumbnailView>();
+    view->set_visible(false);
+    if (size.x > 0.0f && size.y > 0.0f) view->set_size(size);
+    view->set_jewelry(std::move(jewelry));
+    auto* added = host.add(std::move(view));
+    if (!added) return;
+    use(*added);
+    host.remove_child(added);
+}
+
+}  // namespace
+
+void JewelryThumbnailView::prebake(std::shared_ptr<const JewelryData> jewelry, eng::Node& host) {
+    if (!jewelry || !host.is_inside_tree()) return;
+    if (JewelryThumbnailBakeCache::find(JewelryThumbnailBakeCache::key_for(jewelry.get()))) return;
+    with_hidden_view(std::move(jewelry), host, eng::Vec2f(), [](JewelryThumbnailView&) {});
+}
+
+void JewelryThumbnailView::preshade(std::shared_ptr<const JewelryData> jewelry, eng::Node& host, eng::Vec2f view_size) {
+    if (!jewelry || !host.is_inside_tree() || !(view_size.x > 0.0f && view_size.y > 0.0f)) return;
+    with_hidden_view(std::move(jewelry), host, view_size, [](JewelryThumbnailView& view) { view._shade_layers(); });
+}
+
+void JewelryThumbnailView::_shade_layers() const {
+    for (const eng::TextureRect* layer : {_outline_layer, _jade_layer, _light_layer}) {
+        if (!layer || !layer->material() || layer->texture().is_null()) continue;
+        (void)eng::MaterialEvaluator::shared().shade(layer->material(), layer->texture(), layer->size());
+    }
 }
 
 const eng::Texture& JewelryThumbnailView::_white_silhouette() {

@@ -6,20 +6,25 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/service_registry.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/input_event.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/scene_tree.h"
 #include "engine/ui/scroll_container.h"
+#include "render/jewelry_shaders.h"
 #include "services/event_bus.h"
 #include "services/game_service.h"
 #include "systems/runtime/craft_blueprint_library.h"
 #include "systems/runtime/item_config.h"
 #include "ui/common/blueprint_icon_view.h"
+#include "ui/common/jewelry_thumbnail_view.h"
 #include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
 #include "ui/processing/processing_workspace.h"
+#include "ui/trading/sell_shelf.h"
 #include "ui/visual/paper_label.h"
 #include "ui/visual/paper_style.h"
 #include "ui/visual/screen_widgets.h"
@@ -43,6 +48,10 @@ void set_gaps(eng::GridContainer& grid) {
 
 ProcessingCraft::ProcessingCraft(ScreenContext& context, ProcessingWorkspace& workspace)
     : _context(context), _workspace(workspace) {
+    // The catalogue is read once while the screen is made, not in the first workspace rebuild that lists it.
+    (void)CraftBlueprintLibrary::blueprint_count();
+    // A shader registered later would void every shaded picture on screen, the stone view's included.
+    JewelryShaders::ensure_registered();
     StoneOperationController& ops = _context.stone_ops();
     _shape_changed_connection = ops.craft_shape_changed.connect(
         [this](int64_t id, eng::Vec2f position, double scale, double rotation, bool) {
@@ -259,6 +268,7 @@ void ProcessingCraft::_produce_current_stone() {
     const RunState::JewelryList pieces = game->produce_selected_stone_shapes();
     ProcessingSelection& selection = _context.selection();
     if (!pieces.empty()) {
+        _prepare_pieces_ahead(pieces);
         selection.selected_shape_id = -1;
         const auto& owned = game->state.owned_stones;
         const int64_t last = std::max<int64_t>(0, static_cast<int64_t>(owned.size()) - 1);
@@ -273,6 +283,61 @@ void ProcessingCraft::_produce_current_stone() {
     }
     // The rebuild ends by testing for the processing-complete prompt.
     _context.refresh();
+}
+
+// ---- Pictures made ahead of the sell screen ----------------------------------------------------------------
+
+namespace {
+
+eng::SceneTree* tree_of(ScreenContext& context) {
+    eng::VBoxContainer* center = context.center();
+    eng::SceneTree* tree = center ? center->tree() : nullptr;
+    return tree && tree->root() ? tree : nullptr;
+}
+
+}  // namespace
+
+void ProcessingCraft::_prepare_pieces_ahead(const RunState::JewelryList& pieces) {
+    eng::SceneTree* tree = tree_of(_context);
+    if (!tree) return;
+    _prepare_pieces.insert(_prepare_pieces.end(), pieces.begin(), pieces.end());
+    _prepare_decoded = false;
+    _prepare_baked = false;
+    // The cut's own rebuild and the prompt that follows it take the next two frames.
+    _prepare_frame = tree->scheduler().frame_count() + 3;
+}
+
+void ProcessingCraft::_drop_prepared_pieces() {
+    _prepare_pieces.clear();
+    _prepare_frame = 0;
+    _prepare_decoded = false;
+    _prepare_baked = false;
+}
+
+void ProcessingCraft::process(double delta) {
+    (void)delta;
+    if (_prepare_pieces.empty()) return;
+    eng::SceneTree* tree = tree_of(_context);
+    if (!tree) return;
+    const uint64_t frame = tree->scheduler().frame_count();
+    if (frame < _prepare_frame) return;
+    _prepare_frame = frame + 1;
+    if (!_prepare_decoded) {
+        _prepare_decoded = true;
+        JewelryThumbnailView::decode_product_pictures(_prepare_pieces);
+        return;
+    }
+    const std::shared_ptr<JewelryData> piece = _prepare_pieces.front();
+    if (!_prepare_baked) {
+        _prepare_baked = true;
+        JewelryThumbnailView::prebake(piece, *tree->root());
+        return;
+    }
+    _prepare_baked = false;
+    _prepare_pieces.erase(_prepare_pieces.begin());
+    // At the shelf tile's size, so the stall's first frame finds the piece's layers shaded.
+    JewelryThumbnailView::preshade(piece, *tree->root(),
+                                   SellShelf::thumb_size_for_jewelry(piece.get(), SellShelf::THUMB_MAX_LONG, SellShelf::THUMB_MAX_SHORT));
 }
 
 }  // namespace lm

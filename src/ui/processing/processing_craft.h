@@ -6,7 +6,7 @@
 //
 // Implementation files:
 //   processing_craft.cpp            bottom controls, primary button, live status, mould bar and cards,
-//                                   production
+//                                   production, the cut pieces' pictures made ahead of the sell screen
 //   processing_craft_placement.cpp  placing moulds, the mould signals, the overlay and its unit price
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "data/craft_blueprint_def.h"
 #include "data/craft_placement.h"
 #include "data/craft_status.h"
+#include "data/run_state.h"
 #include "engine/core/color.h"
 #include "engine/core/signal.h"
 #include "engine/core/vec2f.h"
@@ -81,6 +82,12 @@ public:
     // ---- Frame hooks -------------------------------------------------------------------------------------
     void drop_view_references() override { _craft_primary_button.reset(); }
     void on_phase_changed() override { _craft_primary_button.reset(); }
+    void reset_on_route() override { _drop_prepared_pieces(); }
+    void reset_for_run_restart() override { _drop_prepared_pieces(); }
+    // The pictures of the pieces just cut are made ahead of the sell screen, one step per frame from the
+    // third frame after the cut: their product pictures decoded, then per piece its jade body baked and,
+    // on the next frame, its layers shaded at the shelf tile's size.
+    void process(double delta) override;
 
     // ---- Craft controls and the mould bar ------------------------------------------------------------
     void _build_craft_bottom_controls(const StoneData& stone, bool refresh_evaluations = true);
@@ -112,9 +119,13 @@ public:
     void _produce_current_stone();
 
     eng::Button* craft_primary_button() const { return eng::alive(_craft_primary_button); }
+    // Pieces whose pictures are still to be made ahead (for tests).
+    size_t pieces_to_prepare() const { return _prepare_pieces.size(); }
 
 private:
     void _apply_primary_state(eng::Button& button, const CraftStatus& status) const;
+    void _prepare_pieces_ahead(const RunState::JewelryList& pieces);
+    void _drop_prepared_pieces();
 
     ScreenContext& _context;
     ProcessingWorkspace& _workspace;
@@ -123,6 +134,12 @@ private:
     eng::ConnectionId _shape_changed_connection = 0;
     eng::ConnectionId _drag_finished_connection = 0;
     eng::ConnectionId _shape_deleted_connection = 0;
+    // Pieces cut whose pictures are made ahead, the frame of the next step, whether the decode is done
+    // and whether the first piece is baked (its shading is next).
+    RunState::JewelryList _prepare_pieces;
+    uint64_t _prepare_frame = 0;
+    bool _prepare_decoded = false;
+    bool _prepare_baked = false;
 };
 
 }  // namespace lm

@@ -8,15 +8,13 @@
 #include "data/jewelry_data.h"
 #include "data/run_state.h"
 #include "engine/core/clock.h"
-#include "engine/core/file_system.h"
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
-#include "engine/ui/worker_pool.h"
 #include "services/game_service.h"
-#include "systems/runtime/craft_blueprint_library.h"
+#include "ui/common/jewelry_thumbnail_view.h"
 #include "ui/trading/sell_shelf.h"
 #include "ui/visual/lobby_home_style.h"
 #include "ui/visual/paper_label.h"
@@ -36,36 +34,6 @@ constexpr float RECEIPT_TILT_DEG = 1.0f;
 constexpr float PC_RECEIPT_WIDTH = 620.0f;
 // The one-line note over an empty stall and the gap below it.
 constexpr int EMPTY_STALL_NOTE_ROOM = 52;
-
-// Threads that decode the pieces' product pictures side by side, the caller's among them.
-constexpr int PICTURE_THREADS = 6;
-
-// The product pictures of the pieces on display, decoded side by side before the shelf and the haggle
-// card bake them: each product with its light first, then the masks (a mask may be its product).
-void warm_product_pictures(const RunState& state) {
-    std::vector<CraftBlueprintLibrary::BlueprintPtr> blueprints;
-    for (const auto& piece : state.display_jewelry) {
-        if (!piece) continue;
-        CraftBlueprintLibrary::BlueprintPtr blueprint = CraftBlueprintLibrary::get_blueprint(piece->blueprint_id);
-        if (blueprint && std::find(blueprints.begin(), blueprints.end(), blueprint) == blueprints.end()) {
-            blueprints.push_back(std::move(blueprint));
-        }
-    }
-    if (blueprints.empty()) return;
-    const int count = static_cast<int>(blueprints.size());
-    // The resource root is found on first use: settle it before the threads read it.
-    (void)eng::FileSystem::resource_root();
-    eng::WorkerPool pool(std::min(2 * count, PICTURE_THREADS));
-    pool.run(2 * count, [&](int i, int) {
-        const CraftBlueprintDef& blueprint = *blueprints[static_cast<size_t>(i / 2)];
-        if (i % 2 == 0) {
-            blueprint.product_texture();
-        } else {
-            blueprint.product_light_texture();
-        }
-    });
-    pool.run(count, [&](int i, int) { blueprints[static_cast<size_t>(i)]->product_mask_texture(); });
-}
 
 std::unique_ptr<eng::Label> label(const std::string& text, int size, const eng::Color& color) {
     auto made = PaperLabel::make(text, size, color);
@@ -202,7 +170,8 @@ void SellScreen::render(Phase phase) {
     const int64_t takings = state.cash_earned_today;
     if (_pictures_warmed_for != std::make_pair(state.run_seed, state.day)) {
         _pictures_warmed_for = {state.run_seed, state.day};
-        warm_product_pictures(state);
+        // Decoded side by side before the shelf and the haggle card bake the pieces.
+        JewelryThumbnailView::decode_product_pictures(state.display_jewelry);
     }
 
     center->add(_build_banner(state.current_customer_offer > 0, takings, state));

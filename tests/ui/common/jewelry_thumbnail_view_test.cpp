@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/png_codec.h"
+#include "engine/ui/material_evaluator.h"
 #include "engine/ui/node2d.h"
 #include "engine/ui/render_target.h"
 #include "engine/ui/shader_registry.h"
@@ -138,6 +139,61 @@ TEST_F(JewelryThumbnailViewTest, TwoViewsOfOnePieceShareOneBake) {
     auto* again = add_view<JewelryThumbnailView>(Vec2f(0, 0), Vec2f(100, 130));
     again->set_jewelry(item);
     EXPECT_EQ(JewelryThumbnailView::baked_texture_bake_count_for_tests(item.get()), 1);
+}
+
+TEST_F(JewelryThumbnailViewTest, PrebakeLeavesTheBodyAViewWouldBakeAndNoViewBehind) {
+    const auto item = piece(TABLET);
+    // What a view bakes by itself.
+    auto* own = add_view<JewelryThumbnailView>(Vec2f(0, 0), Vec2f(100, 130));
+    own->set_jewelry(item);
+    const auto own_body = own->body_texture().image();
+    ASSERT_NE(own_body, nullptr);
+    own->queue_free();
+    frame();
+    JewelryThumbnailView::clear_runtime_caches();
+
+    // Nothing without a piece or for a host outside the tree.
+    eng::Node detached("Detached");
+    JewelryThumbnailView::prebake(item, detached);
+    JewelryThumbnailView::prebake(nullptr, *tree.root());
+    EXPECT_EQ(JewelryThumbnailView::baked_texture_cache_size_for_tests(), 0u);
+
+    JewelryThumbnailView::prebake(item, *tree.root());
+    JewelryThumbnailView::prebake(item, *tree.root());
+    EXPECT_EQ(JewelryThumbnailView::baked_texture_bake_count_for_tests(item.get()), 1);
+    ASSERT_EQ(tree.root()->child_count(), 1);
+    EXPECT_EQ(tree.root()->child(0), JewelryThumbnailBakeCache::root());
+
+    auto* later = add_view<JewelryThumbnailView>(Vec2f(0, 0), Vec2f(100, 130));
+    later->set_jewelry(item);
+    EXPECT_EQ(JewelryThumbnailView::baked_texture_bake_count_for_tests(item.get()), 1);
+    const auto body = later->body_texture().image();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->width(), own_body->width());
+    ASSERT_EQ(body->height(), own_body->height());
+    EXPECT_TRUE(body->bytes() == own_body->bytes()) << "the hidden bake draws what a shown view draws";
+}
+
+TEST_F(JewelryThumbnailViewTest, PreshadedLayersAreDrawnWithoutShadingAgain) {
+    const auto item = piece(TABLET);
+    const Vec2f size(100, 130);
+    JewelryThumbnailView::preshade(item, *tree.root(), size);
+    EXPECT_EQ(JewelryThumbnailView::baked_texture_bake_count_for_tests(item.get()), 1);
+    ASSERT_EQ(tree.root()->child_count(), 1);
+    eng::MaterialEvaluator& shading = eng::MaterialEvaluator::shared();
+    const size_t evaluations = shading.evaluations();
+    EXPECT_GT(evaluations, 0u);
+
+    auto* view = add_view<JewelryThumbnailView>(Vec2f(0, 0), size);
+    view->set_jewelry(item);
+    const eng::Image shot = render();
+    EXPECT_EQ(shading.evaluations(), evaluations);
+    EXPECT_GT(thumbnail_testing::painted_share(shot, 40, 50, 20, 20, eng::Rgba8{242, 235, 219, 255}), 0.9);
+
+    // Another size is shaded when drawn.
+    view->set_size(Vec2f(60, 78));
+    render();
+    EXPECT_GT(shading.evaluations(), evaluations);
 }
 
 TEST_F(JewelryThumbnailViewTest, TwentyFiveBakesKeepTwentyFourAndTheEvictedViewKeepsDrawing) {

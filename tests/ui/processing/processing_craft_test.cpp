@@ -9,6 +9,8 @@
 #include "engine/ui/input_event.h"
 #include "engine/ui/label.h"
 #include "services/game_service.h"
+#include "ui/common/jewelry_thumbnail_bake_cache.h"
+#include "ui/common/jewelry_thumbnail_view.h"
 #include "ui/common/stone_operation_controller.h"
 #include "ui/main_screen_fixture.h"
 #include "ui/processing/processing_complete_prompt.h"
@@ -254,6 +256,42 @@ TEST_F(ProcessingCraftTest, TheCompletePromptComesOncePerSituation) {
     EXPECT_EQ(game().phase, lm::Phase::SELL);
     EXPECT_FALSE(prompt_open());
     EXPECT_EQ(game().state.display_jewelry.size(), 1u);
+}
+
+TEST_F(ProcessingCraftTest, TheCutPieceIsBakedOnTheQuietFramesAfterTheCutAndTheStallFindsIt) {
+    lm::JewelryThumbnailView::clear_runtime_caches();
+    craft_with_stones(1);
+    tap_mould_card(0);
+    primary()->pressed.emit();
+    frame();
+    ASSERT_EQ(game().state.display_jewelry.size(), 1u);
+    const lm::JewelryData* piece = game().state.display_jewelry[0].get();
+    const auto bakes = [&] { return lm::JewelryThumbnailView::baked_texture_bake_count_for_tests(piece); };
+    // Not in the cut's own frames.
+    EXPECT_EQ(craft_part->pieces_to_prepare(), 1u);
+    frame();
+    EXPECT_EQ(bakes(), 0);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(bakes(), 1);
+    EXPECT_EQ(craft_part->pieces_to_prepare(), 0u);
+    // The hidden view that baked it is gone; only the cache stays under the root.
+    for (eng::Node* child : tree->root()->children()) EXPECT_EQ(dynamic_cast<lm::JewelryThumbnailView*>(child), nullptr);
+
+    button_with_text("去开摊 →")->pressed.emit();
+    frame();
+    ASSERT_EQ(game().phase, lm::Phase::SELL);
+    std::vector<lm::JewelryThumbnailView*> views;
+    std::vector<eng::Node*> open{screen};
+    while (!open.empty()) {
+        eng::Node* node = open.back();
+        open.pop_back();
+        if (auto* view = dynamic_cast<lm::JewelryThumbnailView*>(node)) views.push_back(view);
+        for (eng::Node* child : node->children()) open.push_back(child);
+    }
+    ASSERT_FALSE(views.empty());
+    const eng::Texture baked = lm::JewelryThumbnailBakeCache::find(lm::JewelryThumbnailBakeCache::key_for(piece));
+    for (lm::JewelryThumbnailView* view : views) EXPECT_EQ(view->body_texture(), baked);
+    EXPECT_EQ(bakes(), 1);
 }
 
 TEST_F(ProcessingCraftTest, CuttingOneOfTwoStonesGoesBackToScratchingTheOtherWithoutAPrompt) {
