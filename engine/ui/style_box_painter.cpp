@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/numbers.h"
+#include "engine/ui/pixel_rect.h"
 #include "engine/ui/surface_conversion.h"
 
 namespace eng {
@@ -69,8 +70,24 @@ void StyleBoxPainter::rounded_rect_path(cairo_t* cr, const Rect2f& rect, const f
 
 namespace {
 
-// Draws the box straight onto the context in its current user space.
-void paint_direct(cairo_t* cr, const StyleBox& style, const Rect2f& rect) {
+// The whole pixels that a fill of the rounded rectangle covers completely: inside its bounds by the
+// largest radius and one pixel more. Empty when none are.
+PixelRect fully_covered(const Rect2f& rect, const float rx[4], const float ry[4]) {
+    float inset = 0.0f;
+    for (int i = 0; i < 4; ++i) inset = std::fmax(inset, std::fmax(rx[i], ry[i]));
+    inset += 1.0f;
+    const double x0 = std::ceil(rect.position.x + inset), y0 = std::ceil(rect.position.y + inset);
+    const double x1 = std::floor(rect.position.x + rect.size.x - inset);
+    const double y1 = std::floor(rect.position.y + rect.size.y - inset);
+    if (!(x1 > x0 && y1 > y0) || !std::isfinite(x0 + y0 + x1 + y1)) return PixelRect();
+    return PixelRect::from_edges(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                                 static_cast<int>(y1));
+}
+
+// Draws the box straight onto the context in its current user space. With `pixel_space` (the user space
+// is device pixels), the shadow leaves out the pixels an opaque fill paints over entirely afterwards: the
+// hole lies on whole pixels, so every other pixel comes out exactly as without it.
+void paint_direct(cairo_t* cr, const StyleBox& style, const Rect2f& rect, bool pixel_space = false) {
     if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
 
     float radius[4];
@@ -78,29 +95,6 @@ void paint_direct(cairo_t* cr, const StyleBox& style, const Rect2f& rect) {
 
     cairo_save(cr);
     cairo_set_antialias(cr, style.anti_aliased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-
-    // Shadow: the box shape moved by the offset in full shadow colour, fading linearly to nothing over
-    // shadow_size pixels outward. Drawn as nested shapes one pixel apart whose alphas compound to the ramp.
-    const int steps = static_cast<int>(std::ceil(style.shadow_size));
-    if (steps > 0 && style.shadow_color.a > 0.0) {
-        const Color& c = style.shadow_color;
-        const Rect2f base(rect.position + style.shadow_offset, rect.size);
-        double below = 0.0;  // alpha already laid down by the outer shapes
-        for (int k = steps; k >= 0; --k) {
-            // Target alpha of ring k (k pixels outside the base): the ramp's value at the ring's middle.
-            const double t = k == 0 ? 1.0 : 1.0 - (k - 0.5) / style.shadow_size;
-            const double target = c.a * (t > 0.0 ? t : 0.0);
-            if (target <= below) continue;
-            const double a = (target - below) / (1.0 - below);
-            const Rect2f grown = base.grow(static_cast<float>(k));
-            float rr[4];
-            for (int i = 0; i < 4; ++i) rr[i] = radius[i] > 0.0f ? radius[i] + static_cast<float>(k) : 0.0f;
-            StyleBoxPainter::rounded_rect_path(cr, grown, rr, rr);
-            cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
-            cairo_fill(cr);
-            below = target;
-        }
-    }
 
     const float bl = non_negative(style.border_width[SIDE_LEFT]);
     const float bt = non_negative(style.border_width[SIDE_TOP]);
@@ -120,6 +114,49 @@ void paint_direct(cairo_t* cr, const StyleBox& style, const Rect2f& rect) {
     irx[CORNER_BOTTOM_LEFT] = non_negative(radius[CORNER_BOTTOM_LEFT] - bl);
     iry[CORNER_BOTTOM_LEFT] = non_negative(radius[CORNER_BOTTOM_LEFT] - bb);
     const bool inner_empty = inner.size.x <= 0.0f || inner.size.y <= 0.0f;
+
+    // The pixels the fill below covers opaquely, which no shadow shows through.
+    PixelRect hidden;
+    if (pixel_space && style.draw_center && style.bg_color.a >= 1.0) {
+        if (!has_border || style.border_color.a >= 1.0) {
+            hidden = fully_covered(rect, radius, radius);
+        } else if (!inner_empty) {
+            hidden = fully_covered(inner, irx, iry);
+        }
+    }
+
+    // Shadow: the box shape moved by the offset in full shadow colour, fading linearly to nothing over
+    // shadow_size pixels outward. Drawn as nested shapes one pixel apart whose alphas compound to the ramp.
+    const int steps = static_cast<int>(std::ceil(style.shadow_size));
+    if (steps > 0 && style.shadow_color.a > 0.0) {
+        const Color& c = style.shadow_color;
+        const Rect2f base(rect.position + style.shadow_offset, rect.size);
+        double below = 0.0;  // alpha already laid down by the outer shapes
+        for (int k = steps; k >= 0; --k) {
+            // Target alpha of ring k (k pixels outside the base): the ramp's value at the ring's middle.
+            const double t = k == 0 ? 1.0 : 1.0 - (k - 0.5) / style.shadow_size;
+            const double target = c.a * (t > 0.0 ? t : 0.0);
+            if (target <= below) continue;
+            const double a = (target - below) / (1.0 - below);
+            const Rect2f grown = base.grow(static_cast<float>(k));
+            float rr[4];
+            for (int i = 0; i < 4; ++i) rr[i] = radius[i] > 0.0f ? radius[i] + static_cast<float>(k) : 0.0f;
+            StyleBoxPainter::rounded_rect_path(cr, grown, rr, rr);
+            // Only where the ring covers whole pixels itself (the offset may move it off the fill), and
+            // wound against the outline, so a hole under either fill rule.
+            const PixelRect hole = hidden.intersected(fully_covered(grown, rr, rr));
+            if (!hole.empty()) {
+                cairo_move_to(cr, hole.x, hole.y);
+                cairo_line_to(cr, hole.x, hole.bottom());
+                cairo_line_to(cr, hole.right(), hole.bottom());
+                cairo_line_to(cr, hole.right(), hole.y);
+                cairo_close_path(cr);
+            }
+            cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+            cairo_fill(cr);
+            below = target;
+        }
+    }
 
     if (style.draw_center && style.bg_color.a > 0.0) {
         const Color& c = style.bg_color;
@@ -241,8 +278,9 @@ const CacheEntry* cached_picture(const StyleBox& style, int w, int h) {
     SurfaceRef picture = SurfaceConversion::make_surface(pw, ph);
     if (!picture) return nullptr;
     cairo_t* pcr = cairo_create(picture.get());
-    paint_direct(pcr, style, Rect2f(static_cast<float>(left), static_cast<float>(top), static_cast<float>(w),
-                                   static_cast<float>(h)));
+    paint_direct(pcr, style,
+                 Rect2f(static_cast<float>(left), static_cast<float>(top), static_cast<float>(w), static_cast<float>(h)),
+                 true);
     cairo_destroy(pcr);
     cairo_surface_flush(picture.get());
     ++c.misses;
@@ -294,8 +332,9 @@ void StyleBoxPainter::paint(cairo_t* cr, const StyleBox& style, const Rect2f& re
                         cairo_image_surface_get_height(e->picture.get()));
         cairo_fill(cr);
     } else {
-        paint_direct(cr, device, Rect2f(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w),
-                                       static_cast<float>(h)));
+        paint_direct(cr, device,
+                     Rect2f(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)),
+                     true);
     }
     cairo_restore(cr);
 }
