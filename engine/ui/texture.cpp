@@ -93,6 +93,20 @@ void Texture::set_image(std::shared_ptr<const Image> image, const PixelRect& cha
     s.width = w;
     s.height = h;
     s.image = std::move(image);
+    s.converted = {};
+}
+
+void Texture::set_converted_surface(std::shared_future<SurfaceRef> surface) {
+    if (!_state) return;
+    _state->converted = std::move(surface);
+    _state->converted_version = _state->version;
+}
+
+SurfaceRef Texture::take_converted_surface() const {
+    if (!_state || !_state->converted.valid()) return nullptr;
+    const std::shared_future<SurfaceRef> converted = std::move(_state->converted);
+    _state->converted = {};
+    return _state->converted_version == _state->version ? converted.get() : nullptr;
 }
 
 std::optional<PixelRect> Texture::changed_since(int64_t version) const {

@@ -46,9 +46,14 @@ SurfaceRef TextureSurfaceCache::surface(const Texture& texture, const Color& tin
         _order.erase(it);
         _index.erase(found);
     }
-    SurfaceRef made = SurfaceConversion::to_surface(*image, Color(tint.r, tint.g, tint.b, 1.0));
-    if (!made) return nullptr;
-    ++_conversions;
+    // A surface converted where the picture was decoded serves an untinted draw; nothing else needs it.
+    SurfaceRef made = texture.take_converted_surface();
+    const bool plain = key == Key{texture.id(), 1.0f, 1.0f, 1.0f};
+    if (!made || !plain) {
+        made = SurfaceConversion::to_surface(*image, Color(tint.r, tint.g, tint.b, 1.0));
+        if (!made) return nullptr;
+        ++_conversions;
+    }
     _store(key, texture, made);
     return made;
 }
