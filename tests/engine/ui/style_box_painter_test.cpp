@@ -108,8 +108,9 @@ TEST(StyleBoxPainter, EmptyBoxesAndDegenerateRectsPaintNothing) {
     }
 }
 
-// An upright box is painted into a cached picture, its shadow skipping what the opaque fill covers; a
-// box under a hair-off-uniform scale is painted directly, shadow whole. On a clear canvas both must give
+// An upright box is painted into a cached picture, its shadow skipping what the opaque fill covers and
+// its repeating middle stretched from a smaller picture; a box under a hair-off-uniform scale is painted
+// directly, whole. On a clear canvas both must give
 // the same bytes: shadows offset off the fill, translucent borders, inner radii, hard edges, pills.
 TEST(StyleBoxPainter, CachedPicturesMatchBoxesPaintedDirectly) {
     struct Case {
@@ -130,6 +131,9 @@ TEST(StyleBoxPainter, CachedPicturesMatchBoxesPaintedDirectly) {
         {"square", 2, 0, 6, {4, 4}, 1.0, 1.0, true, Rect2f(24, 24, 120, 80)},
         {"hard edges", 2, 9, 5, {3, 3}, 1.0, 1.0, false, Rect2f(24, 24, 120, 80)},
         {"translucent fill", 2, 8, 5, {2, 3}, 0.8, 1.0, true, Rect2f(24, 24, 120, 80)},
+        {"tall pill", 2, 999, 3, {1, 2}, 1.0, 1.0, true, Rect2f(40, 10, 36, 170)},
+        {"wide panel", 3, 12, 4, {3, 4}, 1.0, 1.0, true, Rect2f(6, 6, 320, 180)},
+        {"no shadow", 2, 6, 0, {0, 0}, 1.0, 1.0, true, Rect2f(10, 10, 200, 120)},
     };
     for (const Case& c : cases) {
         StyleBox style = box(PAPER, c.border, c.radius);
