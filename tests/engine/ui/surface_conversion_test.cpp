@@ -147,4 +147,35 @@ TEST(TextureSurfaceCache, ConvertsOnlyTheChangedRectangleOfANewPicture) {
     EXPECT_TRUE(same_as_whole(held, *next));
 }
 
+// Over budget, the pictures of textures no handle keeps go first, however recently drawn; then the
+// least recently used.
+TEST(TextureSurfaceCache, PicturesOfGoneTexturesAreDroppedBeforeLiveOnes) {
+    const auto texture = [] { return eng::Texture::create(std::make_shared<Image>(8, 8, PixelFormat::RGBA8)); };
+    eng::TextureSurfaceCache cache(3 * 8 * 8 * 4);  // three pictures
+    const eng::Texture oldest = texture();
+    const eng::Texture older = texture();
+    ASSERT_TRUE(cache.surface(oldest));
+    ASSERT_TRUE(cache.surface(older));
+    {
+        const eng::Texture gone = texture();
+        ASSERT_TRUE(cache.surface(gone));
+    }
+    const eng::Texture next = texture();
+    ASSERT_TRUE(cache.surface(next));
+    EXPECT_EQ(cache.size(), 3u);
+    const size_t made = cache.conversions();
+    cache.surface(oldest);
+    cache.surface(older);
+    cache.surface(next);
+    EXPECT_EQ(cache.conversions(), made);  // all three still cached
+
+    const eng::Texture another = texture();
+    ASSERT_TRUE(cache.surface(another));
+    EXPECT_EQ(cache.size(), 3u);
+    cache.surface(older);
+    cache.surface(next);
+    cache.surface(another);
+    EXPECT_EQ(cache.conversions(), made + 1);  // the least recently used live one, `oldest`, went
+}
+
 }  // namespace
