@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "engine/core/file_system.h"
 #include "engine/core/png_codec.h"
@@ -106,7 +107,12 @@ SurfaceRef Texture::take_converted_surface() const {
     if (!_state || !_state->converted.valid()) return nullptr;
     const std::shared_future<SurfaceRef> converted = std::move(_state->converted);
     _state->converted = {};
-    return _state->converted_version == _state->version ? converted.get() : nullptr;
+    // One not made yet is not waited for: its worker may be waiting for a CPU.
+    if (_state->converted_version != _state->version ||
+        converted.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return nullptr;
+    }
+    return converted.get();
 }
 
 std::optional<PixelRect> Texture::changed_since(int64_t version) const {

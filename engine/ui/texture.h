@@ -59,7 +59,8 @@ public:
     // A drawing surface of the current picture being made ahead of its first draw (on the thread that
     // decoded it), for the surface cache to take once. A later set_image drops it.
     void set_converted_surface(std::shared_future<SurfaceRef> surface);
-    // That surface, waited for and handed out once; null when none was made or the picture changed since.
+    // That surface, handed out once; null when none was made, it is not ready yet or the picture changed
+    // since (the caller converts then).
     SurfaceRef take_converted_surface() const;
 
     // Expires with the last handle of this texture; caches keyed by id use it to drop what they derived.

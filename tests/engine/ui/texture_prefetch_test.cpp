@@ -75,6 +75,7 @@ TEST_F(PrefetchedTextures, ALoadTakesThePrefetchedPictureOnceAndMissingFilesAreN
 
 // A prefetched picture comes converted for drawing: its first untinted draw needs no conversion and shows
 // the same pixels; a picture replaced before its first draw, or a tinted draw, is converted as usual.
+// (A conversion not finished at the first draw is not waited for; clear() lets the worker finish here.)
 TEST_F(PrefetchedTextures, APrefetchedPictureIsDrawnFromItsOwnConversionUnlessReplaced) {
     const auto same_pixels = [](const eng::SurfaceRef& s, const eng::Image& image) {
         const eng::SurfaceRef want = eng::SurfaceConversion::to_surface(image);
@@ -88,6 +89,7 @@ TEST_F(PrefetchedTextures, APrefetchedPictureIsDrawnFromItsOwnConversionUnlessRe
     eng::TextureSurfaceCache cache;
     const Texture a = Texture::load("pics/a.png");
     Texture b = Texture::load("pics/b.png");
+    TexturePrefetch::clear();  // the worker has converted both
     const eng::SurfaceRef drawn = cache.surface(a);
     ASSERT_TRUE(drawn);
     EXPECT_EQ(cache.conversions(), 0u);
@@ -104,6 +106,7 @@ TEST_F(PrefetchedTextures, APrefetchedPictureIsDrawnFromItsOwnConversionUnlessRe
 
     TexturePrefetch::start({"pics/a.png"});
     const Texture again = Texture::load("pics/a.png");
+    TexturePrefetch::clear();
     EXPECT_TRUE(cache.surface(again, eng::Color(0.5, 0.5, 0.5, 1)));
     EXPECT_EQ(cache.conversions(), 2u);
     EXPECT_FALSE(again.take_converted_surface());  // a tinted draw drops it
