@@ -301,11 +301,11 @@ struct Band {
 
 Band repeating_band(const StyleBox& style, const Rect2f& rect, bool vertical) {
     const BoxShapes b = box_shapes(style, rect, true);
-    // By axis: the corners at the start and at the end of each side.
-    const int c0a = vertical ? CORNER_TOP_LEFT : CORNER_TOP_LEFT;
+    // The two corners at the start of the axis and the two at its end.
+    const int c0a = CORNER_TOP_LEFT;
     const int c0b = vertical ? CORNER_TOP_RIGHT : CORNER_BOTTOM_LEFT;
     const int c1a = vertical ? CORNER_BOTTOM_LEFT : CORNER_TOP_RIGHT;
-    const int c1b = vertical ? CORNER_BOTTOM_RIGHT : CORNER_BOTTOM_RIGHT;
+    const int c1b = CORNER_BOTTOM_RIGHT;
     double lo = -INFINITY, hi = INFINITY;
     auto shape = [&](const Rect2f& r, const float* radii) {
         const double s0 = vertical ? r.position.y : r.position.x;
