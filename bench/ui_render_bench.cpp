@@ -1,6 +1,7 @@
 // Drawing cost of a busy 1280x720 screen: a header of chips, a grid of twelve paper cards with shadows,
 // buttons and a footer, 100 labels in all. Measures a full redraw (every control recorded again and
-// replayed), a redraw that replays the recordings, and a frame where nothing changed.
+// replayed), the first draw after a rebuild (no box picture made yet), a redraw that replays the
+// recordings, and a frame where nothing changed.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/ui/pango_text_measure.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
+#include "engine/ui/style_box_painter.h"
 #include "engine/ui/theme.h"
 
 namespace {
@@ -136,6 +138,22 @@ void BM_FullRedraw(benchmark::State& state) {
     state.counters["labels"] = screen.labels;
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+// A full redraw in which every panel, card and button paints its box picture anew, as the first draw of
+// a screen rebuilt at a new size does.
+void BM_FullRedrawNewBoxPictures(benchmark::State& state) {
+    BusyScreen screen;
+    ScreenRenderer renderer(screen.tree);
+    renderer.render(true);
+    for (auto _ : state) {
+        StyleBoxPainter::clear_cache();
+        for (CanvasItem* item : screen.items) item->queue_redraw();
+        renderer.render(true);
+        benchmark::DoNotOptimize(renderer.surface());
+    }
+    state.counters["pictures"] = static_cast<double>(StyleBoxPainter::cached_pictures());
+}
+BENCHMARK(BM_FullRedrawNewBoxPictures)->Unit(benchmark::kMillisecond);
 
 // The whole screen drawn from the controls' existing recordings (a window resize or exposure).
 void BM_ReplayRedraw(benchmark::State& state) {

@@ -17,15 +17,21 @@ int side(int v) { return v < 1 ? 1 : (v > RenderTarget::MAX_SIDE ? RenderTarget:
 
 }  // namespace
 
-RenderTarget::RenderTarget(std::string name, int width, int height)
-    : Node(std::move(name)), _width(side(width)), _height(side(height)), _texture(Texture::create(nullptr)) {
+RenderTarget::RenderTarget(std::string name, int width, int height) : RenderTarget(std::move(name), width, height, false) {}
+
+RenderTarget::RenderTarget(std::string name, int width, int height, bool transparent)
+    : Node(std::move(name)),
+      _width(side(width)),
+      _height(side(height)),
+      _transparent(transparent),
+      _texture(Texture::create(nullptr)) {
     _allocate();
 }
 
 std::unique_ptr<RenderTarget> RenderTarget::make_on_demand(std::string name, int width, int height, bool transparent,
                                                            ClearMode clear) {
-    auto target = std::make_unique<RenderTarget>(std::move(name), width, height);
-    target->set_transparent_background(transparent);
+    // Made with its background at once: a fresh target is allocated, cleared and published only once.
+    std::unique_ptr<RenderTarget> target(new RenderTarget(std::move(name), width, height, transparent));
     target->set_clear_mode(clear);
     target->set_update_mode(UpdateMode::DISABLED);
     return target;
@@ -53,7 +59,12 @@ void RenderTarget::set_transparent_background(bool transparent) {
 
 void RenderTarget::_allocate() {
     _surface = SurfaceConversion::make_surface(_width, _height);
-    _clear_surface();
+    // A new surface is transparent black already.
+    if (_transparent) {
+        _blank = true;
+    } else {
+        _clear_surface();
+    }
     _publish();
 }
 
@@ -64,6 +75,7 @@ void RenderTarget::_clear_surface() {
     cairo_set_source_rgba(cr, 0, 0, 0, _transparent ? 0.0 : 1.0);
     cairo_paint(cr);
     cairo_destroy(cr);
+    _blank = true;
 }
 
 void RenderTarget::_publish() {
@@ -87,7 +99,9 @@ void RenderTarget::_publish() {
     } else {
         auto image = comparable ? std::make_shared<Image>(*previous)
                                 : std::make_shared<Image>(_width, _height, PixelFormat::RGBA8);
-        SurfaceConversion::copy_to_image(_surface.get(), *image, changed);
+        // New images and surfaces start transparent black: a clear transparent target has nothing to copy.
+        const bool clear_copy = !comparable && _blank && _transparent;
+        if (!clear_copy) SurfaceConversion::copy_to_image(_surface.get(), *image, changed);
         _texture.set_image(std::move(image), changed);
         // Hand a copy of the drawing to the surface cache, so drawing the output needs no conversion back;
         // the live surface keeps changing in later renders. A copy only this target and the cache hold
@@ -106,7 +120,7 @@ void RenderTarget::_publish() {
             return;
         }
         SurfaceRef copy = SurfaceConversion::make_surface(_width, _height);
-        if (copy) {
+        if (copy && !clear_copy) {
             cairo_surface_flush(copy.get());
             if (cairo_image_surface_get_stride(copy.get()) == stride) {
                 std::memcpy(cairo_image_surface_get_data(copy.get()), cairo_image_surface_get_data(_surface.get()),
@@ -138,6 +152,7 @@ void RenderTarget::render_now() {
         canvas.pop_all();
     }
     cairo_surface_flush(_surface.get());
+    _blank = false;
     ++_render_count;
     _publish();
     _rendering = false;

@@ -66,6 +66,7 @@ protected:
     void _exit_tree() override;
 
 private:
+    RenderTarget(std::string name, int width, int height, bool transparent);
     void _allocate();
     void _clear_surface();
     void _publish();
@@ -84,6 +85,7 @@ private:
     ConnectionId _pass_connection = 0;
     Signal<>* _pass_signal = nullptr;
     bool _rendering = false;
+    bool _blank = false;  // the surface holds only the clear colour
 };
 
 }  // namespace eng

@@ -50,8 +50,33 @@ void ScreenRenderer::_ensure_surface() {
         cairo_image_surface_get_height(_surface.get()) == _height) {
         return;
     }
-    _surface = SurfaceConversion::make_surface(_width, _height);
+    _surface.reset();
+    _surface = _surface_on_memory();
+    if (!_surface) _surface = SurfaceConversion::make_surface(_width, _height);
     _stale = true;
+}
+
+SurfaceRef ScreenRenderer::_surface_on_memory() {
+    static cairo_user_data_key_t memory_key;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, _width);
+    if (stride <= 0) return nullptr;
+    const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(_height);
+    // Memory a surface still holds (someone kept the last picture) is left to it.
+    if (!_memory || _memory.use_count() > 1 || _memory->size() < bytes) {
+        _memory.reset();
+        _memory = std::make_shared<std::vector<unsigned char>>(bytes);
+    }
+    SurfaceRef surface = SurfaceConversion::adopt(
+        cairo_image_surface_create_for_data(_memory->data(), CAIRO_FORMAT_ARGB32, _width, _height, stride));
+    if (!surface) return nullptr;
+    auto* hold = new std::shared_ptr<std::vector<unsigned char>>(_memory);
+    if (cairo_surface_set_user_data(surface.get(), &memory_key, hold, [](void* p) {
+            delete static_cast<std::shared_ptr<std::vector<unsigned char>>*>(p);
+        }) != CAIRO_STATUS_SUCCESS) {
+        delete hold;
+        return nullptr;
+    }
+    return surface;
 }
 
 bool ScreenRenderer::render(bool force) {

@@ -3,6 +3,7 @@
 // and then only the rectangles that changed (the rest of the picture is kept).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ public:
 
 private:
     void _ensure_surface();
+    SurfaceRef _surface_on_memory();
     // The tree into the canvas: every item, or the items meeting one changed rectangle.
     void _draw(CairoCanvas& canvas, const PixelRect* damaged);
 
@@ -58,6 +60,9 @@ private:
     bool _follow_viewport = true;
     Color _background{0, 0, 0, 1};
     SurfaceRef _surface;
+    // The memory of the largest picture so far: a window resized back and forth draws into it at every
+    // size instead of faulting in new pages each time. Each surface made on it holds it too.
+    std::shared_ptr<std::vector<unsigned char>> _memory;
     DamageTracker _damage;
     bool _stale = true;
     int64_t _draw_count = 0;

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -19,6 +23,35 @@ inline uint8_t tint_byte(uint8_t v, double factor) {
     if (!(factor > 0.0)) return 0;
     const double t = static_cast<double>(v) * factor + 0.5;
     return t >= 255.0 ? 255 : static_cast<uint8_t>(t);
+}
+
+// premultiply() of each straight RGBA pixel of a row, four at a time where SSE2 is there: c * a + 128 and
+// its rounding step stay under 2^16, so 16-bit lanes give the same bytes as the scalar formula.
+void premultiply_row(const uint8_t* __restrict src, uint32_t* __restrict dst, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto two = [&](__m128i px) {
+        // Straight R G B A of two pixels in 16-bit lanes, put in B G R A order (ARGB words, little end).
+        px = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(px, a), half);
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        return _mm_or_si128(_mm_andnot_si128(alpha_lanes, t), _mm_and_si128(alpha_lanes, px));
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<size_t>(x) * 4));
+        const __m128i lo = two(_mm_unpacklo_epi8(px, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(px, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < count; ++x) {
+        const uint8_t* s = src + static_cast<size_t>(x) * 4;
+        dst[x] = SurfaceConversion::premultiply(s[0], s[1], s[2], s[3]);
+    }
 }
 
 bool is_argb_image(cairo_surface_t* s) {
@@ -96,12 +129,13 @@ bool SurfaceConversion::update_surface(cairo_surface_t* surface, const Image& im
                                : premultiply(tint_byte(v, tint.r), tint_byte(v, tint.g), tint_byte(v, tint.b),
                                              tint_byte(255, tint.a));
             }
+        } else if (plain) {
+            premultiply_row(src + (static_cast<size_t>(y) * w + r.x) * 4, row + r.x, r.width);
         } else {
             const uint8_t* s = src + (static_cast<size_t>(y) * w + r.x) * 4;
             for (int x = r.x; x < r.right(); ++x, s += 4) {
-                row[x] = plain ? premultiply(s[0], s[1], s[2], s[3])
-                               : premultiply(tint_byte(s[0], tint.r), tint_byte(s[1], tint.g),
-                                             tint_byte(s[2], tint.b), tint_byte(s[3], tint.a));
+                row[x] = premultiply(tint_byte(s[0], tint.r), tint_byte(s[1], tint.g), tint_byte(s[2], tint.b),
+                                     tint_byte(s[3], tint.a));
             }
         }
     }
@@ -127,7 +161,20 @@ bool SurfaceConversion::copy_to_image(cairo_surface_t* surface, Image& image, co
     for (int y = r.y; y < r.bottom(); ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
         uint8_t* d = dst + (static_cast<size_t>(y) * w + r.x) * 4;
-        for (int x = r.x; x < r.right(); ++x, d += 4) unpremultiply(row[x], d);
+        for (int x = r.x; x < r.right(); ++x, d += 4) {
+            const uint32_t p = row[x];
+            // Clear and opaque pixels, most of a drawing, need no division.
+            if (p == 0) {
+                std::memset(d, 0, 4);
+            } else if ((p >> 24) == 0xff) {
+                d[0] = static_cast<uint8_t>(p >> 16);
+                d[1] = static_cast<uint8_t>(p >> 8);
+                d[2] = static_cast<uint8_t>(p);
+                d[3] = 0xff;
+            } else {
+                unpremultiply(p, d);
+            }
+        }
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "engine/core/file_system.h"
 #include "engine/core/png_codec.h"
@@ -93,6 +94,25 @@ void Texture::set_image(std::shared_ptr<const Image> image, const PixelRect& cha
     s.width = w;
     s.height = h;
     s.image = std::move(image);
+    s.converted = {};
+}
+
+void Texture::set_converted_surface(std::shared_future<SurfaceRef> surface) {
+    if (!_state) return;
+    _state->converted = std::move(surface);
+    _state->converted_version = _state->version;
+}
+
+SurfaceRef Texture::take_converted_surface() const {
+    if (!_state || !_state->converted.valid()) return nullptr;
+    const std::shared_future<SurfaceRef> converted = std::move(_state->converted);
+    _state->converted = {};
+    // One not made yet is not waited for: its worker may be waiting for a CPU.
+    if (_state->converted_version != _state->version ||
+        converted.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return nullptr;
+    }
+    return converted.get();
 }
 
 std::optional<PixelRect> Texture::changed_since(int64_t version) const {

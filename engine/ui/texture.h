@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/core/image.h"
 #include "engine/core/vec2f.h"
 #include "engine/ui/pixel_rect.h"
+#include "engine/ui/surface_conversion.h"
 
 namespace eng {
 
@@ -54,6 +56,13 @@ public:
     // when that is no longer known (the size changed since, or it was too many versions ago).
     std::optional<PixelRect> changed_since(int64_t version) const;
 
+    // A drawing surface of the current picture being made ahead of its first draw (on the thread that
+    // decoded it), for the surface cache to take once. A later set_image drops it.
+    void set_converted_surface(std::shared_future<SurfaceRef> surface);
+    // That surface, handed out once; null when none was made, it is not ready yet or the picture changed
+    // since (the caller converts then).
+    SurfaceRef take_converted_surface() const;
+
     // Expires with the last handle of this texture; caches keyed by id use it to drop what they derived.
     std::weak_ptr<const void> life() const { return _state; }
 
@@ -71,6 +80,8 @@ private:
         // The rectangle each recent version changed, oldest first; versions before `known_from` are unknown.
         std::vector<std::pair<int64_t, PixelRect>> changes;
         int64_t known_from = 0;
+        std::shared_future<SurfaceRef> converted;  // of the picture at `converted_version`
+        int64_t converted_version = 0;
     };
     std::shared_ptr<State> _state;
 };

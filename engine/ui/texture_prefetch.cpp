@@ -8,6 +8,7 @@
 
 #include "engine/core/file_system.h"
 #include "engine/core/png_codec.h"
+#include "engine/ui/surface_conversion.h"
 
 namespace eng {
 
@@ -21,11 +22,13 @@ struct Decoded {
 struct Pending {
     std::string full_path;  // what the resource resolved to when the decode started
     std::shared_future<Decoded> decoded;
+    std::shared_future<SurfaceRef> converted;  // the picture ready to draw
 };
 
 struct Job {
     std::string full_path;
     std::promise<Decoded> decoded;
+    std::promise<SurfaceRef> converted;
 };
 
 // Paths are resolved on the caller's thread; the worker only reads files and decodes. Loads may come
@@ -62,13 +65,21 @@ void TexturePrefetch::start(const std::vector<std::string>& resource_paths) {
     auto jobs = std::make_shared<std::vector<Job>>();
     for (const std::string& path : resource_paths) {
         if (path.empty() || s.pending.count(path) > 0 || !FileSystem::resource_exists(path)) continue;
-        Job job{FileSystem::resource_path(path), {}};
-        s.pending[path] = Pending{job.full_path, job.decoded.get_future().share()};
+        Job job{FileSystem::resource_path(path), {}, {}};
+        s.pending[path] = Pending{job.full_path, job.decoded.get_future().share(), job.converted.get_future().share()};
         jobs->push_back(std::move(job));
     }
     if (jobs->empty()) return;
+    // Every picture is decoded before any is converted, so a load waits for decodes only.
     s.workers.emplace_back([jobs] {
-        for (Job& job : *jobs) job.decoded.set_value(decode(job.full_path));
+        std::vector<std::shared_ptr<const Image>> images;
+        for (Job& job : *jobs) {
+            Decoded decoded = decode(job.full_path);
+            images.push_back(decoded.image);
+            job.decoded.set_value(std::move(decoded));
+        }
+        for (size_t i = 0; i < jobs->size(); ++i)
+            (*jobs)[i].converted.set_value(images[i] ? SurfaceConversion::to_surface(*images[i]) : nullptr);
     });
 }
 
@@ -90,7 +101,9 @@ std::optional<Texture> TexturePrefetch::take(const std::string& resource_path, s
         if (why) *why = decoded.error.empty() ? "an empty picture" : decoded.error;
         return Texture();
     }
-    return Texture::create(decoded.image, resource_path);
+    Texture texture = Texture::create(decoded.image, resource_path);
+    texture.set_converted_surface(taken.converted);
+    return texture;
 }
 
 size_t TexturePrefetch::pending() {

@@ -1,5 +1,5 @@
 // Decodes PNG resources on a worker thread ahead of their first use, so a screen that opens later finds
-// its pictures decoded. Texture::load takes a prefetched picture (waiting for its decode when needed) as
+// its pictures decoded, and converted for drawing too (they are pictures that screen shows). Texture::load takes a prefetched picture (waiting for its decode when needed) as
 // long as the resource still resolves to the file that was decoded; anything else loads as before.
 #pragma once
 

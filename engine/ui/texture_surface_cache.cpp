@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <iterator>
+
 namespace eng {
 
 namespace {
@@ -46,9 +48,14 @@ SurfaceRef TextureSurfaceCache::surface(const Texture& texture, const Color& tin
         _order.erase(it);
         _index.erase(found);
     }
-    SurfaceRef made = SurfaceConversion::to_surface(*image, Color(tint.r, tint.g, tint.b, 1.0));
-    if (!made) return nullptr;
-    ++_conversions;
+    // A surface converted where the picture was decoded serves an untinted draw; nothing else needs it.
+    SurfaceRef made = texture.take_converted_surface();
+    const bool plain = key == Key{texture.id(), 1.0f, 1.0f, 1.0f};
+    if (!made || !plain) {
+        made = SurfaceConversion::to_surface(*image, Color(tint.r, tint.g, tint.b, 1.0));
+        if (!made) return nullptr;
+        ++_conversions;
+    }
     _store(key, texture, made);
     return made;
 }
@@ -71,6 +78,7 @@ void TextureSurfaceCache::_store(const Key& key, const Texture& texture, Surface
     e.version = texture.version();
     e.bytes = surface_bytes(surface.get());
     e.surface = std::move(surface);
+    e.life = texture.life();
     _bytes += e.bytes;
     _order.push_front(std::move(e));
     _index[key] = _order.begin();
@@ -78,6 +86,15 @@ void TextureSurfaceCache::_store(const Key& key, const Texture& texture, Surface
 }
 
 void TextureSurfaceCache::_trim() {
+    if (_bytes <= _budget) return;
+    // Pictures of textures that are gone go first, oldest first: nothing can draw them again.
+    for (auto it = std::prev(_order.end()); _bytes > _budget && it != _order.begin();) {
+        auto at = it--;
+        if (!at->life.expired()) continue;
+        _bytes -= at->bytes;
+        _index.erase(at->key);
+        _order.erase(at);
+    }
     // The newest entry always stays, even when it alone is over the budget.
     while (_bytes > _budget && _order.size() > 1) {
         Entry& last = _order.back();

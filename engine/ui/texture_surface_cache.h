@@ -1,6 +1,6 @@
 // Keeps the premultiplied Cairo surfaces of textures (and of tinted copies) between frames, so a
 // texture's picture is converted once per change rather than once per draw. Bounded by bytes, least
-// recently used first out; entries follow the texture's id and version, and a new picture that says which
+// recently used first out, after the pictures of textures no longer alive; entries follow the texture's id and version, and a new picture that says which
 // rectangle changed is converted only there.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "engine/core/color.h"
@@ -47,6 +48,7 @@ private:
         int64_t version = 0;
         SurfaceRef surface;
         size_t bytes = 0;
+        std::weak_ptr<const void> life;  // the texture's: once it expires the entry is never asked for
     };
     void _store(const Key& key, const Texture& texture, SurfaceRef surface);
     void _trim();

@@ -161,6 +161,52 @@ TEST(RenderTarget, OpaqueTargetsClearToBlackAndSizesStayInRange) {
     EXPECT_EQ(target.render_count(), 1);
 }
 
+// On-demand targets start as their clear colour (a transparent one skips the clearing and copying it
+// does not need), both in the output picture and in the surface drawn from it, and stay right after
+// renders and a new size.
+TEST(RenderTarget, OnDemandTargetsStartAndResizeAsTheirClearColour) {
+    struct Case {
+        bool transparent;
+        RenderTarget::ClearMode clear;
+    };
+    const Case cases[] = {{true, RenderTarget::ClearMode::ALWAYS},
+                          {true, RenderTarget::ClearMode::NEVER},
+                          {false, RenderTarget::ClearMode::ALWAYS}};
+    for (const Case& c : cases) {
+        auto target = RenderTarget::make_on_demand("Bake", 6, 4, c.transparent, c.clear);
+        const eng::Rgba8 clear = c.transparent ? eng::Rgba8{0, 0, 0, 0} : eng::Rgba8{0, 0, 0, 255};
+        auto check = [&](int w, int h, bool dot, const char* when) {
+            const Texture& out = target->texture();
+            ASSERT_EQ(out.size(), Vec2f(static_cast<float>(w), static_cast<float>(h))) << when;
+            int wrong = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const bool in_dot = dot && x < 2 && y < 2;
+                    wrong += texel(out, x, y) != (in_dot ? eng::Rgba8{255, 0, 0, 255} : clear);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << when << " transparent " << c.transparent;
+            const eng::SurfaceRef drawn = eng::TextureSurfaceCache::shared().surface(out, Color(1, 1, 1, 1));
+            const eng::SurfaceRef fresh = eng::SurfaceConversion::to_surface(*out.image(), Color(1, 1, 1, 1));
+            ASSERT_TRUE(drawn && fresh);
+            cairo_surface_flush(drawn.get());
+            EXPECT_TRUE(std::equal(cairo_image_surface_get_data(drawn.get()),
+                                   cairo_image_surface_get_data(drawn.get()) + cairo_image_surface_get_stride(drawn.get()) * h,
+                                   cairo_image_surface_get_data(fresh.get())))
+                << when << " transparent " << c.transparent;
+        };
+        check(6, 4, false, "made");
+        auto* dot = target->make_child<Node2D>();
+        dot->set_draw_callback([](eng::Canvas& canvas) { canvas.draw_rect(Rect2f(0, 0, 2, 2), Color(1, 0, 0, 1)); });
+        target->render_now();
+        check(6, 4, true, "rendered");
+        target->set_size(5, 3);
+        check(5, 3, false, "resized");
+        target->render_now();
+        check(5, 3, true, "rendered again");
+    }
+}
+
 TEST(RenderTarget, TargetsInsideContentRenderFirstAndTheScreenSkipsContent) {
     SceneTree tree;
     auto* outer = tree.root()->make_child<RenderTarget>("Outer", 8, 8);

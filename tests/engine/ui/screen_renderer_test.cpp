@@ -1,5 +1,6 @@
 #include "engine/ui/screen_renderer.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/png_codec.h"
@@ -65,6 +66,36 @@ TEST(ScreenRenderer, RedrawsOnlyWhenSomethingOnScreenChanged) {
     EXPECT_TRUE(screen.render(true));
     EXPECT_EQ(screen.draw_count(), 3);
     EXPECT_EQ(screen.image().width(), 64);
+}
+
+// A window turned between landscape and portrait draws each size into the memory of the largest so far;
+// every picture must come out as a renderer made at that size draws it, and a picture someone still
+// holds keeps its pixels.
+TEST(ScreenRenderer, ResizingBackAndForthDrawsEachSizeAsAFreshRenderer) {
+    SceneTree tree;
+    Panel* a = panel(*tree.root(), Rect2f(4, 4, 40, 30), PAPER, 2, 6);
+    panel(*tree.root(), Rect2f(30, 20, 24, 50), BLUE, 1, 3);
+    ScreenRenderer screen(tree);
+    screen.set_background(MAT);
+    const Vec2f sizes[] = {Vec2f(96, 54), Vec2f(45, 80), Vec2f(96, 54), Vec2f(30, 20), Vec2f(120, 70)};
+    cairo_surface_t* kept = nullptr;
+    eng::Image kept_pixels;
+    for (const Vec2f& size : sizes) {
+        tree.set_viewport_size(size);
+        a->set_modulate(Color(1, 1, 1, size.x > 50 ? 1.0 : 0.6));
+        tree.run_frame();
+        ASSERT_TRUE(screen.render());
+        if (!kept) {
+            kept = cairo_surface_reference(screen.surface());
+            kept_pixels = eng::SurfaceConversion::to_image(kept);
+        }
+        ScreenRenderer fresh(tree);
+        fresh.set_background(MAT);
+        ASSERT_TRUE(fresh.render(true));
+        EXPECT_EQ(screen.image().bytes(), fresh.image().bytes()) << size.x << "x" << size.y;
+    }
+    EXPECT_EQ(eng::SurfaceConversion::to_image(kept).bytes(), kept_pixels.bytes());
+    cairo_surface_destroy(kept);
 }
 
 TEST(ScreenRenderer, ContentScaleDrawsLogicalPixelsLarger) {

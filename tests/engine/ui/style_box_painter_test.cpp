@@ -108,6 +108,57 @@ TEST(StyleBoxPainter, EmptyBoxesAndDegenerateRectsPaintNothing) {
     }
 }
 
+// An upright box is painted into a cached picture, its shadow skipping what the opaque fill covers and
+// its repeating middle stretched from a smaller picture; a box under a hair-off-uniform scale is painted
+// directly, whole. On a clear canvas both must give
+// the same bytes: shadows offset off the fill, translucent borders, inner radii, hard edges, pills.
+TEST(StyleBoxPainter, CachedPicturesMatchBoxesPaintedDirectly) {
+    struct Case {
+        const char* name;
+        float border, radius, shadow;
+        eng::Vec2f offset;
+        double fill_alpha, border_alpha;
+        bool anti_aliased;
+        Rect2f rect;
+    };
+    const Case cases[] = {
+        {"panel", 3, 7, 3, {3, 4}, 1.0, 1.0, true, Rect2f(12, 12, 140, 90)},
+        {"deep shadow", 2, 10, 9, {0, 6}, 1.0, 1.0, true, Rect2f(20, 16, 160, 120)},
+        {"shadow beside the box", 1, 4, 4, {150, 0}, 1.0, 1.0, true, Rect2f(8, 30, 60, 50)},
+        {"translucent border", 6, 16, 5, {2, 2}, 1.0, 0.5, true, Rect2f(30, 20, 110, 90)},
+        {"fractional border", 2.5f, 6.5f, 3.5f, {1.5f, 2.5f}, 1.0, 1.0, true, Rect2f(14, 18, 97, 61)},
+        {"pill", 3, 999, 4, {0, 3}, 1.0, 1.0, true, Rect2f(16, 40, 170, 46)},
+        {"square", 2, 0, 6, {4, 4}, 1.0, 1.0, true, Rect2f(24, 24, 120, 80)},
+        {"hard edges", 2, 9, 5, {3, 3}, 1.0, 1.0, false, Rect2f(24, 24, 120, 80)},
+        {"translucent fill", 2, 8, 5, {2, 3}, 0.8, 1.0, true, Rect2f(24, 24, 120, 80)},
+        {"tall pill", 2, 999, 3, {1, 2}, 1.0, 1.0, true, Rect2f(40, 10, 36, 170)},
+        {"wide panel", 3, 12, 4, {3, 4}, 1.0, 1.0, true, Rect2f(6, 6, 320, 180)},
+        {"no shadow", 2, 6, 0, {0, 0}, 1.0, 1.0, true, Rect2f(10, 10, 200, 120)},
+    };
+    for (const Case& c : cases) {
+        StyleBox style = box(PAPER, c.border, c.radius);
+        style.bg_color.a = c.fill_alpha;
+        style.border_color.a = c.border_alpha;
+        style.shadow_color = Color(0.1, 0.05, 0, 0.4);
+        style.shadow_size = c.shadow;
+        style.shadow_offset = c.offset;
+        style.anti_aliased = c.anti_aliased;
+        ui_testing::TestCanvas cached(340, 200, Color(0, 0, 0, 0));
+        cached->draw_style_box(style, c.rect);
+        ui_testing::TestCanvas direct(340, 200, Color(0, 0, 0, 0));
+        direct->push_transform(eng::Transform2D::scaling(eng::Vec2f(1.0f, 1.0000001f)));
+        direct->draw_style_box(style, c.rect);
+        direct->pop_transform();
+        const eng::Image a = cached.image();
+        const eng::Image b = direct.image();
+        int differing = 0;
+        for (int64_t y = 0; y < a.height(); ++y) {
+            for (int64_t x = 0; x < a.width(); ++x) differing += a.get_pixel(x, y) != b.get_pixel(x, y);
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
 // Paper panels, chips, raised and pressed pill buttons, per-side borders, a translucent border over a
 // fill, a border without centre and a soft glow.
 TEST(StyleBoxPainter, GoldenBoxes) {

@@ -35,6 +35,37 @@ TEST(SurfaceConversion, PremultipliesAndRoundsToNearest) {
     }
 }
 
+// Whole pictures take the row paths (four pixels at a time, then the rest); every colour under every
+// alpha must come out as the one-pixel formulas say, both ways. 255 wide leaves a tail on each row.
+TEST(SurfaceConversion, WholePicturesMatchThePixelFormulasForEveryColourAndAlpha) {
+    Image image(255, 256, PixelFormat::RGBA8);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 255; ++x) {
+            image.set_pixel(x, y, {uint8_t(x), uint8_t(255 - x), uint8_t((x * 7 + y) & 255), uint8_t(y)});
+        }
+    }
+    image.set_pixel(254, 255, {255, 255, 255, 255});
+    const eng::SurfaceRef surface = SurfaceConversion::to_surface(image);
+    ASSERT_TRUE(surface);
+    const Image back = SurfaceConversion::to_image(surface.get());
+    ASSERT_EQ(back.width(), 255);
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 255; ++x) {
+            const eng::Rgba8 p = image.get_pixel(x, y);
+            const uint32_t argb = SurfaceConversion::premultiply(p.r, p.g, p.b, p.a);
+            uint8_t straight[4];
+            SurfaceConversion::unpremultiply(argb, straight);
+            const eng::Rgba8 q = back.get_pixel(x, y);
+            if (pixel_at(surface, x, y) != argb ||
+                q != eng::Rgba8{straight[0], straight[1], straight[2], straight[3]}) {
+                ++wrong;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(SurfaceConversion, OpaqueAndHalfAlphaPixelsSurviveTheRoundTrip) {
     Image image(3, 1, PixelFormat::RGBA8);
     image.set_pixel(0, 0, {12, 200, 99, 255});
@@ -114,6 +145,37 @@ TEST(TextureSurfaceCache, ConvertsOnlyTheChangedRectangleOfANewPicture) {
     EXPECT_EQ(cache.conversions(), 2u);
     EXPECT_TRUE(same_as_whole(fresh, *third));
     EXPECT_TRUE(same_as_whole(held, *next));
+}
+
+// Over budget, the pictures of textures no handle keeps go first, however recently drawn; then the
+// least recently used.
+TEST(TextureSurfaceCache, PicturesOfGoneTexturesAreDroppedBeforeLiveOnes) {
+    const auto texture = [] { return eng::Texture::create(std::make_shared<Image>(8, 8, PixelFormat::RGBA8)); };
+    eng::TextureSurfaceCache cache(3 * 8 * 8 * 4);  // three pictures
+    const eng::Texture oldest = texture();
+    const eng::Texture older = texture();
+    ASSERT_TRUE(cache.surface(oldest));
+    ASSERT_TRUE(cache.surface(older));
+    {
+        const eng::Texture gone = texture();
+        ASSERT_TRUE(cache.surface(gone));
+    }
+    const eng::Texture next = texture();
+    ASSERT_TRUE(cache.surface(next));
+    EXPECT_EQ(cache.size(), 3u);
+    const size_t made = cache.conversions();
+    cache.surface(oldest);
+    cache.surface(older);
+    cache.surface(next);
+    EXPECT_EQ(cache.conversions(), made);  // all three still cached
+
+    const eng::Texture another = texture();
+    ASSERT_TRUE(cache.surface(another));
+    EXPECT_EQ(cache.size(), 3u);
+    cache.surface(older);
+    cache.surface(next);
+    cache.surface(another);
+    EXPECT_EQ(cache.conversions(), made + 1);  // the least recently used live one, `oldest`, went
 }
 
 }  // namespace

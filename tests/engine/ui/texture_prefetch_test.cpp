@@ -1,10 +1,14 @@
 #include "engine/ui/texture_prefetch.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/core/file_system.h"
 #include "engine/core/png_codec.h"
 #include "engine/core/resource_pack_mounts.h"
+#include "engine/ui/texture_surface_cache.h"
 #include "support/test_support.h"
 
 namespace {
@@ -67,6 +71,45 @@ TEST_F(PrefetchedTextures, ALoadTakesThePrefetchedPictureOnceAndMissingFilesAreN
     std::string why;
     EXPECT_TRUE(Texture::load("pics/missing.png", &why).is_null());
     EXPECT_EQ(why, "file not found");
+}
+
+// A prefetched picture comes converted for drawing: its first untinted draw needs no conversion and shows
+// the same pixels; a picture replaced before its first draw, or a tinted draw, is converted as usual.
+// (A conversion not finished at the first draw is not waited for; clear() lets the worker finish here.)
+TEST_F(PrefetchedTextures, APrefetchedPictureIsDrawnFromItsOwnConversionUnlessReplaced) {
+    const auto same_pixels = [](const eng::SurfaceRef& s, const eng::Image& image) {
+        const eng::SurfaceRef want = eng::SurfaceConversion::to_surface(image);
+        cairo_surface_flush(s.get());
+        const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(s.get())) * image.height();
+        return cairo_image_surface_get_stride(s.get()) == cairo_image_surface_get_stride(want.get()) &&
+               std::equal(cairo_image_surface_get_data(s.get()), cairo_image_surface_get_data(s.get()) + bytes,
+                          cairo_image_surface_get_data(want.get()));
+    };
+    TexturePrefetch::start({"pics/a.png", "pics/b.png"});
+    eng::TextureSurfaceCache cache;
+    const Texture a = Texture::load("pics/a.png");
+    Texture b = Texture::load("pics/b.png");
+    TexturePrefetch::clear();  // the worker has converted both
+    const eng::SurfaceRef drawn = cache.surface(a);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(cache.conversions(), 0u);
+    EXPECT_TRUE(same_pixels(drawn, *a.image()));
+    EXPECT_EQ(cache.surface(a), drawn);
+
+    auto replaced = std::make_shared<eng::Image>(*b.image());
+    replaced->set_pixel(0, 0, eng::Rgba8{1, 2, 3, 255});
+    b.set_image(replaced);
+    const eng::SurfaceRef fresh = cache.surface(b);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(cache.conversions(), 1u);
+    EXPECT_TRUE(same_pixels(fresh, *replaced));
+
+    TexturePrefetch::start({"pics/a.png"});
+    const Texture again = Texture::load("pics/a.png");
+    TexturePrefetch::clear();
+    EXPECT_TRUE(cache.surface(again, eng::Color(0.5, 0.5, 0.5, 1)));
+    EXPECT_EQ(cache.conversions(), 2u);
+    EXPECT_FALSE(again.take_converted_surface());  // a tinted draw drops it
 }
 
 TEST_F(PrefetchedTextures, ABrokenFileFailsAsAPlainLoadDoes) {
