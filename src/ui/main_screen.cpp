@@ -271,18 +271,6 @@ void MainScreen::_mount_lobby() {
     }
 }
 
-void MainScreen::_warm_lobby_pictures_on_result(Phase phase) {
-    if (phase != Phase::RESULT) {
-        _lobby_pictures_warmed_for_result = false;
-        return;
-    }
-    if (_lobby_pictures_warmed_for_result || !is_inside_tree()) return;
-    _lobby_pictures_warmed_for_result = true;
-    // The result shows no stone: what the run's pictures held makes room for the lobby's.
-    _release_run_texture_caches();
-    _lobby_pictures_warm_up = LobbyScreen::warm_first_drawn_surfaces_async();
-}
-
 void MainScreen::_clear_children(eng::Node* node, std::initializer_list<const eng::Node*> keep) {
     if (!node) return;
     for (eng::Node* child : node->children()) {

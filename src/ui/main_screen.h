@@ -208,8 +208,6 @@ public:
     // Asks for the run view's rebuild: the heads-up row at once, the areas once at the end of the frame
     // (at once outside a scene tree).
     void _refresh();
-    // Whether the lobby's first pictures, made drawable while the result shows, are ready.
-    bool lobby_pictures_warmed() const { return _lobby_pictures_warm_up.done(); }
     void _rebuild_now();
     void _update_hud();
     void _apply_run_responsive_layout();
@@ -378,12 +376,6 @@ private:
     std::vector<eng::WeakRef<eng::CanvasItem>> _run_view_held;
     uint64_t _run_view_show_frame = 0;
     bool _run_view_drawn_ahead = false;
-
-    // The result screen is the last run screen before the lobby and shows no stone: the run's caches
-    // are let go and the lobby's first pictures, which they pushed out, made drawable meanwhile.
-    void _warm_lobby_pictures_on_result(Phase phase);
-    eng::Task<void> _lobby_pictures_warm_up;
-    bool _lobby_pictures_warmed_for_result = false;
 
     // Tutorial start.
     bool _starting_tutorial_run = false;

@@ -263,7 +263,6 @@ void MainScreen::_rebuild_now() {
         _maybe_auto_open_tutorial_help_popup();
     }
     _for_parts([phase](MainScreenPart& part) { part.after_rebuild(phase); });
-    _warm_lobby_pictures_on_result(phase);
 }
 
 void MainScreen::_update_hud() {

@@ -13,7 +13,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_item.h"
 #include "engine/ui/label.h"
-#include "engine/ui/texture_surface_cache.h"
 #include "main_screen_fixture.h"
 #include "platform/host_object_node.h"
 #include "platform/platform_service.h"
@@ -715,20 +714,11 @@ TEST_F(MainScreenTest, APlayerWhoCannotPayTheRentGivesTheRunUpAndReachesTheResul
     EXPECT_EQ(game().phase, lm::Phase::RENT);  // asked first
     eng::Button* confirm = button_with_text("确认放弃");
     ASSERT_NE(confirm, nullptr);
-    eng::TextureSurfaceCache& surfaces = eng::TextureSurfaceCache::shared();
-    surfaces.clear();
     confirm->pressed.emit();
     frame();
     EXPECT_EQ(game().phase, lm::Phase::RESULT);
     EXPECT_EQ(screen->shown_screen(), "result");
     EXPECT_NE(lm::ScreenContext::find_named(*screen, "ResultScoreCard"), nullptr);
-    // Meanwhile the lobby's first pictures become drawable, so its first frame converts none of them.
-    for (int i = 0; i < 400 && !screen->lobby_pictures_warmed(); ++i) frame();
-    ASSERT_TRUE(screen->lobby_pictures_warmed());
-    const size_t conversions = surfaces.conversions();
-    for (const eng::Texture& picture : lm::LobbyScreen::first_drawn_pictures()) EXPECT_TRUE(surfaces.surface(picture));
-    EXPECT_EQ(surfaces.conversions(), conversions);
-    surfaces.clear();
 }
 
 }  // namespace
