@@ -76,6 +76,13 @@ double ProcessingWorkspace::stone_view_min_height(double viewport_height, bool d
     return std::clamp(height * STONE_MIN_HEIGHT_RATIO, STONE_MIN_HEIGHT_MIN, STONE_MIN_HEIGHT_MAX);
 }
 
+int64_t ProcessingWorkspace::opening_stone_index(const GameService& game, int64_t selected_index) {
+    const auto& owned = game.state.owned_stones;
+    const auto found = std::find(owned.begin(), owned.end(), game.selected_stone);
+    if (game.selected_stone && found != owned.end()) return static_cast<int64_t>(found - owned.begin());
+    return eng::clampi(selected_index, 0, static_cast<int64_t>(owned.size()) - 1);
+}
+
 double ProcessingWorkspace::_stone_view_min_height() const {
     return stone_view_min_height(_context.viewport_size().y, _context.is_pc_landscape_viewport());
 }
@@ -166,14 +173,7 @@ std::shared_ptr<StoneData> ProcessingWorkspace::_build_processing_shell(bool is_
     if (!game || !center) return nullptr;
     const uint64_t generation = _rebuild_generation;
     ProcessingSelection& selection = _context.selection();
-    const auto& owned = game->state.owned_stones;
-    const int64_t count = static_cast<int64_t>(owned.size());
-    const auto found = std::find(owned.begin(), owned.end(), game->selected_stone);
-    if (game->selected_stone && found != owned.end()) {
-        selection.selected_stone_index = static_cast<int64_t>(found - owned.begin());
-    } else {
-        selection.selected_stone_index = eng::clampi(selection.selected_stone_index, 0, count - 1);
-    }
+    selection.selected_stone_index = opening_stone_index(*game, selection.selected_stone_index);
     game->select_owned_stone(selection.selected_stone_index);
     std::shared_ptr<StoneData> stone = game->selected_stone;
     if (!stone) return nullptr;

@@ -30,6 +30,7 @@
 
 namespace lm {
 
+class GameService;
 class ProcessingCraftSide;
 class ProcessingScratchSide;
 class StoneView;
@@ -63,6 +64,9 @@ public:
     // The stone view's least height for a viewport `viewport_height` high (0 or less: the portrait
     // design height) in the desktop or portrait layout.
     static double stone_view_min_height(double viewport_height, bool desktop);
+    // The owned stone the phases open on: the game's selected stone when it is owned, else the one at the
+    // selection's index held to the list (-1 with none owned).
+    static int64_t opening_stone_index(const GameService& game, int64_t selected_index);
 
     explicit ProcessingWorkspace(ScreenContext& context);
     ~ProcessingWorkspace() override;

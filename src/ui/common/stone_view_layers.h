@@ -1,0 +1,52 @@
+// The two offscreen targets a stone view draws its stone through (the scratch mask and the jade field),
+// made ahead of the view that will use them. While the player is still buying, the buy screen asks for the
+// targets of the stone that the scratch phase opens on; they are made, the stone's jade is laid out in
+// the field, shaded and rendered, one step a frame, and the next stone view made takes them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "data/stone_data.h"
+#include "engine/core/transform2d.h"
+#include "engine/core/vec2f.h"
+#include "engine/ui/node2d.h"
+#include "engine/ui/render_target.h"
+
+namespace lm {
+
+class ScratchMaskPainter;
+
+class StoneViewLayers {
+public:
+    // What a view takes: the targets with their content nodes, and the stone whose jade the field holds
+    // rendered (null while its preparation is not done).
+    struct Taken {
+        std::unique_ptr<eng::RenderTarget> mask;
+        ScratchMaskPainter* painter = nullptr;
+        std::unique_ptr<eng::RenderTarget> field;
+        eng::Node2D* content = nullptr;
+        std::shared_ptr<StoneData> jade_of;
+    };
+
+    // The targets as a view makes them.
+    static std::unique_ptr<eng::RenderTarget> make_mask_target();
+    static std::unique_ptr<eng::RenderTarget> make_field_target();
+    // The device size a local size is drawn at under a transform, as the canvas measures it for shading.
+    static eng::Vec2f drawn_size(const eng::Transform2D& transform, eng::Vec2f size);
+    // Shades the jade sprites of a field's content from the next one on, as many as fit the budget (the
+    // field's render after them then only composites); true once all are done.
+    static bool shade_sprites(eng::Node& content, size_t& next, int64_t budget_usec);
+
+    // Starts (or keeps, for the same stone) preparing the targets for the stone over the coming frames.
+    static void prepare_for(const std::shared_ptr<StoneData>& stone);
+    // The prepared targets, handed out once; nothing when none are kept.
+    static std::optional<Taken> take();
+    // Whether the targets kept hold this stone's jade rendered.
+    static bool ready_for(const StoneData* stone);
+    // Drops what is kept (tests, and before the engine's caches go away).
+    static void drop();
+};
+
+}  // namespace lm
