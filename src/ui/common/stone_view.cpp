@@ -581,7 +581,11 @@ void StoneView::_draw(eng::Canvas& canvas) {
     _ensure_layers();
     _camera.clamp_pan(size());
     _place_stone_layers();
-    if (!_render_cache) _draw_empty_state(canvas, current_stone_rect_in_view());
+    if (!_render_cache) {
+        _draw_empty_state(canvas, current_stone_rect_in_view());
+    } else if (_bind_step == 0) {
+        StoneViewLayers::remember_shell_size(drawn_size(*_render_rect));
+    }
 }
 
 void StoneView::_draw_empty_state(eng::Canvas& canvas, const Rect2f& rect) {

@@ -11,6 +11,7 @@
 #include "engine/ui/sprite2d.h"
 #include "render/jade_spawner.h"
 #include "render/scratch_mask_painter.h"
+#include "render/stone_render_cache.h"
 #include "render/stone_texture_factory.h"
 #include "systems/runtime/game_config.h"
 
@@ -19,7 +20,7 @@ namespace lm {
 namespace {
 
 // What one frame spends shading the prepared jade at most (once past, the rest waits a frame).
-constexpr int64_t SHADE_STEP_BUDGET_USEC = 4000;
+constexpr int64_t SHADE_STEP_BUDGET_USEC = 3000;
 
 struct Prepared {
     std::unique_ptr<eng::RenderTarget> mask;
@@ -28,6 +29,7 @@ struct Prepared {
     eng::Node2D* content = nullptr;
     std::weak_ptr<StoneData> stone;
     bool ready = false;
+    eng::Vec2f shell_size;  // the device size the latest view drew its shell at
     // Bumped by every new preparation and by taking or dropping: a step of an older one stops.
     uint64_t generation = 0;
 };
@@ -47,8 +49,6 @@ eng::Task<> prepare_steps(eng::Scheduler& scheduler, uint64_t generation) {
         p.mask = StoneViewLayers::make_mask_target();
         p.painter = p.mask->make_child<ScratchMaskPainter>();
     }
-    co_await scheduler.next_frame();
-    if (p.generation != generation) co_return;
     if (!p.field) {
         p.field = StoneViewLayers::make_field_target();
         p.content = p.field->make_child<eng::Node2D>("JadeContent");
@@ -56,19 +56,32 @@ eng::Task<> prepare_steps(eng::Scheduler& scheduler, uint64_t generation) {
     co_await scheduler.next_frame();
     std::shared_ptr<StoneData> stone = p.stone.lock();
     if (p.generation != generation || !stone) co_return;
+    const int64_t start = eng::Clock::ticks_usec();
     const eng::Vec2f size(static_cast<float>(GameConfig::STONE_TEXTURE_WIDTH),
                           static_cast<float>(GameConfig::STONE_TEXTURE_HEIGHT));
     JadeSpawner::populate(stone.get(), p.content, size, StoneTextureFactory::variant_for_stone(stone.get()), true);
     stone.reset();
     size_t next = 0;
-    do {
+    int64_t budget = SHADE_STEP_BUDGET_USEC - (eng::Clock::ticks_usec() - start);
+    while (!StoneViewLayers::shade_sprites(*p.content, next, budget)) {
         co_await scheduler.next_frame();
         if (p.generation != generation) co_return;
-    } while (!StoneViewLayers::shade_sprites(*p.content, next, SHADE_STEP_BUDGET_USEC));
+        budget = SHADE_STEP_BUDGET_USEC;
+    }
     co_await scheduler.next_frame();
     if (p.generation != generation || p.stone.expired()) co_return;
     p.field->render_now();
     p.ready = true;
+    // The shell's shading terms at the size the last view drew a shell, which the next one most likely
+    // draws at too.
+    const eng::Vec2f shell = p.shell_size;
+    if (shell.x < 1.0f || shell.y < 1.0f) co_return;
+    co_await scheduler.next_frame();
+    stone = p.stone.lock();
+    if (p.generation != generation || !stone) co_return;
+    StoneRenderCache cache;
+    cache.setup(*stone);
+    eng::MaterialEvaluator::shared().shade(cache.material, cache.shell_variant, shell);
 }
 
 }  // namespace
@@ -127,6 +140,8 @@ std::optional<StoneViewLayers::Taken> StoneViewLayers::take() {
     p.content = nullptr;
     return taken;
 }
+
+void StoneViewLayers::remember_shell_size(eng::Vec2f size) { prepared().shell_size = size; }
 
 bool StoneViewLayers::ready_for(const StoneData* stone) {
     const Prepared& p = prepared();

@@ -1,7 +1,8 @@
 // The two offscreen targets a stone view draws its stone through (the scratch mask and the jade field),
 // made ahead of the view that will use them. While the player is still buying, the buy screen asks for the
 // targets of the stone that the scratch phase opens on; they are made, the stone's jade is laid out in
-// the field, shaded and rendered, one step a frame, and the next stone view made takes them.
+// the field, shaded and rendered, one step a frame, and the next stone view made takes them. The
+// stone's shell is then shaded once at the size the last view drew one, for the shading's cached terms.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,8 @@ public:
     static void prepare_for(const std::shared_ptr<StoneData>& stone);
     // The prepared targets, handed out once; nothing when none are kept.
     static std::optional<Taken> take();
+    // The device size a view drew its shell at, kept so a preparation can shade the next shell ahead.
+    static void remember_shell_size(eng::Vec2f size);
     // Whether the targets kept hold this stone's jade rendered.
     static bool ready_for(const StoneData* stone);
     // Drops what is kept (tests, and before the engine's caches go away).
