@@ -129,6 +129,7 @@ void StoneView::_ensure_layers() {
             _content_layer = taken->content;
             _layers_adopted = true;
             _adopted_field_stone = taken->jade_of;
+            _adopted_layout_stone = taken->laid_out_for;
         }
     }
     if (!_mask_viewport) {
@@ -192,12 +193,17 @@ void StoneView::set_stone(std::shared_ptr<StoneData> new_stone) {
     _hold_stamp_index = 0;
     _scratch_cut_played = stone && stone->opened_ratio >= 1.0;
     // Jade taken over from a leaving view of this very stone is kept; any other is cleared off the field.
+    // Jade laid out ahead but not rendered (on a clear field) is kept, and rendered at the next step.
     const bool adopted = _layers_adopted;
     const std::shared_ptr<StoneData> adopted_jade = _adopted_field_stone.lock();
+    const std::shared_ptr<StoneData> adopted_layout = _adopted_layout_stone.lock();
     _layers_adopted = false;
     _adopted_field_stone.reset();
+    _adopted_layout_stone.reset();
     const bool keep_jade = adopted && adopted_jade && adopted_jade == stone && !spread;
-    if (adopted && !keep_jade) {
+    const bool keep_layout = adopted && !keep_jade && adopted_layout && adopted_layout == stone && !spread;
+    _jade_render_due = keep_layout;
+    if (adopted && !keep_jade && !keep_layout) {
         JadeSpawner::clear(_content_layer);
         _field_viewport->render_now();
     }
@@ -216,7 +222,7 @@ void StoneView::set_stone(std::shared_ptr<StoneData> new_stone) {
         } else {
             _apply_live_mask_binding();
         }
-        if (!keep_jade) JadeSpawner::clear(_content_layer);
+        if (!keep_jade && !keep_layout) JadeSpawner::clear(_content_layer);
 
         _field_clip = std::make_shared<eng::Material>(_field_clip_shader ? FIELD_CLIP_SHADER_PATH : "");
         if (_field_clip_shader) {
@@ -225,8 +231,8 @@ void StoneView::set_stone(std::shared_ptr<StoneData> new_stone) {
                            Vec2f(static_cast<float>(StoneTextureFactory::INNER_SHELL_RIM_WIDTH_PX / GameConfig::STONE_TEXTURE_WIDTH),
                                  static_cast<float>(StoneTextureFactory::INNER_SHELL_RIM_WIDTH_PX / GameConfig::STONE_TEXTURE_HEIGHT)));
         }
-        _pending_jade_populate = !keep_jade;
-        _last_populated_size = keep_jade ? stone_picture_size() : Vec2f();
+        _pending_jade_populate = !keep_jade && !keep_layout;
+        _last_populated_size = _pending_jade_populate ? Vec2f() : stone_picture_size();
         if (spread) {
             _bind_step = 1;
         } else {
@@ -549,6 +555,10 @@ void StoneView::_process(double delta) {
         _run_bind_step();
     } else {
         _run_due_jade_population();
+        if (_jade_render_due) {
+            _jade_render_due = false;
+            _field_viewport->request_update();
+        }
         _picture_complete = _render_cache != nullptr;
     }
     eng::WeakRef<StoneView> self(this);

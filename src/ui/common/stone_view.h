@@ -428,6 +428,9 @@ private:
     // the next binding.
     bool _layers_adopted = false;
     std::weak_ptr<StoneData> _adopted_field_stone;
+    std::weak_ptr<StoneData> _adopted_layout_stone;  // jade laid out but not rendered yet
+    // The field's first render of jade laid out ahead, due at the next frame step.
+    bool _jade_render_due = false;
     eng::MaterialRef _field_clip;
     // A spread binding: the next of its steps (0 when none is under way); the layers show the last
     // pictures of the previous stone meanwhile. A complete picture was up in the last frame.

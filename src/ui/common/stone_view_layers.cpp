@@ -1,5 +1,7 @@
 #include "ui/common/stone_view_layers.h"
 
+#include <algorithm>
+#include <coroutine>
 #include <utility>
 #include <vector>
 
@@ -28,7 +30,10 @@ struct Prepared {
     std::unique_ptr<eng::RenderTarget> field;
     eng::Node2D* content = nullptr;
     std::weak_ptr<StoneData> stone;
-    bool ready = false;
+    bool laid_out = false;  // the content holds the stone's jade
+    bool ready = false;     // and the field shows it rendered; else the field is clear
+    int step = 0;           // the preparation's next step
+    size_t next_sprite = 0; // the next laid-out sprite to shade
     eng::Vec2f shell_size;  // the device size the latest view drew its shell at
     // Bumped by every new preparation and by taking or dropping: a step of an older one stops.
     uint64_t generation = 0;
@@ -40,48 +45,83 @@ Prepared& prepared() {
     return *kept;
 }
 
+// Resumes the task among this frame's deferred calls, after those queued so far: a rebuild that the
+// frame's input asked for (leaving the buy phase) takes the targets before the step would run.
+class AfterQueuedCalls {
+public:
+    explicit AfterQueuedCalls(eng::Scheduler& scheduler) : _scheduler(&scheduler) {}
+    bool await_ready() const noexcept { return !_scheduler->loop_running(); }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle) {
+        _scheduler->call_deferred([handle, life = handle.promise().life_token()] {
+            if (!life.expired()) handle.resume();
+        });
+    }
+    void await_resume() const noexcept {}
+
+private:
+    eng::Scheduler* _scheduler;
+};
+
+// What the first frame of the scratch phase would do comes first, then what its next frame would: the
+// shell's shading terms at the size the last view drew a shell (the next one most likely draws at it
+// too), the targets, the jade laid out, shaded half at a time, rendered. False once there is no more.
+bool run_step(Prepared& p, const std::shared_ptr<StoneData>& stone) {
+    switch (p.step++) {
+        case 0:
+            if (p.shell_size.x >= 1.0f && p.shell_size.y >= 1.0f) {
+                StoneRenderCache cache;
+                cache.setup(*stone);
+                eng::MaterialEvaluator::shared().shade(cache.material, cache.shell_variant, p.shell_size);
+                return true;
+            }
+            [[fallthrough]];
+        case 1:
+            p.step = 2;
+            if (!p.mask) {
+                p.mask = StoneViewLayers::make_mask_target();
+                p.painter = p.mask->make_child<ScratchMaskPainter>();
+            }
+            if (!p.field) {
+                p.field = StoneViewLayers::make_field_target();
+                p.content = p.field->make_child<eng::Node2D>("JadeContent");
+            }
+            return true;
+        case 2:
+            JadeSpawner::populate(stone.get(), p.content,
+                                  eng::Vec2f(static_cast<float>(GameConfig::STONE_TEXTURE_WIDTH),
+                                             static_cast<float>(GameConfig::STONE_TEXTURE_HEIGHT)),
+                                  StoneTextureFactory::variant_for_stone(stone.get()), true);
+            p.laid_out = true;
+            p.next_sprite = 0;
+            return true;
+        case 3: {
+            // Half the sprites a frame at most, within the budget.
+            const size_t count = p.content->children().size();
+            const size_t stop = std::min(count, p.next_sprite + (count + 1) / 2);
+            bool done = p.next_sprite >= count;
+            while (p.next_sprite < stop && !done) {
+                done = StoneViewLayers::shade_sprites(*p.content, p.next_sprite, SHADE_STEP_BUDGET_USEC);
+            }
+            if (!done && p.next_sprite < count) p.step = 3;
+            return true;
+        }
+        default:
+            p.field->render_now();
+            p.ready = true;
+            return false;
+    }
+}
+
 eng::Task<> prepare_steps(eng::Scheduler& scheduler, uint64_t generation) {
     Prepared& p = prepared();
-    // The frame after the one that asked, which built a screen.
-    co_await scheduler.next_frame();
-    if (p.generation != generation) co_return;
-    if (!p.mask) {
-        p.mask = StoneViewLayers::make_mask_target();
-        p.painter = p.mask->make_child<ScratchMaskPainter>();
-    }
-    if (!p.field) {
-        p.field = StoneViewLayers::make_field_target();
-        p.content = p.field->make_child<eng::Node2D>("JadeContent");
-    }
-    co_await scheduler.next_frame();
-    std::shared_ptr<StoneData> stone = p.stone.lock();
-    if (p.generation != generation || !stone) co_return;
-    const int64_t start = eng::Clock::ticks_usec();
-    const eng::Vec2f size(static_cast<float>(GameConfig::STONE_TEXTURE_WIDTH),
-                          static_cast<float>(GameConfig::STONE_TEXTURE_HEIGHT));
-    JadeSpawner::populate(stone.get(), p.content, size, StoneTextureFactory::variant_for_stone(stone.get()), true);
-    stone.reset();
-    size_t next = 0;
-    int64_t budget = SHADE_STEP_BUDGET_USEC - (eng::Clock::ticks_usec() - start);
-    while (!StoneViewLayers::shade_sprites(*p.content, next, budget)) {
+    // From the frame after the one that asked, which built a screen: a step a frame.
+    while (true) {
         co_await scheduler.next_frame();
-        if (p.generation != generation) co_return;
-        budget = SHADE_STEP_BUDGET_USEC;
+        co_await AfterQueuedCalls(scheduler);
+        const std::shared_ptr<StoneData> stone = p.stone.lock();
+        if (p.generation != generation || !stone || !run_step(p, stone)) co_return;
     }
-    co_await scheduler.next_frame();
-    if (p.generation != generation || p.stone.expired()) co_return;
-    p.field->render_now();
-    p.ready = true;
-    // The shell's shading terms at the size the last view drew a shell, which the next one most likely
-    // draws at too.
-    const eng::Vec2f shell = p.shell_size;
-    if (shell.x < 1.0f || shell.y < 1.0f) co_return;
-    co_await scheduler.next_frame();
-    stone = p.stone.lock();
-    if (p.generation != generation || !stone) co_return;
-    StoneRenderCache cache;
-    cache.setup(*stone);
-    eng::MaterialEvaluator::shared().shade(cache.material, cache.shell_variant, shell);
 }
 
 }  // namespace
@@ -120,8 +160,12 @@ void StoneViewLayers::prepare_for(const std::shared_ptr<StoneData>& stone) {
     if (!stone || p.stone.lock() == stone) return;
     ++p.generation;
     p.stone = stone;
-    p.ready = false;
+    p.step = 0;
+    p.laid_out = false;
     if (p.content) JadeSpawner::clear(p.content);
+    // The field of a stone no longer wanted is cleared, so a view never shows it.
+    if (p.ready && p.field) p.field->render_now();
+    p.ready = false;
     eng::SceneTree* tree = eng::SceneTree::current();
     eng::Scheduler& scheduler = tree ? tree->scheduler() : eng::Scheduler::main();
     scheduler.spawn(prepare_steps(scheduler, p.generation));
@@ -132,10 +176,13 @@ std::optional<StoneViewLayers::Taken> StoneViewLayers::take() {
     ++p.generation;
     const std::shared_ptr<StoneData> stone = p.stone.lock();
     const bool ready = p.ready && stone;
+    const bool laid_out = p.laid_out && stone;
     p.stone.reset();
     p.ready = false;
+    p.laid_out = false;
     if (!p.mask || !p.field) return std::nullopt;
-    Taken taken{std::move(p.mask), p.painter, std::move(p.field), p.content, ready ? stone : nullptr};
+    Taken taken{std::move(p.mask), p.painter, std::move(p.field), p.content, ready ? stone : nullptr,
+                laid_out ? stone : nullptr};
     p.painter = nullptr;
     p.content = nullptr;
     return taken;
@@ -153,6 +200,7 @@ void StoneViewLayers::drop() {
     ++p.generation;
     p.stone.reset();
     p.ready = false;
+    p.laid_out = false;
     p.painter = nullptr;
     p.content = nullptr;
     p.mask.reset();

@@ -1,8 +1,8 @@
 // The two offscreen targets a stone view draws its stone through (the scratch mask and the jade field),
 // made ahead of the view that will use them. While the player is still buying, the buy screen asks for the
-// targets of the stone that the scratch phase opens on; they are made, the stone's jade is laid out in
-// the field, shaded and rendered, one step a frame, and the next stone view made takes them. The
-// stone's shell is then shaded once at the size the last view drew one, for the shading's cached terms.
+// targets of the stone that the scratch phase opens on: the stone's shell is shaded once at the size the
+// last view drew one (for the shading's cached terms), the targets are made, the stone's jade is laid
+// out in the field, shaded and rendered, one step a frame, and the next stone view made takes them.
 #pragma once
 
 #include <cstdint>
@@ -21,14 +21,16 @@ class ScratchMaskPainter;
 
 class StoneViewLayers {
 public:
-    // What a view takes: the targets with their content nodes, and the stone whose jade the field holds
-    // rendered (null while its preparation is not done).
+    // What a view takes: the targets with their content nodes, the stone whose jade the field shows
+    // rendered (null while the preparation is not that far; the field is clear then), and the stone whose
+    // jade the content holds laid out.
     struct Taken {
         std::unique_ptr<eng::RenderTarget> mask;
         ScratchMaskPainter* painter = nullptr;
         std::unique_ptr<eng::RenderTarget> field;
         eng::Node2D* content = nullptr;
         std::shared_ptr<StoneData> jade_of;
+        std::shared_ptr<StoneData> laid_out_for;
     };
 
     // The targets as a view makes them.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/ui/render_target.h"
@@ -121,13 +122,15 @@ TEST_F(StoneViewLayersTest, PreparedTargetsGiveTheNextViewThePictureItWouldMakeI
         const char* what;
         std::shared_ptr<StoneData> prepared, bound;
         int frames;  // frames the preparation gets; -1: until ready
-        bool kept;
+        bool population_due;
+        bool shown_at_once;  // the field shows the bound stone's jade before any frame
         const std::vector<uint8_t>* expected;
     };
     const Case cases[] = {
-        {"ready, same stone", a, a, -1, true, &a_own},
-        {"ready, another stone", a, b, -1, false, &b_own},
-        {"taken half way", a, a, 1, false, &a_own},
+        {"ready, same stone", a, a, -1, false, true, &a_own},
+        {"ready, another stone", a, b, -1, true, false, &b_own},
+        {"taken with the targets made", a, a, 1, true, false, &a_own},
+        {"taken with the jade laid out", a, a, 2, false, false, &a_own},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,9 +147,11 @@ TEST_F(StoneViewLayersTest, PreparedTargetsGiveTheNextViewThePictureItWouldMakeI
         auto* next = add_root<StoneView>();
         next->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
         next->set_stone(c.bound);
-        EXPECT_EQ(next->jade_population_due(), !c.kept);
+        EXPECT_EQ(next->jade_population_due(), c.population_due);
         EXPECT_FALSE(lm::StoneViewLayers::ready_for(c.prepared.get()));  // handed out once
-        if (!c.kept) {
+        if (c.shown_at_once) {
+            EXPECT_EQ(field_bytes(*next), *c.expected);
+        } else {
             EXPECT_TRUE(all_transparent(field_bytes(*next)));
         }
         frame();
@@ -155,6 +160,22 @@ TEST_F(StoneViewLayersTest, PreparedTargetsGiveTheNextViewThePictureItWouldMakeI
         next->queue_free();
         frame();
     }
+}
+
+TEST_F(StoneViewLayersTest, PreparingForAnotherStoneClearsTheFieldOfTheFirst) {
+    const auto a = half_open_stone();
+    const auto b = half_open_stone(7);
+    lm::StoneViewLayers::prepare_for(a);
+    ASSERT_GT(frames_until_ready(a.get(), 12), 0);
+    lm::StoneViewLayers::prepare_for(b);
+    std::optional<lm::StoneViewLayers::Taken> taken = lm::StoneViewLayers::take();
+    ASSERT_TRUE(taken);
+    EXPECT_FALSE(taken->jade_of);
+    EXPECT_FALSE(taken->laid_out_for);
+    EXPECT_EQ(taken->content->child_count(), 0);
+    const auto image = taken->field->texture().image();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(all_transparent(image->bytes()));
 }
 
 TEST_F(StoneViewLayersTest, APreparationForAStoneNoLongerHeldStops) {
