@@ -6,12 +6,15 @@
 
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/task.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/center_container.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scene_tree.h"
 #include "render/jade_spawner.h"
 #include "services/game_service.h"
+#include "systems/runtime/craft_blueprint_library.h"
 #include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
 #include "ui/processing/processing_craft_side.h"
@@ -156,6 +159,7 @@ void ProcessingWorkspace::_render_processing_phase(bool is_craft) {
         for (std::string& path : JadeSpawner::texture_paths_for_stone(owned.get(), true)) jade.push_back(std::move(path));
     }
     JadeSpawner::warm_textures(jade);
+    _warm_blueprints_soon();
     const std::shared_ptr<StoneData> stone = _build_processing_shell(is_craft);
     if (!stone) return;
     if (game->phase == Phase::CRAFT) {
@@ -163,6 +167,27 @@ void ProcessingWorkspace::_render_processing_phase(bool is_craft) {
     } else {
         _build_scratch_bottom_controls(*stone);
     }
+}
+
+namespace {
+
+// Past the frames that finish the phase's first build (the jade's first render among them).
+constexpr int BLUEPRINT_WARM_DELAY_FRAMES = 10;
+
+eng::Task<> load_blueprints_later(eng::Scheduler& scheduler) {
+    for (int i = 0; i < BLUEPRINT_WARM_DELAY_FRAMES; ++i) co_await scheduler.next_frame();
+    CraftBlueprintLibrary::blueprint_count();
+}
+
+}  // namespace
+
+void ProcessingWorkspace::_warm_blueprints_soon() {
+    // The moulds (the portrait mould slot, the craft mode) read the blueprint catalogue: it loads in a
+    // quiet frame soon after the phase opens rather than in the frame a resize or a switch builds them.
+    eng::SceneTree* tree = _context.center() ? _context.center()->tree() : nullptr;
+    if (_blueprints_warmed || !tree || !tree->scheduler().loop_running()) return;
+    _blueprints_warmed = true;
+    tree->scheduler().spawn(load_blueprints_later(tree->scheduler()));
 }
 
 // ---- The shell -------------------------------------------------------------------------------------------------
