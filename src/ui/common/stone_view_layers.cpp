@@ -25,10 +25,7 @@ namespace {
 constexpr int64_t SHADE_STEP_BUDGET_USEC = 3000;
 
 struct Prepared {
-    std::unique_ptr<eng::RenderTarget> mask;
-    ScratchMaskPainter* painter = nullptr;
-    std::unique_ptr<eng::RenderTarget> field;
-    eng::Node2D* content = nullptr;
+    StoneViewLayers::Taken targets;  // the targets and their content nodes (the two stones unset)
     std::weak_ptr<StoneData> stone;
     bool laid_out = false;  // the content holds the stone's jade
     bool ready = false;     // and the field shows it rendered; else the field is clear
@@ -78,17 +75,17 @@ bool run_step(Prepared& p, const std::shared_ptr<StoneData>& stone) {
             [[fallthrough]];
         case 1:
             p.step = 2;
-            if (!p.mask) {
-                p.mask = StoneViewLayers::make_mask_target();
-                p.painter = p.mask->make_child<ScratchMaskPainter>();
+            if (!p.targets.mask) {
+                p.targets.mask = StoneViewLayers::make_mask_target();
+                p.targets.painter = p.targets.mask->make_child<ScratchMaskPainter>();
             }
-            if (!p.field) {
-                p.field = StoneViewLayers::make_field_target();
-                p.content = p.field->make_child<eng::Node2D>("JadeContent");
+            if (!p.targets.field) {
+                p.targets.field = StoneViewLayers::make_field_target();
+                p.targets.content = p.targets.field->make_child<eng::Node2D>("JadeContent");
             }
             return true;
         case 2:
-            JadeSpawner::populate(stone.get(), p.content,
+            JadeSpawner::populate(stone.get(), p.targets.content,
                                   eng::Vec2f(static_cast<float>(GameConfig::STONE_TEXTURE_WIDTH),
                                              static_cast<float>(GameConfig::STONE_TEXTURE_HEIGHT)),
                                   StoneTextureFactory::variant_for_stone(stone.get()), true);
@@ -97,17 +94,17 @@ bool run_step(Prepared& p, const std::shared_ptr<StoneData>& stone) {
             return true;
         case 3: {
             // Half the sprites a frame at most, within the budget.
-            const size_t count = p.content->children().size();
+            const size_t count = p.targets.content->children().size();
             const size_t stop = std::min(count, p.next_sprite + (count + 1) / 2);
             bool done = p.next_sprite >= count;
             while (p.next_sprite < stop && !done) {
-                done = StoneViewLayers::shade_sprites(*p.content, p.next_sprite, SHADE_STEP_BUDGET_USEC);
+                done = StoneViewLayers::shade_sprites(*p.targets.content, p.next_sprite, SHADE_STEP_BUDGET_USEC);
             }
             if (!done && p.next_sprite < count) p.step = 3;
             return true;
         }
         default:
-            p.field->render_now();
+            p.targets.field->render_now();
             p.ready = true;
             return false;
     }
@@ -162,9 +159,9 @@ void StoneViewLayers::prepare_for(const std::shared_ptr<StoneData>& stone) {
     p.stone = stone;
     p.step = 0;
     p.laid_out = false;
-    if (p.content) JadeSpawner::clear(p.content);
+    if (p.targets.content) JadeSpawner::clear(p.targets.content);
     // The field of a stone no longer wanted is cleared, so a view never shows it.
-    if (p.ready && p.field) p.field->render_now();
+    if (p.ready && p.targets.field) p.targets.field->render_now();
     p.ready = false;
     eng::SceneTree* tree = eng::SceneTree::current();
     eng::Scheduler& scheduler = tree ? tree->scheduler() : eng::Scheduler::main();
@@ -180,11 +177,10 @@ std::optional<StoneViewLayers::Taken> StoneViewLayers::take() {
     p.stone.reset();
     p.ready = false;
     p.laid_out = false;
-    if (!p.mask || !p.field) return std::nullopt;
-    Taken taken{std::move(p.mask), p.painter, std::move(p.field), p.content, ready ? stone : nullptr,
-                laid_out ? stone : nullptr};
-    p.painter = nullptr;
-    p.content = nullptr;
+    if (!p.targets.mask || !p.targets.field) return std::nullopt;
+    Taken taken = std::exchange(p.targets, Taken());
+    taken.jade_of = ready ? stone : nullptr;
+    taken.laid_out_for = laid_out ? stone : nullptr;
     return taken;
 }
 
@@ -192,7 +188,7 @@ void StoneViewLayers::remember_shell_size(eng::Vec2f size) { prepared().shell_si
 
 bool StoneViewLayers::ready_for(const StoneData* stone) {
     const Prepared& p = prepared();
-    return stone && p.ready && p.stone.lock().get() == stone && p.field;
+    return stone && p.ready && p.stone.lock().get() == stone && p.targets.field;
 }
 
 void StoneViewLayers::drop() {
@@ -201,10 +197,7 @@ void StoneViewLayers::drop() {
     p.stone.reset();
     p.ready = false;
     p.laid_out = false;
-    p.painter = nullptr;
-    p.content = nullptr;
-    p.mask.reset();
-    p.field.reset();
+    p.targets = Taken();
 }
 
 }  // namespace lm
