@@ -186,9 +186,11 @@ std::optional<StoneViewLayers::Taken> StoneViewLayers::take() {
 
 void StoneViewLayers::remember_shell_size(eng::Vec2f size) { prepared().shell_size = size; }
 
-bool StoneViewLayers::ready_for(const StoneData* stone) {
+StoneViewLayers::Stage StoneViewLayers::stage_for(const StoneData* stone) {
     const Prepared& p = prepared();
-    return stone && p.ready && p.stone.lock().get() == stone && p.targets.field;
+    if (!stone || p.stone.lock().get() != stone || !p.targets.mask || !p.targets.field) return Stage::NONE;
+    if (p.ready) return Stage::READY;
+    return p.laid_out ? Stage::JADE_LAID_OUT : Stage::TARGETS_MADE;
 }
 
 void StoneViewLayers::drop() {

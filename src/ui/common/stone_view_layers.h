@@ -48,8 +48,11 @@ public:
     static std::optional<Taken> take();
     // The device size a view drew its shell at, kept so a preparation can shade the next shell ahead.
     static void remember_shell_size(eng::Vec2f size);
+    // How far the preparation for this stone has come (NONE for any other stone).
+    enum class Stage { NONE, TARGETS_MADE, JADE_LAID_OUT, READY };
+    static Stage stage_for(const StoneData* stone);
     // Whether the targets kept hold this stone's jade rendered.
-    static bool ready_for(const StoneData* stone);
+    static bool ready_for(const StoneData* stone) { return stage_for(stone) == Stage::READY; }
     // Drops what is kept (tests, and before the engine's caches go away).
     static void drop();
 };

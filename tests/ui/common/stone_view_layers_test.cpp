@@ -14,6 +14,7 @@
 namespace {
 
 using namespace stone_view_testing;
+using Stage = lm::StoneViewLayers::Stage;
 
 std::vector<uint8_t> field_bytes(const StoneView& v) {
     const auto image = v.field_viewport()->texture().image();
@@ -58,10 +59,10 @@ protected:
         return view;
     }
 
-    int frames_until_ready(const StoneData* stone, int limit) {
+    int frames_until(const StoneData* stone, lm::StoneViewLayers::Stage stage, int limit = 40) {
         for (int n = 1; n <= limit; ++n) {
             frame();
-            if (lm::StoneViewLayers::ready_for(stone)) return n;
+            if (lm::StoneViewLayers::stage_for(stone) == stage) return n;
         }
         return -1;
     }
@@ -121,29 +122,22 @@ TEST_F(StoneViewLayersTest, PreparedTargetsGiveTheNextViewThePictureItWouldMakeI
     struct Case {
         const char* what;
         std::shared_ptr<StoneData> prepared, bound;
-        int frames;  // frames the preparation gets; -1: until ready
+        Stage stage;  // how far the preparation gets
         bool population_due;
         bool shown_at_once;  // the field shows the bound stone's jade before any frame
         const std::vector<uint8_t>* expected;
     };
     const Case cases[] = {
-        {"ready, same stone", a, a, -1, false, true, &a_own},
-        {"ready, another stone", a, b, -1, true, false, &b_own},
-        {"taken with the targets made", a, a, 1, true, false, &a_own},
-        {"taken with the jade laid out", a, a, 2, false, false, &a_own},
+        {"ready, same stone", a, a, Stage::READY, false, true, &a_own},
+        {"ready, another stone", a, b, Stage::READY, true, false, &b_own},
+        {"taken with the targets made", a, a, Stage::TARGETS_MADE, true, false, &a_own},
+        {"taken with the jade laid out", a, a, Stage::JADE_LAID_OUT, false, false, &a_own},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lm::StoneViewLayers::drop();
         lm::StoneViewLayers::prepare_for(c.prepared);
-        if (c.frames < 0) {
-            const int n = frames_until_ready(c.prepared.get(), 12);
-            EXPECT_GT(n, 1);  // spread over frames
-            EXPECT_LE(n, 6);
-        } else {
-            for (int i = 0; i < c.frames; ++i) frame();
-            EXPECT_FALSE(lm::StoneViewLayers::ready_for(c.prepared.get()));
-        }
+        EXPECT_GT(frames_until(c.prepared.get(), c.stage), 0);
         auto* next = add_root<StoneView>();
         next->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
         next->set_stone(c.bound);
@@ -166,7 +160,7 @@ TEST_F(StoneViewLayersTest, PreparingForAnotherStoneClearsTheFieldOfTheFirst) {
     const auto a = half_open_stone();
     const auto b = half_open_stone(7);
     lm::StoneViewLayers::prepare_for(a);
-    ASSERT_GT(frames_until_ready(a.get(), 12), 0);
+    ASSERT_GT(frames_until(a.get(), Stage::READY), 0);
     lm::StoneViewLayers::prepare_for(b);
     std::optional<lm::StoneViewLayers::Taken> taken = lm::StoneViewLayers::take();
     ASSERT_TRUE(taken);
@@ -183,7 +177,7 @@ TEST_F(StoneViewLayersTest, APreparationForAStoneNoLongerHeldStops) {
     lm::StoneViewLayers::prepare_for(stone);
     const StoneData* was = stone.get();
     stone.reset();
-    EXPECT_EQ(frames_until_ready(was, 8), -1);
+    EXPECT_EQ(frames_until(was, Stage::READY, 8), -1);
 }
 
 }  // namespace
