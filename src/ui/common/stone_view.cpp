@@ -114,6 +114,8 @@ bool StoneView::_adopt_layers_of_leaving_view() {
         other->_mask_painter = nullptr;
         other->_field_viewport = nullptr;
         other->_content_layer = nullptr;
+        // The effect pictures made so far serve this view as well (and are not freed with the other).
+        std::swap(_effect_sprites, other->_effect_sprites);
         _layers_adopted = true;
         return true;
     }

@@ -328,7 +328,8 @@ private:
     // Layers and binding.
     void _ensure_layers();
     // Takes the offscreen targets of a view that is going away (its own or an ancestor's deletion is
-    // queued), so a rebuilt screen does not make them again; the field keeps its jade for the same stone.
+    // queued), and its effect pictures, so a rebuilt screen does not make them again; the field keeps its
+    // jade for the same stone.
     bool _adopt_layers_of_leaving_view();
     bool _is_leaving() const;
     void _apply_live_mask_binding();
