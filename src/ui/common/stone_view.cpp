@@ -229,9 +229,7 @@ void StoneView::set_stone(std::shared_ptr<StoneData> new_stone) {
         _field_clip = std::make_shared<eng::Material>(_field_clip_shader ? FIELD_CLIP_SHADER_PATH : "");
         if (_field_clip_shader) {
             _field_clip->set_texture("shell_silhouette", _render_cache->shell_variant);
-            _field_clip->set_vec2("inner_clip_uv",
-                           Vec2f(static_cast<float>(StoneTextureFactory::INNER_SHELL_RIM_WIDTH_PX / GameConfig::STONE_TEXTURE_WIDTH),
-                                 static_cast<float>(StoneTextureFactory::INNER_SHELL_RIM_WIDTH_PX / GameConfig::STONE_TEXTURE_HEIGHT)));
+            _field_clip->set_vec2("inner_clip_uv", StoneViewLayers::field_clip_margin());
         }
         _pending_jade_populate = !keep_jade && !keep_layout;
         _last_populated_size = _pending_jade_populate ? Vec2f() : stone_picture_size();

@@ -11,6 +11,7 @@
 #include "engine/ui/material_evaluator.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/sprite2d.h"
+#include "render/jade_clip_mask.h"
 #include "render/jade_spawner.h"
 #include "render/scratch_mask_painter.h"
 #include "render/stone_render_cache.h"
@@ -62,7 +63,7 @@ private:
 
 // What the first frame of the scratch phase would do comes first, then what its next frame would: the
 // shell's shading terms at the size the last view drew a shell (the next one most likely draws at it
-// too), the targets, the jade laid out, shaded half at a time, rendered. False once there is no more.
+// too), the targets with the field's clip, the jade laid out, shaded half at a time, rendered. False once there is no more.
 bool run_step(Prepared& p, const std::shared_ptr<StoneData>& stone) {
     switch (p.step++) {
         case 0:
@@ -83,6 +84,9 @@ bool run_step(Prepared& p, const std::shared_ptr<StoneData>& stone) {
                 p.targets.field = StoneViewLayers::make_field_target();
                 p.targets.content = p.targets.field->make_child<eng::Node2D>("JadeContent");
             }
+            // The field's clip of the stone's shell, which its first shading reads.
+            JadeClipMask::for_silhouette(StoneTextureFactory::variant_for_stone(stone.get()),
+                                         StoneViewLayers::field_clip_margin());
             return true;
         case 2:
             JadeSpawner::populate(stone.get(), p.targets.content,
@@ -132,6 +136,11 @@ std::unique_ptr<eng::RenderTarget> StoneViewLayers::make_mask_target() {
 std::unique_ptr<eng::RenderTarget> StoneViewLayers::make_field_target() {
     return eng::RenderTarget::make_on_demand("JadeFieldViewport", static_cast<int>(GameConfig::STONE_TEXTURE_WIDTH),
                                              static_cast<int>(GameConfig::STONE_TEXTURE_HEIGHT), true);
+}
+
+eng::Vec2f StoneViewLayers::field_clip_margin() {
+    return eng::Vec2f(static_cast<float>(StoneTextureFactory::INNER_SHELL_RIM_WIDTH_PX / GameConfig::STONE_TEXTURE_WIDTH),
+                      static_cast<float>(StoneTextureFactory::INNER_SHELL_RIM_WIDTH_PX / GameConfig::STONE_TEXTURE_HEIGHT));
 }
 
 eng::Vec2f StoneViewLayers::drawn_size(const eng::Transform2D& transform, eng::Vec2f size) {

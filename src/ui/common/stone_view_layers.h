@@ -36,6 +36,8 @@ public:
     // The targets as a view makes them.
     static std::unique_ptr<eng::RenderTarget> make_mask_target();
     static std::unique_ptr<eng::RenderTarget> make_field_target();
+    // The rim margin (UV) inside which the field's jade shows.
+    static eng::Vec2f field_clip_margin();
     // The device size a local size is drawn at under a transform, as the canvas measures it for shading.
     static eng::Vec2f drawn_size(const eng::Transform2D& transform, eng::Vec2f size);
     // Shades the jade sprites of a field's content from the next one on, as many as fit the budget (the
