@@ -63,7 +63,8 @@ private:
 
 // What the first frame of the scratch phase would do comes first, then what its next frame would: the
 // shell's shading terms at the size the last view drew a shell (the next one most likely draws at it
-// too), the targets with the field's clip, the jade laid out, shaded half at a time, rendered. False once there is no more.
+// too), the targets with the field's clip, the jade laid out, shaded a third at a time, rendered. False
+// once there is no more.
 bool run_step(Prepared& p, const std::shared_ptr<StoneData>& stone) {
     switch (p.step++) {
         case 0:
@@ -97,9 +98,9 @@ bool run_step(Prepared& p, const std::shared_ptr<StoneData>& stone) {
             p.next_sprite = 0;
             return true;
         case 3: {
-            // Half the sprites a frame at most, within the budget.
+            // A third of the sprites a frame at most, within the budget.
             const size_t count = p.targets.content->children().size();
-            const size_t stop = std::min(count, p.next_sprite + (count + 1) / 2);
+            const size_t stop = std::min(count, p.next_sprite + (count + 2) / 3);
             bool done = p.next_sprite >= count;
             while (p.next_sprite < stop && !done) {
                 done = StoneViewLayers::shade_sprites(*p.targets.content, p.next_sprite, SHADE_STEP_BUDGET_USEC);
