@@ -16,6 +16,7 @@
 #include "engine/core/unusable_file_log.h"
 #include "engine/ui/node.h"
 #include "engine/ui/shader_registry.h"
+#include "engine/ui/texture_prefetch.h"
 #include "render/jade_sprite.h"
 #include "systems/runtime/jade_gradient_generator.h"
 
@@ -324,13 +325,28 @@ eng::Texture JadeSpawner::texture_for_path(const std::string& path) {
     return t;
 }
 
-void JadeSpawner::warm_textures(const std::vector<std::string>& paths) {
+namespace {
+
+std::vector<std::string> not_cached(const std::vector<std::string>& paths) {
     SpawnerState& s = state();
     std::vector<std::string> wanted;
     for (const std::string& path : paths) {
         if (path.empty() || s.textures.count(path) || s.missing.count(path)) continue;
         if (std::find(wanted.begin(), wanted.end(), path) == wanted.end()) wanted.push_back(path);
     }
+    return wanted;
+}
+
+}  // namespace
+
+void JadeSpawner::prefetch_textures(const std::vector<std::string>& paths) {
+    const std::vector<std::string> wanted = not_cached(paths);
+    if (!wanted.empty()) eng::TexturePrefetch::start(wanted);
+}
+
+void JadeSpawner::warm_textures(const std::vector<std::string>& paths) {
+    SpawnerState& s = state();
+    const std::vector<std::string> wanted = not_cached(paths);
     const std::vector<eng::Texture> loaded = eng::Texture::load_many(wanted, WARM_THREADS);
     for (size_t i = 0; i < wanted.size(); ++i) {
         if (loaded[i]) s.textures.emplace(wanted[i], loaded[i]);

@@ -71,6 +71,9 @@ public:
     // Loads the paths not cached yet (nor known missing), decoding them side by side on a few threads; a
     // file that does not load is left to texture_for_path, which remembers and reports it.
     static void warm_textures(const std::vector<std::string>& paths);
+    // Starts decoding on a worker the paths not cached yet (nor known missing), so a later load of them
+    // finds their pictures ready.
+    static void prefetch_textures(const std::vector<std::string>& paths);
     // Keeps the listed paths (empty ones ignored); an empty list releases everything and forgets missing files.
     static void clear_runtime_texture_cache(const std::vector<std::string>& keep = {});
     static int64_t runtime_texture_cache_size_for_tests();

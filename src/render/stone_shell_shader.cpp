@@ -13,6 +13,7 @@
 #include "engine/ui/material.h"
 #include "engine/ui/shader_inputs.h"
 #include "engine/ui/shader_row.h"
+#include "engine/ui/worker_pool.h"
 #include "render/packed_float_plane.h"
 #include "render/pixel_runs.h"
 
@@ -101,6 +102,15 @@ eng::LifeBoundCache<TermsKey, PackedTerms>& packed_terms_cache() {
     return c;
 }
 
+// The shell's terms are worked out in this many bands of rows, on a few threads of their own.
+constexpr int TERMS_BANDS = 16;
+constexpr int TERMS_THREADS = 4;
+
+eng::WorkerPool& terms_pool() {
+    static eng::WorkerPool pool(TERMS_THREADS);
+    return pool;
+}
+
 // One bilinear read offset, with its column table when the plane is not read at its own scale.
 struct Tap {
     Vec2f offset;
@@ -154,41 +164,49 @@ TermsRef compute_terms(const ChannelPlane& alpha, const ChannelPlane& silhouette
     const Tap silhouette_tap = make_tap(silhouette, Vec2f(), u, width, TextureWrap::CLIP);
 
     // The pixel's own alpha settles two of the reads: at or under 0.28 the eroded alpha is too and the
-    // inner edge is 0, and where the outer edge is full the shadow is multiplied by 0.
-    std::vector<float> a(static_cast<size_t>(width)), e(a.size()), tmp(a.size()), s(a.size()), l(a.size());
-    std::vector<uint8_t> erode(a.size()), shade(a.size());
-    for (int y = 0; y < height; ++y) {
-        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-        read_row(alpha, erosion_taps[0], TextureWrap::CLIP, a.data(), u, width, v);
-        std::copy(a.begin(), a.end(), e.begin());
-        std::fill(s.begin(), s.end(), 0.0f);
-        for (int i = 0; i < width; ++i) {
-            erode[i] = a[i] > 0.28f;
-            shade[i] = smooth(0.06f, 0.42f, a[i]) != 1.0f;
-        }
-        for_runs(erode, width, [&](int first, int last) {
-            for (int k = 1; k < 9; ++k) {
-                read_span(alpha, erosion_taps[k], TextureWrap::CLIP, tmp.data(), u, first, last, width, v);
-                for (int i = first; i < last; ++i) e[i] = std::min(e[i], tmp[i]);
+    // inner edge is 0, and where the outer edge is full the shadow is multiplied by 0. Rows are
+    // independent: bands of them are worked out side by side.
+    auto rows = [&](int first_row, int end_row) {
+        std::vector<float> a(static_cast<size_t>(width)), e(a.size()), tmp(a.size()), s(a.size()), l(a.size());
+        std::vector<uint8_t> erode(a.size()), shade(a.size());
+        for (int y = first_row; y < end_row; ++y) {
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+            read_row(alpha, erosion_taps[0], TextureWrap::CLIP, a.data(), u, width, v);
+            std::copy(a.begin(), a.end(), e.begin());
+            std::fill(s.begin(), s.end(), 0.0f);
+            for (int i = 0; i < width; ++i) {
+                erode[i] = a[i] > 0.28f;
+                shade[i] = smooth(0.06f, 0.42f, a[i]) != 1.0f;
             }
-        });
-        for_runs(shade, width, [&](int first, int last) {
-            for (const Tap& tap : shadow_taps) {
-                read_span(alpha, tap, TextureWrap::CLIP, tmp.data(), u, first, last, width, v);
-                for (int i = first; i < last; ++i) s[i] += smooth(0.12f, 0.62f, tmp[i]);
+            for_runs(erode, width, [&](int first, int last) {
+                for (int k = 1; k < 9; ++k) {
+                    read_span(alpha, erosion_taps[k], TextureWrap::CLIP, tmp.data(), u, first, last, width, v);
+                    for (int i = first; i < last; ++i) e[i] = std::min(e[i], tmp[i]);
+                }
+            });
+            for_runs(shade, width, [&](int first, int last) {
+                for (const Tap& tap : shadow_taps) {
+                    read_span(alpha, tap, TextureWrap::CLIP, tmp.data(), u, first, last, width, v);
+                    for (int i = first; i < last; ++i) s[i] += smooth(0.12f, 0.62f, tmp[i]);
+                }
+            });
+            read_row(silhouette, silhouette_tap, TextureWrap::CLIP, l.data(), u, width, v);
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+            for (int i = 0; i < width; ++i) {
+                const float outer = smooth(0.06f, 0.42f, a[i]);
+                const float inner = smooth(0.28f, 0.72f, e[i]);
+                t->body[row + i] = a[i] * outer;
+                t->openable[row + i] = inner * smooth(0.48f, 0.82f, l[i]);
+                t->band[row + i] = clamp01(outer - inner);
+                t->shadow[row + i] = s[i] / 6.0f * (1.0f - outer) * 0.25f;
             }
-        });
-        read_row(silhouette, silhouette_tap, TextureWrap::CLIP, l.data(), u, width, v);
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int i = 0; i < width; ++i) {
-            const float outer = smooth(0.06f, 0.42f, a[i]);
-            const float inner = smooth(0.28f, 0.72f, e[i]);
-            t->body[row + i] = a[i] * outer;
-            t->openable[row + i] = inner * smooth(0.48f, 0.82f, l[i]);
-            t->band[row + i] = clamp01(outer - inner);
-            t->shadow[row + i] = s[i] / 6.0f * (1.0f - outer) * 0.25f;
         }
-    }
+    };
+    const int bands = std::min(height, TERMS_BANDS);
+    terms_pool().run(bands, [&](int band, int) {
+        rows(static_cast<int>(static_cast<int64_t>(height) * band / bands),
+             static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands));
+    });
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/common/stone_view.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/core/clock.h"
@@ -26,6 +27,7 @@
 #include "render/stone_texture_factory.h"
 #include "services/sfx_service.h"
 #include "ui/common/stone_operation_overlay.h"
+#include "ui/common/stone_view_layers.h"
 #include "ui/services/localization_service.h"
 #include "ui/visual/paper_style.h"
 
@@ -61,6 +63,12 @@ VfxTextures& vfx_textures() {
     return textures;
 }
 
+// Every view alive, so a new one can take the offscreen targets of one that is going away.
+std::vector<StoneView*>& live_views() {
+    static std::vector<StoneView*> views;
+    return views;
+}
+
 }  // namespace
 
 StoneView::StoneView(std::string name) : eng::Control(std::move(name)) {
@@ -68,9 +76,13 @@ StoneView::StoneView(std::string name) : eng::Control(std::move(name)) {
     // Every pointer event the view acts on is accepted; the rest (the plain wheel in craft mode) reaches
     // the containers around it.
     set_mouse_filter(eng::MouseFilter::PASS);
+    live_views().push_back(this);
 }
 
-StoneView::~StoneView() = default;
+StoneView::~StoneView() {
+    std::vector<StoneView*>& views = live_views();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+}
 
 StoneView::CraftShapeListRef StoneView::shapes_of(const std::shared_ptr<StoneData>& stone) {
     if (!stone) return nullptr;
@@ -79,11 +91,51 @@ StoneView::CraftShapeListRef StoneView::shapes_of(const std::shared_ptr<StoneDat
 
 // ------------------------------------------------------------------------------------------------ Layers
 
+bool StoneView::_is_leaving() const {
+    for (const eng::Node* n = this; n; n = n->parent()) {
+        if (n->is_queued_for_deletion()) return true;
+    }
+    return false;
+}
+
+bool StoneView::_adopt_layers_of_leaving_view() {
+    if (_mask_viewport || _field_viewport || _is_leaving()) return false;
+    for (StoneView* other : live_views()) {
+        if (other == this || !other->_mask_viewport || !other->_field_viewport || !other->_is_leaving()) continue;
+        // The field holds the leaving view's jade when its population and any spread binding are done.
+        if (other->stone && !other->_pending_jade_populate && other->_bind_step == 0) {
+            _adopted_field_stone = other->stone;
+        }
+        _mask_viewport = static_cast<eng::RenderTarget*>(add_child(other->remove_child(other->_mask_viewport), 0));
+        _mask_painter = other->_mask_painter;
+        _field_viewport = static_cast<eng::RenderTarget*>(add_child(other->remove_child(other->_field_viewport), 1));
+        _content_layer = other->_content_layer;
+        other->_mask_viewport = nullptr;
+        other->_mask_painter = nullptr;
+        other->_field_viewport = nullptr;
+        other->_content_layer = nullptr;
+        // The effect pictures made so far serve this view as well (and are not freed with the other).
+        std::swap(_effect_sprites, other->_effect_sprites);
+        _layers_adopted = true;
+        return true;
+    }
+    return false;
+}
+
 void StoneView::_ensure_layers() {
+    if (!_mask_viewport && !_field_viewport && !_adopt_layers_of_leaving_view() && !_is_leaving()) {
+        if (std::optional<StoneViewLayers::Taken> taken = StoneViewLayers::take()) {
+            _mask_viewport = add(std::move(taken->mask), 0);
+            _mask_painter = taken->painter;
+            _field_viewport = add(std::move(taken->field), 1);
+            _content_layer = taken->content;
+            _layers_adopted = true;
+            _adopted_field_stone = taken->jade_of;
+            _adopted_layout_stone = taken->laid_out_for;
+        }
+    }
     if (!_mask_viewport) {
-        _mask_viewport = add(eng::RenderTarget::make_on_demand(
-            "ScratchMaskViewport", static_cast<int>(GameConfig::RENDER_MASK_WIDTH),
-            static_cast<int>(GameConfig::RENDER_MASK_HEIGHT), false, eng::RenderTarget::ClearMode::NEVER));
+        _mask_viewport = add(StoneViewLayers::make_mask_target());
         _mask_painter = _mask_viewport->make_child<ScratchMaskPainter>();
     }
     if (!_field_clip_shader_checked) {
@@ -91,11 +143,7 @@ void StoneView::_ensure_layers() {
         JadeShaders::ensure_installed();
         _field_clip_shader = eng::ShaderRegistry::has_shader(FIELD_CLIP_SHADER_PATH);
     }
-    if (!_field_viewport) {
-        _field_viewport = add(eng::RenderTarget::make_on_demand("JadeFieldViewport",
-                                                                static_cast<int>(GameConfig::STONE_TEXTURE_WIDTH),
-                                                                static_cast<int>(GameConfig::STONE_TEXTURE_HEIGHT), true));
-    }
+    if (!_field_viewport) _field_viewport = add(StoneViewLayers::make_field_target());
     if (!_content_layer) _content_layer = _field_viewport->make_child<eng::Node2D>("JadeContent");
     auto make_rect = [this](const char* name, int z) {
         auto rect = eng::TextureRect::make_layer(name);
@@ -146,6 +194,21 @@ void StoneView::set_stone(std::shared_ptr<StoneData> new_stone) {
     _last_hold_stamp_msec = 0;
     _hold_stamp_index = 0;
     _scratch_cut_played = stone && stone->opened_ratio >= 1.0;
+    // Jade taken over from a leaving view of this very stone is kept; any other is cleared off the field.
+    // Jade laid out ahead but not rendered (on a clear field) is kept, and rendered at the next step.
+    const bool adopted = _layers_adopted;
+    const std::shared_ptr<StoneData> adopted_jade = _adopted_field_stone.lock();
+    const std::shared_ptr<StoneData> adopted_layout = _adopted_layout_stone.lock();
+    _layers_adopted = false;
+    _adopted_field_stone.reset();
+    _adopted_layout_stone.reset();
+    const bool keep_jade = adopted && adopted_jade && adopted_jade == stone && !spread;
+    const bool keep_layout = adopted && !keep_jade && adopted_layout && adopted_layout == stone && !spread;
+    _jade_render_due = keep_layout;
+    if (adopted && !keep_jade && !keep_layout) {
+        JadeSpawner::clear(_content_layer);
+        _field_viewport->render_now();
+    }
 
     if (stone) {
         _render_cache = std::make_unique<StoneRenderCache>();
@@ -161,17 +224,15 @@ void StoneView::set_stone(std::shared_ptr<StoneData> new_stone) {
         } else {
             _apply_live_mask_binding();
         }
-        JadeSpawner::clear(_content_layer);
+        if (!keep_jade && !keep_layout) JadeSpawner::clear(_content_layer);
 
         _field_clip = std::make_shared<eng::Material>(_field_clip_shader ? FIELD_CLIP_SHADER_PATH : "");
         if (_field_clip_shader) {
             _field_clip->set_texture("shell_silhouette", _render_cache->shell_variant);
-            _field_clip->set_vec2("inner_clip_uv",
-                           Vec2f(static_cast<float>(StoneTextureFactory::INNER_SHELL_RIM_WIDTH_PX / GameConfig::STONE_TEXTURE_WIDTH),
-                                 static_cast<float>(StoneTextureFactory::INNER_SHELL_RIM_WIDTH_PX / GameConfig::STONE_TEXTURE_HEIGHT)));
+            _field_clip->set_vec2("inner_clip_uv", StoneViewLayers::field_clip_margin());
         }
-        _pending_jade_populate = true;
-        _last_populated_size = Vec2f();
+        _pending_jade_populate = !keep_jade && !keep_layout;
+        _last_populated_size = _pending_jade_populate ? Vec2f() : stone_picture_size();
         if (spread) {
             _bind_step = 1;
         } else {
@@ -206,12 +267,9 @@ void StoneView::_show_bound_pictures() {
 
 namespace {
 
-// The device size a local size is drawn at under a transform, as the canvas measures it for shading.
-Vec2f drawn_size(const eng::Transform2D& t, Vec2f size) {
-    return Vec2f(t.basis_xform(Vec2f(size.x, 0.0f)).length(), t.basis_xform(Vec2f(0.0f, size.y)).length());
+Vec2f drawn_size(const eng::TextureRect& rect) {
+    return StoneViewLayers::drawn_size(rect.get_global_transform(), rect.size());
 }
-
-Vec2f drawn_size(const eng::TextureRect& rect) { return drawn_size(rect.get_global_transform(), rect.size()); }
 
 // What a layer shows: its texture through its material, as last shaded for its drawn size. A texture shown
 // as it is (a render target's output follows its next render) is held by its present picture.
@@ -248,20 +306,11 @@ bool StoneView::_run_bind_step() {
             _field_viewport->set_update_mode(eng::RenderTarget::UpdateMode::DISABLED);  // rendered later
             _bind_sprite = 0;
             break;
-        case 3: {
+        case 3:
             // The jade sprites' shading, as many a frame as fit a few milliseconds, so that the field's
             // render after them only composites.
-            const int64_t start = eng::Clock::ticks_usec();
-            const std::vector<eng::Node*> sprites = _content_layer->children();
-            while (_bind_sprite < sprites.size() && eng::Clock::ticks_usec() - start < BIND_STEP_BUDGET_USEC) {
-                auto* sprite = dynamic_cast<eng::Sprite2D*>(sprites[_bind_sprite++]);
-                if (!sprite || !sprite->material() || !sprite->texture()) continue;
-                evaluator.shade(sprite->material(), sprite->texture(),
-                                drawn_size(sprite->get_global_transform(), sprite->texture().size()));
-            }
-            if (_bind_sprite < sprites.size()) --_bind_step;
+            if (!StoneViewLayers::shade_sprites(*_content_layer, _bind_sprite, BIND_STEP_BUDGET_USEC)) --_bind_step;
             break;
-        }
         case 4:
             _field_viewport->render_now();
             break;
@@ -506,6 +555,10 @@ void StoneView::_process(double delta) {
         _run_bind_step();
     } else {
         _run_due_jade_population();
+        if (_jade_render_due) {
+            _jade_render_due = false;
+            _field_viewport->request_update();
+        }
         _picture_complete = _render_cache != nullptr;
     }
     eng::WeakRef<StoneView> self(this);
@@ -538,7 +591,11 @@ void StoneView::_draw(eng::Canvas& canvas) {
     _ensure_layers();
     _camera.clamp_pan(size());
     _place_stone_layers();
-    if (!_render_cache) _draw_empty_state(canvas, current_stone_rect_in_view());
+    if (!_render_cache) {
+        _draw_empty_state(canvas, current_stone_rect_in_view());
+    } else if (_bind_step == 0) {
+        StoneViewLayers::remember_shell_size(drawn_size(*_render_rect));
+    }
 }
 
 void StoneView::_draw_empty_state(eng::Canvas& canvas, const Rect2f& rect) {

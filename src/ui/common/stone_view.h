@@ -327,6 +327,11 @@ private:
 
     // Layers and binding.
     void _ensure_layers();
+    // Takes the offscreen targets of a view that is going away (its own or an ancestor's deletion is
+    // queued), and its effect pictures, so a rebuilt screen does not make them again; the field keeps its
+    // jade for the same stone.
+    bool _adopt_layers_of_leaving_view();
+    bool _is_leaving() const;
     void _apply_live_mask_binding();
     void _apply_logic_mask_binding();
     void _run_due_jade_population();
@@ -420,6 +425,13 @@ private:
     eng::Node2D* _content_layer = nullptr;
     bool _pending_jade_populate = false;
     eng::Vec2f _last_populated_size;
+    // Targets taken over from a leaving view, and the stone whose jade their field holds (if any), until
+    // the next binding.
+    bool _layers_adopted = false;
+    std::weak_ptr<StoneData> _adopted_field_stone;
+    std::weak_ptr<StoneData> _adopted_layout_stone;  // jade laid out but not rendered yet
+    // The field's first render of jade laid out ahead, due at the next frame step.
+    bool _jade_render_due = false;
     eng::MaterialRef _field_clip;
     // A spread binding: the next of its steps (0 when none is under way); the layers show the last
     // pictures of the previous stone meanwhile. A complete picture was up in the last frame.

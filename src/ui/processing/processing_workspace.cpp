@@ -6,12 +6,15 @@
 
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/task.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/center_container.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scene_tree.h"
 #include "render/jade_spawner.h"
 #include "services/game_service.h"
+#include "systems/runtime/craft_blueprint_library.h"
 #include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
 #include "ui/processing/processing_craft_side.h"
@@ -74,6 +77,13 @@ double ProcessingWorkspace::stone_view_min_height(double viewport_height, bool d
     const double height = viewport_height > 0.0 ? viewport_height : static_cast<double>(MiniGameLayoutService::DESIGN_HEIGHT);
     if (desktop) return std::clamp(height * PC_STONE_MIN_HEIGHT_RATIO, PC_STONE_MIN_HEIGHT_MIN, STONE_MIN_HEIGHT_MAX);
     return std::clamp(height * STONE_MIN_HEIGHT_RATIO, STONE_MIN_HEIGHT_MIN, STONE_MIN_HEIGHT_MAX);
+}
+
+int64_t ProcessingWorkspace::opening_stone_index(const GameService& game, int64_t selected_index) {
+    const auto& owned = game.state.owned_stones;
+    const auto found = std::find(owned.begin(), owned.end(), game.selected_stone);
+    if (game.selected_stone && found != owned.end()) return static_cast<int64_t>(found - owned.begin());
+    return eng::clampi(selected_index, 0, static_cast<int64_t>(owned.size()) - 1);
 }
 
 double ProcessingWorkspace::_stone_view_min_height() const {
@@ -149,6 +159,7 @@ void ProcessingWorkspace::_render_processing_phase(bool is_craft) {
         for (std::string& path : JadeSpawner::texture_paths_for_stone(owned.get(), true)) jade.push_back(std::move(path));
     }
     JadeSpawner::warm_textures(jade);
+    _warm_blueprints_soon();
     const std::shared_ptr<StoneData> stone = _build_processing_shell(is_craft);
     if (!stone) return;
     if (game->phase == Phase::CRAFT) {
@@ -156,6 +167,27 @@ void ProcessingWorkspace::_render_processing_phase(bool is_craft) {
     } else {
         _build_scratch_bottom_controls(*stone);
     }
+}
+
+namespace {
+
+// Past the frames that finish the phase's first build (the jade's first render among them).
+constexpr int BLUEPRINT_WARM_DELAY_FRAMES = 10;
+
+eng::Task<> load_blueprints_later(eng::Scheduler& scheduler) {
+    for (int i = 0; i < BLUEPRINT_WARM_DELAY_FRAMES; ++i) co_await scheduler.next_frame();
+    CraftBlueprintLibrary::blueprint_count();
+}
+
+}  // namespace
+
+void ProcessingWorkspace::_warm_blueprints_soon() {
+    // The moulds (the portrait mould slot, the craft mode) read the blueprint catalogue: it loads in a
+    // quiet frame soon after the phase opens rather than in the frame a resize or a switch builds them.
+    eng::SceneTree* tree = _context.center() ? _context.center()->tree() : nullptr;
+    if (_blueprints_warmed || !tree || !tree->scheduler().loop_running()) return;
+    _blueprints_warmed = true;
+    tree->scheduler().spawn(load_blueprints_later(tree->scheduler()));
 }
 
 // ---- The shell -------------------------------------------------------------------------------------------------
@@ -166,14 +198,7 @@ std::shared_ptr<StoneData> ProcessingWorkspace::_build_processing_shell(bool is_
     if (!game || !center) return nullptr;
     const uint64_t generation = _rebuild_generation;
     ProcessingSelection& selection = _context.selection();
-    const auto& owned = game->state.owned_stones;
-    const int64_t count = static_cast<int64_t>(owned.size());
-    const auto found = std::find(owned.begin(), owned.end(), game->selected_stone);
-    if (game->selected_stone && found != owned.end()) {
-        selection.selected_stone_index = static_cast<int64_t>(found - owned.begin());
-    } else {
-        selection.selected_stone_index = eng::clampi(selection.selected_stone_index, 0, count - 1);
-    }
+    selection.selected_stone_index = opening_stone_index(*game, selection.selected_stone_index);
     game->select_owned_stone(selection.selected_stone_index);
     std::shared_ptr<StoneData> stone = game->selected_stone;
     if (!stone) return nullptr;

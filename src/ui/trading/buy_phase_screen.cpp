@@ -7,8 +7,11 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scroll_container.h"
+#include "render/jade_spawner.h"
 #include "services/game_service.h"
 #include "ui/common/stone_thumbnail_view.h"
+#include "ui/common/stone_view_layers.h"
+#include "ui/processing/processing_workspace.h"
 #include "ui/screen_context.h"
 #include "ui/trading/buy_stall_table.h"
 #include "ui/visual/lobby_home_style.h"
@@ -86,6 +89,17 @@ float BuyPhaseScreen::bottom_min_height(Phase phase, bool landscape, eng::Vec2f 
 void BuyPhaseScreen::render(Phase phase) {
     eng::VBoxContainer* center = _context.center();
     if (phase != Phase::BUY || !center) return;
+    // What the scratch phase opens on is made ahead while the player buys: the jade pictures of the stones
+    // bought so far decode on a worker, and the stone view's targets for the first one are prepared.
+    if (const GameService* game = _context.game(); game && !game->state.owned_stones.empty()) {
+        std::vector<std::string> jade;
+        for (const auto& owned : game->state.owned_stones) {
+            for (std::string& path : JadeSpawner::texture_paths_for_stone(owned.get(), true)) jade.push_back(std::move(path));
+        }
+        JadeSpawner::prefetch_textures(jade);
+        const int64_t opening = ProcessingWorkspace::opening_stone_index(*game, _context.selection().selected_stone_index);
+        StoneViewLayers::prepare_for(game->state.owned_stones[static_cast<size_t>(opening)]);
+    }
     center->add(build_buy_section_with_yesterday());
     if (_context.is_pc_landscape_viewport()) {
         eng::ScrollContainer* area = nullptr;
