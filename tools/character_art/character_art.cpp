@@ -381,12 +381,14 @@ void carried(Canvas& c, const Look& look) {
             IconSvg::outlined_rect(c, eng::Rect2f(23.5f, 111, 5, 3.4f), PaperStyle::GOLD, 0.8f);
             break;
         case Carry::GROCERIES:
-            rod(c, {{70, 128}, {80, 90}}, 2.8f, color8(120, 180, 90));
-            shape(c, {{80, 90}, {84, 84}, {82, 92}}, color8(80, 150, 70), 1.0f);
-            IconSvg::outlined_circle(c, Vec2f(77, 122), 7, color8(178, 214, 146), 1.3f);
-            IconSvg::outlined_circle(c, Vec2f(68, 121), 4.2f, PaperStyle::WARM_RED, 1.2f);
-            stroke(c, {{66, 112}, {74, 130}, {84, 114}}, 0.8f);
-            stroke(c, {{64, 122}, {86, 122}}, 0.8f);
+            // A cloth shopping bag with a leek, a cabbage and a tomato showing over its rim.
+            rod(c, {{71, 124}, {81, 88}}, 2.8f, color8(120, 180, 90));
+            shape(c, {{81, 88}, {85, 81}, {83, 90}}, color8(80, 150, 70), 1.0f);
+            IconSvg::outlined_circle(c, Vec2f(79, 114), 6.5f, color8(178, 214, 146), 1.3f);
+            IconSvg::outlined_circle(c, Vec2f(68.5f, 115), 4.2f, PaperStyle::WARM_RED, 1.2f);
+            stroke(c, ellipse(Vec2f(74, 116), 6, 8, eng::PI_F, 2.0f * eng::PI_F, 8), 1.4f);
+            shape(c, {{63, 116}, {86, 116}, {84, 133}, {65, 133}}, PaperStyle::PAPER_BLUE, 1.3f);
+            for (float x : {69.0f, 74.5f, 80.0f}) stroke(c, {{x, 118}, {x, 131}}, 0.7f, Color(0, 0, 0, 0.25));
             break;
         case Carry::BUBBLE_TEA:
             rod(c, {{76, 97}, {80, 85}}, 1.6f, PaperStyle::PAPER_PINK);
@@ -406,13 +408,13 @@ void carried(Canvas& c, const Look& look) {
             IconSvg::outlined_circle(c, Vec2f(72.5f, 123), 3, PaperStyle::JADE, 0.9f);
             break;
         case Carry::PINWHEEL: {
-            rod(c, {{74, 112}, {78, 86}}, 1.8f, WOOD);
+            rod(c, {{74, 114}, {80, 84}}, 1.8f, WOOD);
             const Color blades[] = {PaperStyle::PAPER_PINK, PaperStyle::PAPER_BLUE, PaperStyle::GOLD, PaperStyle::JADE};
-            const Vec2f hub(78, 84);
+            const Vec2f hub(80, 82);
             for (int i = 0; i < 4; ++i) {
                 const float a = (static_cast<float>(i) * 0.5f + 0.1f) * eng::PI_F;
-                const Vec2f tip = hub + Vec2f(std::cos(a), std::sin(a)) * 10.0f;
-                const Vec2f side = hub + Vec2f(std::cos(a + 0.3f * eng::PI_F), std::sin(a + 0.3f * eng::PI_F)) * 6.0f;
+                const Vec2f tip = hub + Vec2f(std::cos(a), std::sin(a)) * 14.0f;
+                const Vec2f side = hub + Vec2f(std::cos(a + 0.3f * eng::PI_F), std::sin(a + 0.3f * eng::PI_F)) * 8.5f;
                 shape(c, {hub, tip, side}, blades[i], 1.0f);
             }
             IconSvg::outlined_circle(c, hub, 1.6f, PaperStyle::WARM_RED, 0.8f);
