@@ -474,7 +474,8 @@ void keepsakes_front(Canvas& c, int stage) {
     }
 }
 
-void draw_figure(Canvas& c, const Look& look, int stage) {
+// The carried thing hangs at the hands, below a portrait's frame, where only its top would show cut off.
+void draw_figure(Canvas& c, const Look& look, int stage, bool with_carried) {
     keepsakes_behind(c, stage);
     c.draw_colored_polygon(ellipse(Vec2f(50, 149), 36, 5, 0, 2.0f * eng::PI_F, 24), SHADOW);
     back_hair(c, look);
@@ -482,7 +483,7 @@ void draw_figure(Canvas& c, const Look& look, int stage) {
     face(c, look);
     front_hair(c, look);
     hat(c, look);
-    carried(c, look);
+    if (with_carried) carried(c, look);
     keepsakes_front(c, stage);
 }
 
@@ -491,7 +492,7 @@ void standing(Canvas& c, const Vec2f& size, const Look& look, int stage) {
     const float scale = std::min(size.x / DESIGN.x, size.y / DESIGN.y);
     const Vec2f offset = (size - DESIGN * scale) / 2.0f;
     c.push_transform(Transform2D(Vec2f(scale, 0), Vec2f(0, scale), offset));
-    draw_figure(c, look, stage);
+    draw_figure(c, look, stage, true);
     c.pop_transform();
 }
 
@@ -503,7 +504,7 @@ void portrait(Canvas& c, const Vec2f& size, const Look& look) {
     constexpr float FRAME_SIDE = 64.0f;
     const float scale = side / FRAME_SIDE;
     c.push_transform(Transform2D(Vec2f(scale, 0), Vec2f(0, scale), Vec2f(-18.0f * scale, -FRAME_TOP * scale)));
-    draw_figure(c, look, 0);
+    draw_figure(c, look, 0, false);
     c.pop_transform();
 }
 
