@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/file_system.h"
+#include "engine/core/json_reader.h"
 #include "support/test_support.h"
 
 namespace {
@@ -430,6 +431,39 @@ TEST_F(CharacterDbTest, ArtPathsLeavingTheAssetsFolderAreRefusedAsMissing) {
     EXPECT_EQ(counter.loads.size(), 1u);  // only the good portrait was ever loaded
     EXPECT_EQ(log.count(eng::LogLevel::WARNING), 4);
     EXPECT_TRUE(log.contains("[CharacterDb] portrait missing: assets/ui/portraits/../../secret.png"));
+}
+
+// The shipped roster against the shipped pictures: every record finds its own portrait and standing figure
+// at every stage, so no screen falls back to a question mark.
+TEST(ShippedCharacterArt, EveryRosterRecordFindsItsOwnPictures) {
+    const std::string previous_root = eng::FileSystem::resource_root();
+    eng::FileSystem::set_resource_root(testing_support::source_dir());
+    CharacterDb::reset_for_tests();
+    CountingLoader counter;
+    CharacterDb::set_art_loader(counter.loader());
+    const auto text = eng::FileSystem::read_file(eng::FileSystem::resource_path(std::string(CharacterDb::CONFIG_PATH)));
+    ASSERT_TRUE(text.has_value());
+    const Json config = eng::JsonReader::parse(*text);
+    ASSERT_TRUE(config.contains("characters"));
+    LogCapture log;
+    int checked = 0;
+    for (const Json& entry : config["characters"]) {
+        const std::string id = entry.value("id", "");
+        const Json record = CharacterDb::character_by_id(id);
+        ASSERT_FALSE(record.empty()) << id;
+        EXPECT_EQ(art_path(CharacterDb::portrait_texture(record)),
+                  std::string(CharacterDb::PORTRAIT_BASE_PATH) + record.value("portrait", ""))
+            << id;
+        for (int64_t tier : {0, 2, 4}) {
+            EXPECT_EQ(art_path(CharacterDb::standing_texture(record, tier)), CharacterDb::standing_path(record, tier))
+                << id << " tier " << tier;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
+    EXPECT_EQ(log.count(eng::LogLevel::WARNING), 0);
+    CharacterDb::reset_for_tests();
+    eng::FileSystem::set_resource_root(previous_root);
 }
 
 }  // namespace

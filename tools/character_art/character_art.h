@@ -1,6 +1,7 @@
-// The core characters' pictures: one portrait (head and shoulders) and a standing figure for each of the
-// three art stages (first met, regular, treasured), drawn as simple paper-and-ink figures, each
-// character told apart by robe, hair and the thing they carry, each later stage adding a keepsake.
+// The characters' pictures, drawn as simple paper-and-ink figures told apart by robe, hair, face
+// extras and the thing they carry: for each core character one portrait (head and shoulders) and a
+// standing figure for each of the three art stages (first met, regular, treasured), each later stage
+// adding a keepsake; for each passer-by of the roster one portrait and one standing figure.
 // The art baker writes them next to the interface pictures and its check re-draws them byte for byte.
 #pragma once
 
@@ -19,7 +20,7 @@ public:
     static constexpr int STANDING_WIDTH = 128;
     static constexpr int STANDING_HEIGHT = 200;
 
-    // Every picture of the eight core characters, in their display order.
+    // Every picture: the eight core characters in their display order, then the passers-by.
     static std::vector<UiArt::Picture> pictures();
 };
 

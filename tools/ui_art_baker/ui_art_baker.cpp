@@ -1,5 +1,5 @@
 // Writes the interface pictures (currency, item pictures, tool icons, the tutorial's pointing hand) from
-// the same drawing code the game's icons use, the core characters' portraits and standing figures and the
+// the same drawing code the game's icons use, the roster characters' portraits and standing figures and the
 // lobby's wall, clipboard, title signs and the pictures of its side entries, and checks that the shipped
 // files still match their drawing.
 // Usage: ui_art_baker [--out DIR] | ui_art_baker --check [DIR]. DIR defaults to the resource root; the
