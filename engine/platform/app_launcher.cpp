@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/file_system.h"
 #include "engine/platform/os.h"
@@ -24,6 +27,12 @@ int AppLauncher::main(const std::vector<std::string>& args) const {
         return 0;
     }
     OS::set_cmdline_args(args);
+#if defined(__GLIBC__)
+    // Pictures of a megabyte or more come and go all run long: they are mapped and given back whole. By
+    // default the allocator raises this threshold after each such free and keeps them in its heap,
+    // which then only grows.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     // The fonts load while the app and its services start.
     FontLibrary::start_warm_up();
     if (options.user_dir) {
