@@ -115,6 +115,14 @@ SurfaceRef Texture::take_converted_surface() const {
     return converted.get();
 }
 
+bool Texture::has_converted_surface() const {
+    return _state && _state->converted.valid() && _state->converted_version == _state->version;
+}
+
+bool Texture::converted_surface_ready() const {
+    return has_converted_surface() && _state->converted.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 std::optional<PixelRect> Texture::changed_since(int64_t version) const {
     if (!_state || version > _state->version || version < _state->known_from) return std::nullopt;
     PixelRect out;

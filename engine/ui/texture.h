@@ -62,6 +62,9 @@ public:
     // That surface, handed out once; null when none was made, it is not ready yet or the picture changed
     // since (the caller converts then).
     SurfaceRef take_converted_surface() const;
+    // Whether such a surface of the current picture waits to be taken, and whether it is made yet.
+    bool has_converted_surface() const;
+    bool converted_surface_ready() const;
 
     // Expires with the last handle of this texture; caches keyed by id use it to drop what they derived.
     std::weak_ptr<const void> life() const { return _state; }

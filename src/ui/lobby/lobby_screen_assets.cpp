@@ -133,7 +133,15 @@ eng::Task<void> LobbyScreen::warm_first_drawn_surfaces_async() {
         std::shared_ptr<const eng::Image> image;
     };
     std::vector<Source> sources;
-    for (const eng::Texture& picture : first_drawn_pictures()) sources.push_back({picture, picture.version(), picture.image()});
+    // A prefetched picture's surface is made where it was decoded: it is waited for, not made again.
+    std::vector<eng::Texture> prefetched;
+    for (const eng::Texture& picture : first_drawn_pictures()) {
+        if (picture.has_converted_surface()) {
+            prefetched.push_back(picture);
+        } else {
+            sources.push_back({picture, picture.version(), picture.image()});
+        }
+    }
     std::vector<std::shared_ptr<const eng::Image>> images;
     for (const Source& source : sources) images.push_back(source.image);
     std::future<std::vector<eng::SurfaceRef>> converting = std::async(std::launch::async, [images] {
@@ -142,12 +150,22 @@ eng::Task<void> LobbyScreen::warm_first_drawn_surfaces_async() {
         return surfaces;
     });
     eng::Scheduler& scheduler = eng::Scheduler::main();
-    while (scheduler.loop_running() && converting.wait_for(SURFACE_WAIT_SHARE) != std::future_status::ready)
+    const auto prefetch_pending = [&prefetched] {
+        return std::any_of(prefetched.begin(), prefetched.end(), [](const eng::Texture& picture) {
+            return picture.has_converted_surface() && !picture.converted_surface_ready();
+        });
+    };
+    while (scheduler.loop_running() &&
+           (converting.wait_for(SURFACE_WAIT_SHARE) != std::future_status::ready || prefetch_pending()))
         co_await scheduler.next_frame();
+    eng::TextureSurfaceCache& cache = eng::TextureSurfaceCache::shared();
     const std::vector<eng::SurfaceRef> surfaces = converting.get();
     for (size_t i = 0; i < sources.size() && i < surfaces.size(); ++i) {
-        if (surfaces[i] && sources[i].picture.version() == sources[i].version)
-            eng::TextureSurfaceCache::shared().put(sources[i].picture, surfaces[i]);
+        if (surfaces[i] && sources[i].picture.version() == sources[i].version) cache.put(sources[i].picture, surfaces[i]);
+    }
+    // The cache takes a made surface without converting; a picture replaced meanwhile is left to its draw.
+    for (const eng::Texture& picture : prefetched) {
+        if (picture.converted_surface_ready()) cache.surface(picture);
     }
 }
 

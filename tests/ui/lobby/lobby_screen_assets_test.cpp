@@ -10,6 +10,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/surface_conversion.h"
+#include "engine/ui/texture_prefetch.h"
 #include "engine/ui/texture_surface_cache.h"
 #include "engine/ui/fixed_advance_text_measure.h"
 #include "lobby_fixture.h"
@@ -75,6 +76,23 @@ TEST_F(LobbyAssets, WarmedSurfacesAreWhatTheFirstDrawWouldMakeAndSpareItsConvers
     }
     EXPECT_EQ(cache.conversions(), 0u);
     cache.clear();
+}
+
+TEST_F(LobbyAssets, APrefetchedPictureHandsTheCacheTheSurfaceItsDecodeMade) {
+    eng::TextureSurfaceCache& cache = eng::TextureSurfaceCache::shared();
+    cache.clear();
+    eng::TexturePrefetch::start({LobbyScreen::warm_up_picture_paths().front()});
+    const eng::Texture wall = LobbyScreen::lobby_wall_background_texture();
+    ASSERT_TRUE(wall.has_converted_surface());
+    eng::Task<void> warmup = LobbyScreen::warm_first_drawn_surfaces_async();
+    for (int i = 0; i < 400 && !warmup.done(); ++i) tree->run_frame();
+    ASSERT_TRUE(warmup.done());
+    // Taken, not kept beside a second copy.
+    EXPECT_FALSE(wall.has_converted_surface());
+    EXPECT_TRUE(same_pixels(cache.surface(wall), eng::SurfaceConversion::to_surface(*wall.image())));
+    EXPECT_EQ(cache.conversions(), 0u);
+    cache.clear();
+    eng::TexturePrefetch::clear();
 }
 
 TEST_F(LobbyAssets, APictureReplacedWhileItsSurfaceIsMadeIsNotServedStale) {
