@@ -45,6 +45,11 @@ const Vec2f DEFAULT_CLIP_UV(9.0f / 512.0f, 9.0f / 384.0f);
 // are cut this much further out, under the rim, and the field clip makes the exact edge.
 const Vec2f SPRITE_CLIP_SLACK_UV(2.0f / 512.0f, 2.0f / 384.0f);
 
+// The margin a clip erodes by: the material's rim margin less the slack, never below 0.
+Vec2f clip_margin(Vec2f margin, Vec2f slack) {
+    return Vec2f(std::max(0.0f, margin.x - slack.x), std::max(0.0f, margin.y - slack.y));
+}
+
 // The clip of one shaded picture: each pixel mapped to stone UV (through the sprite's placement when the
 // material has one) and read from the silhouette's clip.
 struct Clip {
@@ -100,8 +105,7 @@ Clip bind_clip(const Material& m, const eng::ShaderInputs& in, Vec2f slack = Vec
     Clip c;
     const Texture silhouette = m.get_texture("shell_silhouette");
     if (!silhouette) return c;
-    const Vec2f margin = m.get_vec2("inner_clip_uv", DEFAULT_CLIP_UV);
-    c.mask = JadeClipMask::for_silhouette(silhouette, Vec2f(std::max(0.0f, margin.x - slack.x), std::max(0.0f, margin.y - slack.y)));
+    c.mask = JadeClipMask::for_silhouette(silhouette, clip_margin(m.get_vec2("inner_clip_uv", DEFAULT_CLIP_UV), slack));
     if (!c.mask || !m.uniform("sprite_center_uv") || !m.uniform("sprite_half_size_uv")) return c;
     const Vec2f center = m.get_vec2("sprite_center_uv");
     const Vec2f half = m.get_vec2("sprite_half_size_uv");
@@ -457,8 +461,7 @@ void JadeShaders::ensure_installed() {
 
 void JadeShaders::warm_clips(const Texture& shell_silhouette) {
     JadeClipMask::for_silhouette(shell_silhouette, DEFAULT_CLIP_UV);
-    JadeClipMask::for_silhouette(shell_silhouette, Vec2f(std::max(0.0f, DEFAULT_CLIP_UV.x - SPRITE_CLIP_SLACK_UV.x),
-                                                         std::max(0.0f, DEFAULT_CLIP_UV.y - SPRITE_CLIP_SLACK_UV.y)));
+    JadeClipMask::for_silhouette(shell_silhouette, clip_margin(DEFAULT_CLIP_UV, SPRITE_CLIP_SLACK_UV));
 }
 
 size_t JadeShaders::cached_ink_for_tests() { return ink_cache().size(); }

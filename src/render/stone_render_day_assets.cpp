@@ -11,22 +11,20 @@
 namespace lm {
 
 void StoneRenderDayAssets::trim_caches_to_working_set(const std::vector<const StoneData*>& stones) {
-    std::vector<int64_t> variants;
     std::vector<std::string> paths;
     _day_variants.clear();
     for (const StoneData* stone : stones) {
         if (!stone) continue;
         const int64_t variant = StoneTextureFactory::variant_index_for_stone(stone);
-        variants.push_back(variant);
         if (std::find(_day_variants.begin(), _day_variants.end(), variant) == _day_variants.end()) {
             _day_variants.push_back(variant);
         }
         for (std::string& p : JadeSpawner::texture_paths_for_stone(stone, true)) paths.push_back(std::move(p));
     }
-    StoneTextureFactory::clear_runtime_caches(variants);
+    StoneTextureFactory::clear_runtime_caches(_day_variants);
     JadeSpawner::clear_runtime_texture_cache(paths);
     // The day's market shows every shell at once.
-    StoneTextureFactory::warm_variants(variants);
+    StoneTextureFactory::warm_variants(_day_variants);
 }
 
 eng::Task<> StoneRenderDayAssets::preload_scratch_edge_tile_async(int64_t frame_budget_msec, WarmupProgress progress) {

@@ -115,6 +115,14 @@ bool run_step(Prepared& p, const std::shared_ptr<StoneData>& stone) {
     }
 }
 
+// Stops any preparation running and forgets its stone; the targets stay.
+void forget_stone(Prepared& p) {
+    ++p.generation;
+    p.stone.reset();
+    p.ready = false;
+    p.laid_out = false;
+}
+
 eng::Task<> prepare_steps(eng::Scheduler& scheduler, uint64_t generation) {
     Prepared& p = prepared();
     // From the frame after the one that asked, which built a screen: a step a frame.
@@ -180,13 +188,10 @@ void StoneViewLayers::prepare_for(const std::shared_ptr<StoneData>& stone) {
 
 std::optional<StoneViewLayers::Taken> StoneViewLayers::take() {
     Prepared& p = prepared();
-    ++p.generation;
     const std::shared_ptr<StoneData> stone = p.stone.lock();
     const bool ready = p.ready && stone;
     const bool laid_out = p.laid_out && stone;
-    p.stone.reset();
-    p.ready = false;
-    p.laid_out = false;
+    forget_stone(p);
     if (!p.targets.mask || !p.targets.field) return std::nullopt;
     Taken taken = std::exchange(p.targets, Taken());
     taken.jade_of = ready ? stone : nullptr;
@@ -205,10 +210,7 @@ StoneViewLayers::Stage StoneViewLayers::stage_for(const StoneData* stone) {
 
 void StoneViewLayers::drop() {
     Prepared& p = prepared();
-    ++p.generation;
-    p.stone.reset();
-    p.ready = false;
-    p.laid_out = false;
+    forget_stone(p);
     p.targets = Taken();
 }
 
