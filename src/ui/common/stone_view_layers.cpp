@@ -101,11 +101,7 @@ bool run_step(Prepared& p, const std::shared_ptr<StoneData>& stone) {
             // A third of the sprites a frame at most, within the budget.
             const size_t count = p.targets.content->children().size();
             const size_t stop = std::min(count, p.next_sprite + (count + 2) / 3);
-            bool done = p.next_sprite >= count;
-            while (p.next_sprite < stop && !done) {
-                done = StoneViewLayers::shade_sprites(*p.targets.content, p.next_sprite, SHADE_STEP_BUDGET_USEC);
-            }
-            if (!done && p.next_sprite < count) p.step = 3;
+            if (!StoneViewLayers::shade_sprites(*p.targets.content, p.next_sprite, SHADE_STEP_BUDGET_USEC, stop)) p.step = 3;
             return true;
         }
         default:
@@ -157,11 +153,12 @@ eng::Vec2f StoneViewLayers::drawn_size(const eng::Transform2D& transform, eng::V
                       transform.basis_xform(eng::Vec2f(0.0f, size.y)).length());
 }
 
-bool StoneViewLayers::shade_sprites(eng::Node& content, size_t& next, int64_t budget_usec) {
+bool StoneViewLayers::shade_sprites(eng::Node& content, size_t& next, int64_t budget_usec, size_t end) {
     eng::MaterialEvaluator& evaluator = eng::MaterialEvaluator::shared();
     const int64_t start = eng::Clock::ticks_usec();
     const std::vector<eng::Node*> sprites = content.children();
-    while (next < sprites.size() && eng::Clock::ticks_usec() - start < budget_usec) {
+    const size_t last = std::min(end, sprites.size());
+    while (next < last && eng::Clock::ticks_usec() - start < budget_usec) {
         auto* sprite = dynamic_cast<eng::Sprite2D*>(sprites[next++]);
         if (!sprite || !sprite->material() || !sprite->texture()) continue;
         evaluator.shade(sprite->material(), sprite->texture(),

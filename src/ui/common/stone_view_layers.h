@@ -40,9 +40,10 @@ public:
     static eng::Vec2f field_clip_margin();
     // The device size a local size is drawn at under a transform, as the canvas measures it for shading.
     static eng::Vec2f drawn_size(const eng::Transform2D& transform, eng::Vec2f size);
-    // Shades the jade sprites of a field's content from the next one on, as many as fit the budget (the
+    // Shades the jade sprites of a field's content from the next one on, up to `end`, as many as fit the budget (the
     // field's render after them then only composites); true once all are done.
-    static bool shade_sprites(eng::Node& content, size_t& next, int64_t budget_usec);
+    static bool shade_sprites(eng::Node& content, size_t& next, int64_t budget_usec,
+                              size_t end = static_cast<size_t>(-1));
 
     // Starts (or keeps, for the same stone) preparing the targets for the stone over the coming frames.
     static void prepare_for(const std::shared_ptr<StoneData>& stone);
