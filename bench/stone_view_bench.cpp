@@ -77,6 +77,14 @@ struct StoneScreen {
     }
 };
 
+// Frames, each drawn, until the view's newly bound stone is up (at least one).
+void draw_until_bound(StoneScreen& screen, eng::ScreenRenderer& renderer) {
+    do {
+        screen.tree.run_frame();
+        renderer.render();
+    } while (!screen.view->binding_complete());
+}
+
 // Every item of the window records its drawing again and the whole window is drawn.
 void BM_StoneViewFullRedraw(benchmark::State& state) {
     StoneScreen screen;
@@ -165,10 +173,7 @@ void BM_StoneViewHundredStonesHeap(benchmark::State& state) {
         double largest = 0.0;
         for (int i = 1; i <= 100; ++i) {
             screen.view->set_stone(half_open_stone(2000 + i));
-            do {
-                screen.tree.run_frame();
-                renderer.render();
-            } while (!screen.view->binding_complete());
+            draw_until_bound(screen, renderer);
             const double mb = heap_mb();
             largest = std::max(largest, mb);
             if (i == 10) state.counters["heap_mb_10"] = mb;
@@ -200,10 +205,7 @@ void BM_ScratchStrokeFrame(benchmark::State& state) {
     eng::ScreenRenderer renderer(screen.tree);
     auto bind_fresh = [&](int64_t seed) {
         screen.view->set_stone(std::make_shared<lm::StoneData>(lm::StoneGenerator::generate_stone(seed)));
-        do {
-            screen.tree.run_frame();
-            renderer.render();
-        } while (!screen.view->binding_complete());
+        draw_until_bound(screen, renderer);
     };
     // The loading screen warms the effect pictures and the floating texts' fonts before any stroke (with
     // this budget in one go).
@@ -282,11 +284,9 @@ void BM_ScratchEffectsFrame(benchmark::State& state) {
         texts += static_cast<double>(view.scratch_float_texts().size());
         ++frame;
     }
-    std::sort(frame_ms.begin(), frame_ms.end());
+    report_frame_times(state, frame_ms);
     if (frame == 0) return;
     state.counters["p50_ms"] = frame_ms[frame_ms.size() / 2];
-    state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
-    state.counters["max_ms"] = frame_ms.back();
     state.counters["bursts_alive"] = alive / static_cast<double>(frame);
     state.counters["texts_alive"] = texts / static_cast<double>(frame);
     state.counters["sprites"] = static_cast<double>(view.effect_sprites().size());

@@ -17,6 +17,15 @@
 #include "engine/ui/scene_tree.h"
 #include "engine/ui/screen_renderer.h"
 
+// Sorts the frame times and gives their 95th percentile and the worst frame as counters (none when there
+// are none).
+inline void report_frame_times(benchmark::State& state, std::vector<double>& frame_ms) {
+    std::sort(frame_ms.begin(), frame_ms.end());
+    if (frame_ms.empty()) return;
+    state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
+    state.counters["max_ms"] = frame_ms.back();
+}
+
 struct StrokeFrames {
     static constexpr int ROWS = 20;
 
@@ -61,10 +70,8 @@ struct StrokeFrames {
     }
     // The 95th percentile, the worst frame and the share of a window_pixels window redrawn, as counters.
     void report(benchmark::State& state, double window_pixels = 0.0) {
-        std::sort(frame_ms.begin(), frame_ms.end());
+        report_frame_times(state, frame_ms);
         if (frame_ms.empty()) return;
-        state.counters["p95_ms"] = frame_ms[std::min(frame_ms.size() - 1, frame_ms.size() * 95 / 100)];
-        state.counters["max_ms"] = frame_ms.back();
         if (window_pixels > 0.0) {
             state.counters["redrawn_share"] = redrawn_pixels / (static_cast<double>(frame_ms.size()) * window_pixels);
         }

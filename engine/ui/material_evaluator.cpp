@@ -371,12 +371,6 @@ size_t MaterialEvaluator::result_bytes() const {
     return bytes;
 }
 
-size_t MaterialEvaluator::unowned_bytes() const {
-    size_t bytes = 0;
-    for (const auto& [key, e] : _entries) bytes += e.material.expired() ? picture_bytes(e.result) : 0;
-    return bytes;
-}
-
 void MaterialEvaluator::clear() {
     _entries.clear();
     _planes.clear();

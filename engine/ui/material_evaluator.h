@@ -72,9 +72,8 @@ public:
     size_t reuses() const { return _reuses; }
     int64_t shaded_pixels() const { return _shaded_pixels; }
     size_t size() const { return _entries.size(); }
-    // Bytes of the kept results' pictures, and of those whose material is gone.
+    // Bytes of the kept results' pictures.
     size_t result_bytes() const;
-    size_t unowned_bytes() const;
     // Drops every kept result and plane and zeroes the counters.
     void clear();
     ChannelPlaneCache& planes() { return _planes; }

@@ -82,8 +82,15 @@ uint32_t SurfaceConversion::premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t
 void SurfaceConversion::unpremultiply(uint32_t argb, uint8_t out[4]) {
     const uint32_t a = argb >> 24;
     out[3] = static_cast<uint8_t>(a);
+    // Clear and opaque pixels, most of a drawing, need no division.
     if (a == 0) {
         out[0] = out[1] = out[2] = 0;
+        return;
+    }
+    if (a == 0xff) {
+        out[0] = static_cast<uint8_t>(argb >> 16);
+        out[1] = static_cast<uint8_t>(argb >> 8);
+        out[2] = static_cast<uint8_t>(argb);
         return;
     }
     const uint32_t half = a / 2;
@@ -161,20 +168,7 @@ bool SurfaceConversion::copy_to_image(cairo_surface_t* surface, Image& image, co
     for (int y = r.y; y < r.bottom(); ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
         uint8_t* d = dst + (static_cast<size_t>(y) * w + r.x) * 4;
-        for (int x = r.x; x < r.right(); ++x, d += 4) {
-            const uint32_t p = row[x];
-            // Clear and opaque pixels, most of a drawing, need no division.
-            if (p == 0) {
-                std::memset(d, 0, 4);
-            } else if ((p >> 24) == 0xff) {
-                d[0] = static_cast<uint8_t>(p >> 16);
-                d[1] = static_cast<uint8_t>(p >> 8);
-                d[2] = static_cast<uint8_t>(p);
-                d[3] = 0xff;
-            } else {
-                unpremultiply(p, d);
-            }
-        }
+        for (int x = r.x; x < r.right(); ++x, d += 4) unpremultiply(row[x], d);
     }
     return true;
 }
