@@ -86,6 +86,14 @@ int64_t ProcessingWorkspace::opening_stone_index(const GameService& game, int64_
     return eng::clampi(selected_index, 0, static_cast<int64_t>(owned.size()) - 1);
 }
 
+std::vector<std::string> ProcessingWorkspace::owned_jade_paths(const GameService& game) {
+    std::vector<std::string> jade;
+    for (const auto& owned : game.state.owned_stones) {
+        for (std::string& path : JadeSpawner::texture_paths_for_stone(owned.get(), true)) jade.push_back(std::move(path));
+    }
+    return jade;
+}
+
 double ProcessingWorkspace::_stone_view_min_height() const {
     return stone_view_min_height(_context.viewport_size().y, _context.is_pc_landscape_viewport());
 }
@@ -154,11 +162,7 @@ void ProcessingWorkspace::_render_processing_phase(bool is_craft) {
     _card_pictures_later = game->phase != _built_phase;
     _built_phase = game->phase;
     // The view and the rail's cards show the jade of every owned stone: its pictures load side by side.
-    std::vector<std::string> jade;
-    for (const auto& owned : game->state.owned_stones) {
-        for (std::string& path : JadeSpawner::texture_paths_for_stone(owned.get(), true)) jade.push_back(std::move(path));
-    }
-    JadeSpawner::warm_textures(jade);
+    JadeSpawner::warm_textures(owned_jade_paths(*game));
     _warm_blueprints_soon();
     const std::shared_ptr<StoneData> stone = _build_processing_shell(is_craft);
     if (!stone) return;

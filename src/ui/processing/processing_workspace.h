@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/phase.h"
 #include "data/stone_data.h"
@@ -67,6 +68,8 @@ public:
     // The owned stone the phases open on: the game's selected stone when it is owned, else the one at the
     // selection's index held to the list (-1 with none owned).
     static int64_t opening_stone_index(const GameService& game, int64_t selected_index);
+    // The jade pictures of every owned stone, seed water included, stone by stone.
+    static std::vector<std::string> owned_jade_paths(const GameService& game);
 
     explicit ProcessingWorkspace(ScreenContext& context);
     ~ProcessingWorkspace() override;
