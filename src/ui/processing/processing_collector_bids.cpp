@@ -27,6 +27,13 @@ namespace {
 
 constexpr const char* META_SURFACE = "pc_meta_system";
 
+// The dim and the card on the layer, shown or hidden; the layer itself keeps taking the presses.
+void set_card_shown(eng::Control& layer, bool shown) {
+    for (eng::Node* child : layer.children()) {
+        if (auto* control = dynamic_cast<eng::Control*>(child)) control->set_visible(shown);
+    }
+}
+
 }  // namespace
 
 ProcessingCollectorBids::ProcessingCollectorBids(ScreenContext& context, ProcessingWorkspace& workspace)
@@ -282,9 +289,7 @@ void ProcessingCollectorBids::_fill_pending_card() {
     _fill_bid_overlay(*layer, *stone, game->last_bid_price, _context.is_pc_landscape_viewport());
     _draw_card_offscreen(*layer);
     // Laid out in this frame, drawn from the next.
-    for (eng::Node* child : layer->children()) {
-        if (auto* control = dynamic_cast<eng::Control*>(child)) control->set_visible(false);
-    }
+    set_card_shown(*layer, false);
     _card_step = CardStep::SHOW;
     _card_step_frame = _next_frame_number();
 }
@@ -309,9 +314,7 @@ void ProcessingCollectorBids::_show_pending_card() {
     eng::Control* layer = bid_overlay();
     _card_step = CardStep::NONE;
     if (!layer) return;
-    for (eng::Node* child : layer->children()) {
-        if (auto* control = dynamic_cast<eng::Control*>(child)) control->set_visible(true);
-    }
+    set_card_shown(*layer, true);
     // The bar under the card shows the bid note (the card itself is kept as it is).
     _workspace.refresh_scratch_bottom();
     _context.refresh_tutorial_guide_deferred();

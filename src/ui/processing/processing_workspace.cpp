@@ -7,14 +7,12 @@
 #include "engine/core/log.h"
 #include "engine/core/numbers.h"
 #include "engine/core/scheduler.h"
-#include "engine/core/task.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/center_container.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scene_tree.h"
 #include "render/jade_spawner.h"
 #include "services/game_service.h"
-#include "systems/runtime/craft_blueprint_library.h"
 #include "ui/common/stone_operation_controller.h"
 #include "ui/common/stone_view.h"
 #include "ui/processing/processing_craft_side.h"
@@ -86,6 +84,14 @@ int64_t ProcessingWorkspace::opening_stone_index(const GameService& game, int64_
     return eng::clampi(selected_index, 0, static_cast<int64_t>(owned.size()) - 1);
 }
 
+std::vector<std::string> ProcessingWorkspace::owned_jade_paths(const GameService& game) {
+    std::vector<std::string> jade;
+    for (const auto& owned : game.state.owned_stones) {
+        for (std::string& path : JadeSpawner::texture_paths_for_stone(owned.get(), true)) jade.push_back(std::move(path));
+    }
+    return jade;
+}
+
 double ProcessingWorkspace::_stone_view_min_height() const {
     return stone_view_min_height(_context.viewport_size().y, _context.is_pc_landscape_viewport());
 }
@@ -154,12 +160,7 @@ void ProcessingWorkspace::_render_processing_phase(bool is_craft) {
     _card_pictures_later = game->phase != _built_phase;
     _built_phase = game->phase;
     // The view and the rail's cards show the jade of every owned stone: its pictures load side by side.
-    std::vector<std::string> jade;
-    for (const auto& owned : game->state.owned_stones) {
-        for (std::string& path : JadeSpawner::texture_paths_for_stone(owned.get(), true)) jade.push_back(std::move(path));
-    }
-    JadeSpawner::warm_textures(jade);
-    _warm_blueprints_soon();
+    JadeSpawner::warm_textures(owned_jade_paths(*game));
     const std::shared_ptr<StoneData> stone = _build_processing_shell(is_craft);
     if (!stone) return;
     if (game->phase == Phase::CRAFT) {
@@ -167,27 +168,6 @@ void ProcessingWorkspace::_render_processing_phase(bool is_craft) {
     } else {
         _build_scratch_bottom_controls(*stone);
     }
-}
-
-namespace {
-
-// Past the frames that finish the phase's first build (the jade's first render among them).
-constexpr int BLUEPRINT_WARM_DELAY_FRAMES = 10;
-
-eng::Task<> load_blueprints_later(eng::Scheduler& scheduler) {
-    for (int i = 0; i < BLUEPRINT_WARM_DELAY_FRAMES; ++i) co_await scheduler.next_frame();
-    CraftBlueprintLibrary::blueprint_count();
-}
-
-}  // namespace
-
-void ProcessingWorkspace::_warm_blueprints_soon() {
-    // The moulds (the portrait mould slot, the craft mode) read the blueprint catalogue: it loads in a
-    // quiet frame soon after the phase opens rather than in the frame a resize or a switch builds them.
-    eng::SceneTree* tree = _context.center() ? _context.center()->tree() : nullptr;
-    if (_blueprints_warmed || !tree || !tree->scheduler().loop_running()) return;
-    _blueprints_warmed = true;
-    tree->scheduler().spawn(load_blueprints_later(tree->scheduler()));
 }
 
 // ---- The shell -------------------------------------------------------------------------------------------------

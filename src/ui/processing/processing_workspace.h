@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/phase.h"
 #include "data/stone_data.h"
@@ -67,6 +68,8 @@ public:
     // The owned stone the phases open on: the game's selected stone when it is owned, else the one at the
     // selection's index held to the list (-1 with none owned).
     static int64_t opening_stone_index(const GameService& game, int64_t selected_index);
+    // The jade pictures of every owned stone, seed water included, stone by stone.
+    static std::vector<std::string> owned_jade_paths(const GameService& game);
 
     explicit ProcessingWorkspace(ScreenContext& context);
     ~ProcessingWorkspace() override;
@@ -116,7 +119,6 @@ public:
 
 private:
     void _render_processing_phase(bool is_craft);
-    void _warm_blueprints_soon();
     // The stone shown, or null when the game has none to select (or a nested rebuild took over).
     std::shared_ptr<StoneData> _build_processing_shell(bool is_craft);
     std::unique_ptr<eng::Control> _build_pc_workspace(std::unique_ptr<eng::Control> stone_stack, const StoneData& stone,
@@ -168,7 +170,6 @@ private:
     // The phase of the latest build, and whether this build binds the owned stone cards' pictures late.
     Phase _built_phase = Phase::BUY;
     bool _card_pictures_later = false;
-    bool _blueprints_warmed = false;
     // The controller's signals, connected for the workspace's life.
     eng::ConnectionId _scratched_connection = 0;
     eng::ConnectionId _scratch_ended_connection = 0;

@@ -28,7 +28,6 @@ namespace {
 constexpr Color PREVIEW_FRAME_FILL = color8(250, 243, 224);
 constexpr Color PREVIEW_FRAME_BORDER{0.0, 0.0, 0.0, 0.14};
 
-// A one-line label, named when a script or test looks it up.
 std::unique_ptr<eng::Control> number_tag(int64_t index) {
     auto tag = std::make_unique<eng::PanelContainer>("StoneMarketNumberTag");
     StyleBox box = StyleBox::flat(PaperStyle::INK);

@@ -92,11 +92,7 @@ void BuyPhaseScreen::render(Phase phase) {
     // What the scratch phase opens on is made ahead while the player buys: the jade pictures of the stones
     // bought so far decode on a worker, and the stone view's targets for the first one are prepared.
     if (const GameService* game = _context.game(); game && !game->state.owned_stones.empty()) {
-        std::vector<std::string> jade;
-        for (const auto& owned : game->state.owned_stones) {
-            for (std::string& path : JadeSpawner::texture_paths_for_stone(owned.get(), true)) jade.push_back(std::move(path));
-        }
-        JadeSpawner::prefetch_textures(jade);
+        JadeSpawner::prefetch_textures(ProcessingWorkspace::owned_jade_paths(*game));
         const int64_t opening = ProcessingWorkspace::opening_stone_index(*game, _context.selection().selected_stone_index);
         StoneViewLayers::prepare_for(game->state.owned_stones[static_cast<size_t>(opening)]);
     }
