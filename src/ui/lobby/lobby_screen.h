@@ -252,7 +252,7 @@ public:
         bool broken_streak = false;
         bool repair_available = false;
         int64_t repair_next_streak_count = 0;
-        int64_t repair_base_reward = 0, repair_streak_bonus = 0, repair_reward = 0;
+        int64_t repair_reward = 0;
         int64_t permanent_gold_reward = 0;
         int64_t repair_permanent_gold_reward = 0;
     };
