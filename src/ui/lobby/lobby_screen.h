@@ -298,7 +298,6 @@ public:
 
     // ---- Endless-mode onboarding guide ---------------------------------------------------------------
     static constexpr float PERMANENT_GUIDE_CARD_WIDTH = 320;
-    static constexpr const char* PERMANENT_GUIDE_TEXTURE = "assets/ui/tutorial_guide_hand_pointer.png";
     static constexpr const char* PERMANENT_GUIDE_NAME = "PermanentOnboardingGuide";
     eng::Control* permanent_guide_overlay() const { return eng::alive(_permanent_guide_overlay); }
     // While the onboarding is pending, dims the lobby but for the control the player should press next.
