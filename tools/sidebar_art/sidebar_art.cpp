@@ -57,15 +57,10 @@ void push_grid(Canvas& c, const Vec2f& size, float grid = GRID) {
     c.push_transform(Transform2D(Vec2f(scale, 0), Vec2f(0, scale), offset));
 }
 
-void diamond_at(Canvas& c, const Vec2f& origin, float side) {
+// One of UiArt's square drawings, side units across, its top left at origin.
+void drawn_at(Canvas& c, void (*draw)(Canvas&, const Vec2f&), const Vec2f& origin, float side) {
     c.push_transform(Transform2D(Vec2f(1, 0), Vec2f(0, 1), origin));
-    UiArt::draw_diamond(c, Vec2f(side, side));
-    c.pop_transform();
-}
-
-void hand_at(Canvas& c, const Vec2f& origin, float side) {
-    c.push_transform(Transform2D(Vec2f(1, 0), Vec2f(0, 1), origin));
-    UiArt::draw_guide_hand(c, Vec2f(side, side));
+    draw(c, Vec2f(side, side));
     c.pop_transform();
 }
 
@@ -127,7 +122,7 @@ void SidebarArt::draw_reward_icon(Canvas& c, const Vec2f& size) {
     c.pop_transform();
     // The diamond over the lower right corner, a third of the picture.
     const float side = std::min(size.x, size.y);
-    diamond_at(c, Vec2f(side * 0.56f, side * 0.50f), side * 0.46f);
+    drawn_at(c, UiArt::draw_diamond, Vec2f(side * 0.56f, side * 0.50f), side * 0.46f);
 }
 
 // The host's home on a phone with its sidebar slid open, the hand pressing the game's tile; an arrow
@@ -171,7 +166,7 @@ void SidebarArt::draw_guide(Canvas& c, const Vec2f& size) {
         }
     }
     // The fingertip on the tile's lower right.
-    hand_at(c, Vec2f(226, 136), 96);
+    drawn_at(c, UiArt::draw_guide_hand, Vec2f(226, 136), 96);
 
     // The brushed arrow to the reward.
     const Points arrow = {{330, 214}, {392, 200}, {456, 206}, {512, 218}};
@@ -188,7 +183,7 @@ void SidebarArt::draw_guide(Canvas& c, const Vec2f& size) {
     c.draw_style_box(shadow, Rect2f(note.position + Vec2f(5, 8), note.size));
     c.draw_style_box(PaperStyle::paper_box(PaperStyle::Tone::PAPER_WARM, 3, 16), note);
     c.draw_colored_polygon({{684, 54}, {756, 50}, {758, 80}, {686, 84}}, PaperStyle::TAPE);
-    diamond_at(c, Vec2f(638, 96), 160);
+    drawn_at(c, UiArt::draw_diamond, Vec2f(638, 96), 160);
     const std::string amount = "+" + std::to_string(LobbyScreen::SIDEBAR_REWARD_DIAMONDS);
     c.draw_string(numerals(), Vec2f(note.position.x + 3, 330 + 3), amount, eng::HorizontalAlignment::CENTER,
                   note.size.x, 64, with_alpha(PaperStyle::JADE_SHADOW, 0.45));

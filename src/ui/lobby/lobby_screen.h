@@ -252,7 +252,7 @@ public:
         bool broken_streak = false;
         bool repair_available = false;
         int64_t repair_next_streak_count = 0;
-        int64_t repair_base_reward = 0, repair_streak_bonus = 0, repair_reward = 0;
+        int64_t repair_reward = 0;
         int64_t permanent_gold_reward = 0;
         int64_t repair_permanent_gold_reward = 0;
     };
@@ -298,7 +298,6 @@ public:
 
     // ---- Endless-mode onboarding guide ---------------------------------------------------------------
     static constexpr float PERMANENT_GUIDE_CARD_WIDTH = 320;
-    static constexpr const char* PERMANENT_GUIDE_TEXTURE = "assets/ui/tutorial_guide_hand_pointer.png";
     static constexpr const char* PERMANENT_GUIDE_NAME = "PermanentOnboardingGuide";
     eng::Control* permanent_guide_overlay() const { return eng::alive(_permanent_guide_overlay); }
     // While the onboarding is pending, dims the lobby but for the control the player should press next.

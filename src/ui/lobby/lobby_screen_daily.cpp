@@ -87,10 +87,7 @@ LobbyScreen::DailyLoginState LobbyScreen::_daily_login_state() const {
     state.base_reward = next.base_reward;
     state.streak_bonus = next.streak_bonus;
     state.reward = next.reward;
-    const DailyRewardParts repair = _daily_login_reward_parts(state.repair_next_streak_count);
-    state.repair_base_reward = repair.base_reward;
-    state.repair_streak_bonus = repair.streak_bonus;
-    state.repair_reward = repair.reward;
+    state.repair_reward = _daily_login_reward_parts(state.repair_next_streak_count).reward;
     if (saves->permanent_mode_unlocked()) {
         const int64_t day = saves->permanent_current_day();
         state.permanent_gold_reward = PermanentModeConfig::sign_gold(std::max<int64_t>(1, state.next_streak_count), day);
@@ -99,12 +96,13 @@ LobbyScreen::DailyLoginState LobbyScreen::_daily_login_state() const {
     }
     state.claimable = !claimed_today;
     state.broken_streak = broken;
-    state.repair_available = broken && !claimed_today;
+    state.repair_available = broken;
     state.day_index = std::max<int64_t>(0, state.next_streak_count - 1);
     return state;
 }
 
-bool LobbyScreen::_daily_login_has_pending() const { return daily_login_on() && _daily_login_state().claimable; }
+// Nothing is claimable while the sign-in is switched off.
+bool LobbyScreen::_daily_login_has_pending() const { return _daily_login_state().claimable; }
 
 // ---- Side entry slots ----------------------------------------------------------------------------------
 
@@ -361,10 +359,7 @@ eng::Task<> LobbyScreen::_await_daily_repair_ad(eng::WeakRef<LobbyScreen> self, 
 }
 
 void LobbyScreen::_finish_daily_claim(int64_t streak, int64_t diamonds, int64_t gold, bool repaired) {
-    ++_daily_modal_arm_token;
-    _daily_modal_input_armed = false;
-    _daily_modal_open = false;
-    _create_layout();
+    _close_daily_modal();
     if (gold > 0) {
         _show_status(eng::Log::format(repaired ? "续签到第 %lld 天 +%lld 钻 · +%lld 无限模式现金"
                                                : "第 %lld 天签到 +%lld 钻 · +%lld 无限模式现金",

@@ -122,11 +122,8 @@ std::unique_ptr<eng::Control> LobbyScreen::_build_permanent_onboarding_guide(con
     ring->set_position(hole.position);
     ring->set_size(hole.size);
 
-    const float hand_size = TutorialGuideWidgets::HAND_SIZE;
-    const Vec2f hand_at = _permanent_guide_hand_position(hole, hand_size, area);
-    eng::Control* hand = layer->add(TutorialGuideWidgets::make_hand());
-    hand->set_position(hand_at);
-    hand->set_size(Vec2f(hand_size, hand_size));
+    const Vec2f hand_at = _permanent_guide_hand_position(hole, TutorialGuideWidgets::HAND_SIZE, area);
+    layer->add(TutorialGuideWidgets::make_hand())->set_position(hand_at);
 
     eng::Control* card = layer->add(TutorialGuideWidgets::make_card(
         title, body, 2, CARD_MIN_WIDTH - TutorialGuideWidgets::CARD_SIDE_PADDING * 2.0f));

@@ -177,8 +177,7 @@ void LobbyScreen::_claim_all_permanent_rewards() {
         return;
     }
     economy->earn_diamonds(total);
-    _permanent_reward_modal_open = false;
-    _create_layout();
+    _close_permanent_reward_modal();
     _show_status(eng::Log::format("已领取 %lld 天内里程碑 +%lld 钻", eng::lld(last_claimed * 5), eng::lld(total)));
 }
 

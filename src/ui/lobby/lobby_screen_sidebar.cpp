@@ -139,8 +139,7 @@ void LobbyScreen::_build_sidebar_modal() {
 // ---- Navigation and return ------------------------------------------------------------------------------
 
 void LobbyScreen::_on_sidebar_navigate_pressed() {
-    _sidebar_modal_open = false;
-    _create_layout();
+    _close_sidebar_modal();
     // Armed before the host is asked: a return reported while the request still runs counts.
     _arm_sidebar_reward_return();
     auto* platform = eng::find_service<PlatformService>();
@@ -164,22 +163,18 @@ void LobbyScreen::_on_sidebar_navigate_pressed() {
 void LobbyScreen::_on_sidebar_returned(const eng::Json& info) { _try_claim_sidebar_reward(info); }
 
 bool LobbyScreen::_try_claim_sidebar_reward(const eng::Json& info) {
-    SaveService* saves = save_service();
-    if (!saves || !saves->daily_login_enabled()) {
-        _sidebar_reward_return_armed = false;
-        return false;
-    }
-    if (!_sidebar_reward_return_armed) return false;
     // One return is judged per navigation, whatever its outcome.
+    const bool armed = _sidebar_reward_return_armed;
     _sidebar_reward_return_armed = false;
+    SaveService* saves = save_service();
+    if (!saves || !saves->daily_login_enabled() || !armed) return false;
     if (!info.is_object() || info.empty()) return false;
     if (!_can_claim_sidebar_reward_on_current_platform()) return false;
     if (_sidebar_reward_claim_is_verified()) return false;
     if (!PlatformService::is_sidebar_return_info(info)) return false;
     saves->mark_one_time_reward_claimed_with_source(SIDEBAR_REWARD_ID, SIDEBAR_REWARD_SOURCE);
     if (auto* economy = eng::find_service<EconomyService>()) economy->earn_diamonds(SIDEBAR_REWARD_DIAMONDS);
-    _sidebar_modal_open = false;
-    _create_layout();
+    _close_sidebar_modal();
     _show_status(eng::Log::format("侧边栏回流 +%lld 钻", eng::lld(SIDEBAR_REWARD_DIAMONDS)));
     return true;
 }

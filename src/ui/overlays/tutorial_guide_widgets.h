@@ -10,6 +10,7 @@
 #include "engine/ui/panel_container.h"
 #include "engine/ui/texture.h"
 #include "engine/ui/texture_rect.h"
+#include "ui/overlays/tutorial_guide_layout.h"
 
 namespace lm {
 
@@ -18,7 +19,7 @@ public:
     TutorialGuideWidgets() = delete;
 
     static constexpr const char* HAND_TEXTURE = "assets/ui/tutorial_guide_hand_pointer.png";
-    static constexpr float HAND_SIZE = 84.0f;
+    static constexpr float HAND_SIZE = TutorialGuideLayout::HAND_SIZE;
     static constexpr float CARD_SIDE_PADDING = 18.0f;
     static constexpr const char* CARD_TITLE_NAME = "TutorialGuideTitle";
     static constexpr const char* CARD_BODY_NAME = "TutorialGuideBody";
