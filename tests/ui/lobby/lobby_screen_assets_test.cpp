@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/file_system.h"
@@ -85,7 +87,11 @@ TEST_F(LobbyAssets, APrefetchedPictureHandsTheCacheTheSurfaceItsDecodeMade) {
     const eng::Texture wall = LobbyScreen::lobby_wall_background_texture();
     ASSERT_TRUE(wall.has_converted_surface());
     eng::Task<void> warmup = LobbyScreen::warm_first_drawn_surfaces_async();
-    for (int i = 0; i < 400 && !warmup.done(); ++i) tree->run_frame();
+    // The worker converts while the frames go by: give it time, as a real frame rate would.
+    for (int i = 0; i < 5000 && !warmup.done(); ++i) {
+        tree->run_frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_TRUE(warmup.done());
     // Taken, not kept beside a second copy.
     EXPECT_FALSE(wall.has_converted_surface());
